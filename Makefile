@@ -1,0 +1,52 @@
+# Set-up, build, run and test of Dividra on a Debian machine.
+BUILD     ?= build
+JOBS      ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+# Everything that the build, the tests and the running program need.
+DEB_PACKAGES := cmake ninja-build g++ pkg-config \
+    qt6-base-dev qt6-base-dev-tools libgl-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    fonts-arphic-uming fonts-liberation fonts-urw-base35
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build run test bench screenshots package clean
+
+all: build
+
+# Installs only what is missing, so a set-up machine does not touch apt at all.
+deps:
+	@missing=""; \
+	for p in $(DEB_PACKAGES) $(EXTRA_DEB_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:$$missing"; \
+	    $(SUDO) apt-get update -q && \
+	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/dividra
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/gui/screenshots docs
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+clean:
+	rm -rf $(BUILD)

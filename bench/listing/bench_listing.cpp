@@ -1,0 +1,162 @@
+// Times a full 51984-line listing in the real main window against the floor of
+// its bare hand-overs, a stop in the middle, and the program's peak memory.
+#include "Unit1.h"
+#include "calc/calc.h"
+#include "vcl/Application.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString kCompute = QStringLiteral("计算");
+
+bool ListingDone(TForm1* form)
+{
+    return form->Button1->text() == kCompute && form->Worker() && form->Worker()->Finished()
+        && form->Edit3->isEnabled();
+}
+
+// Serves events as the program's own loop does until the condition holds.
+void ServeUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    if (!done())
+        loop.exec();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The same hand-overs as the worker's, with nothing done on the UI side.
+class BareHandOvers : public vcl::TThread {
+protected:
+    void Execute() override
+    {
+        Synchronize([] {});
+        auto& table = calc::ComboTable;
+        std::uint32_t i = 0;
+        while (i < table.count.load(std::memory_order_acquire)) {
+            const std::string line = calc::FormatComboLine(table.records[i]);
+            lines.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+            Synchronize([] {});
+            ++i;
+        }
+        Synchronize([] {});
+    }
+
+public:
+    QStringList lines;
+};
+
+double FloorMs()
+{
+    QPlainTextEdit memo;
+    memo.resize(330, 120);
+    memo.show();
+    QElapsedTimer clock;
+    clock.start();
+    auto thread = vcl::TThread::CreateRunning<BareHandOvers>();
+    ServeUntil([&] { return thread->Finished(); });
+    memo.setPlainText(thread->lines.join(QLatin1Char('\n')));
+    QCoreApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void FillFullSearch(TForm1* form)
+{
+    form->RadioButton1->setChecked(true);
+    form->RadioButton4->setChecked(true);
+    form->Edit3->setText("1");
+    form->Edit5->setText("0");
+    form->Edit8->setText("1000");
+    form->Edit4->setText("1");
+    form->Edit6->setText("1");
+    form->Edit7->setText("1");
+}
+
+long PeakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vcl::TApplication app(argc, argv);
+    app.Initialize();
+    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.CreateForm(Form1);
+    Form1->show();
+    FillFullSearch(Form1);
+
+    constexpr int kRuns = 7;
+    std::vector<double> listing, floor;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        Form1->Button1Click();
+        ServeUntil([] { return ListingDone(Form1); });
+        listing.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (Form1->Memo1->LineCount() != int(calc::ComboCapacity)) {
+            std::printf("listing wrote %d lines, expected %u\n", Form1->Memo1->LineCount(), calc::ComboCapacity);
+            return 1;
+        }
+        floor.push_back(FloorMs());
+    }
+    const long peakKb = PeakMemoryKb();
+
+    // A stop in the middle of a full listing.
+    std::vector<double> restore;
+    std::vector<int> extraLines;
+    for (int run = 0; run < kRuns; ++run) {
+        Form1->Button1Click();
+        ServeUntil([] { return Form1->Memo1->LineCount() >= 20000; });
+        QElapsedTimer clock;
+        clock.start();
+        Form1->Button1Click(); // reads stop
+        const int atStop = Form1->Memo1->LineCount();
+        const bool restored = Form1->Button1->text() == kCompute && Form1->Edit3->isEnabled();
+        restore.push_back(restored ? double(clock.nsecsElapsed()) / 1e6 : -1);
+        ServeUntil([] { return Form1->Worker()->Finished(); });
+        QCoreApplication::processEvents();
+        extraLines.push_back(Form1->Memo1->LineCount() - atStop);
+    }
+
+    const double listingMs = Median(listing), floorMs = Median(floor);
+    std::printf("full listing, 51984 lines, click to caption restored: median %.1f ms (min %.1f, max %.1f)\n",
+                listingMs, *std::min_element(listing.begin(), listing.end()),
+                *std::max_element(listing.begin(), listing.end()));
+    std::printf("floor (bare hand-overs + one batched insert):        median %.1f ms\n", floorMs);
+    std::printf("listing / floor: %.2f\n", listingMs / floorMs);
+    std::printf("peak memory of the process after %d full listings: %.1f MB\n", kRuns, double(peakKb) / 1024.0);
+    std::printf("stop in the middle: window restored within %.3f ms (median); lines after the stop: max %d\n",
+                Median(restore), *std::max_element(extraLines.begin(), extraLines.end()));
+    delete Form1;
+    return 0;
+}

@@ -1,0 +1,39 @@
+// The entry: initialise the application, create both windows, serve events until the main window closes.
+#include "Unit1.h"
+#include "Unit3.h"
+#include "vcl/Application.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The window's fixed place on the screen and its bobbing need a platform that
+// lets a program move its window: on a desktop that offers both, take X11.
+void PreferX11()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PreferX11();
+    vcl::TApplication app(argc, argv);
+    try {
+        app.Initialize();
+        app.SetTitle(QStringLiteral("Dividra v1.2"));
+        app.CreateForm(Form1);
+        app.CreateForm(Form3);
+        app.Run();
+    } catch (...) {
+        app.ShowException(std::current_exception());
+    }
+    delete Form3;
+    Form3 = nullptr;
+    delete Form1;
+    return 0;
+}

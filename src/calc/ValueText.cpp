@@ -1,0 +1,165 @@
+// Reading resistance texts and writing four-decimal voltages and result lines, without allocation on the way.
+#include "calc/ValueText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "rtl/Exceptions.h"
+#include "rtl/Extended.h"
+#include "rtl/FloatText.h"
+
+namespace calc {
+
+namespace {
+
+// The number grammar of the text conversion as an automaton, so that one pass tells
+// for every prefix whether it is a number text.
+enum class NumberState : std::uint8_t {
+    Start,      // leading blanks
+    Sign,
+    Integer,    // digits before any point
+    LonePoint,  // a point with no digit before it
+    Fraction,   // the point after digits, or digits after the point
+    ExpMark,
+    ExpSign,
+    ExpDigits,
+    Trailing,   // blanks after a complete number
+    Dead,
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+NumberState Next(NumberState state, char c)
+{
+    using S = NumberState;
+    const bool digit = IsDigit(c);
+    const bool sign = c == '+' || c == '-';
+    const bool exp = c == 'e' || c == 'E';
+    switch (state) {
+    case S::Start:
+        return c == ' ' ? S::Start : sign ? S::Sign : digit ? S::Integer : c == '.' ? S::LonePoint : S::Dead;
+    case S::Sign:
+        return digit ? S::Integer : c == '.' ? S::LonePoint : S::Dead;
+    case S::Integer:
+        return digit ? S::Integer : c == '.' ? S::Fraction : exp ? S::ExpMark : c == ' ' ? S::Trailing : S::Dead;
+    case S::LonePoint:
+    case S::Fraction:
+        return digit ? S::Fraction : exp ? S::ExpMark : c == ' ' ? S::Trailing : S::Dead;
+    case S::ExpMark:
+        return sign ? S::ExpSign : digit ? S::ExpDigits : S::Dead;
+    case S::ExpSign:
+        return digit ? S::ExpDigits : S::Dead;
+    case S::ExpDigits:
+        return digit ? S::ExpDigits : c == ' ' ? S::Trailing : S::Dead;
+    case S::Trailing:
+        return c == ' ' ? S::Trailing : S::Dead;
+    case S::Dead:
+        break;
+    }
+    return S::Dead;
+}
+
+bool IsNumber(NumberState state)
+{
+    using S = NumberState;
+    return state == S::Integer || state == S::LonePoint || state == S::Fraction || state == S::ExpDigits
+        || state == S::Trailing;
+}
+
+// Longest FormatFixed4 text: a sign, the 309 integer digits of the largest double, the point and four decimals.
+constexpr std::size_t Fixed4MaxLength = 1 + 309 + 1 + 4;
+
+constexpr char TwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* WriteFixed4(char* out, double value)
+{
+    const bool negative = std::signbit(value);
+    const rtl::Extended magnitude = negative ? -rtl::Extended(value) : rtl::Extended(value);
+    // 10000 and 0.5 are exact; the product is rounded to the 64-bit significand before the half is added.
+    const rtl::Extended scaled = magnitude * 10000.0L + 0.5L;
+    if (!(scaled < 0x1p63L)) {
+        // Beyond a 64-bit count (or not finite): the correctly rounded four-decimal text.
+        return std::to_chars(out, out + Fixed4MaxLength, value, std::chars_format::fixed, 4).ptr;
+    }
+    const auto count = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+    if (negative && count != 0)
+        *out++ = '-';
+    out = std::to_chars(out, out + 20, count / 10000).ptr;
+    const unsigned decimals = static_cast<unsigned>(count % 10000);
+    out[0] = '.';
+    std::memcpy(out + 1, TwoDigits + 2 * (decimals / 100), 2);
+    std::memcpy(out + 3, TwoDigits + 2 * (decimals % 100), 2);
+    return out + 5;
+}
+
+char* Append(char* out, std::string_view piece)
+{
+    std::memcpy(out, piece.data(), piece.size());
+    return out + piece.size();
+}
+
+}  // namespace
+
+double ParseResistance(const std::string& text)
+{
+    const std::string_view all(text);
+    const std::size_t length = all.size();
+
+    // Before the first K every character sets the value from its prefix, so the first
+    // prefix that is no number is the error. Those prefixes are digits, at most one
+    // point, then blanks (a sign, a leading blank or an exponent mark fails at once), so
+    // their values never fall: if any of them overflows, the last one does, and only the
+    // last one needs converting.
+    NumberState state = NumberState::Start;
+    std::size_t i = 0;
+    for (; i < length && all[i] != 'K'; ++i) {
+        state = Next(state, all[i]);
+        if (!IsNumber(state)) {
+            if (i > 0)
+                (void)rtl::TextToFloat(all.substr(0, i));  // an overflow comes before the conversion error
+            rtl::RaiseConvertError(all.substr(0, i + 1));
+        }
+    }
+    double value = i > 0 ? rtl::TextToFloat(all.substr(0, i)) : 0.0;
+
+    // After a K, any other character makes a prefix that holds a K, never a number.
+    for (; i < length; ++i) {
+        if (all[i] != 'K')
+            rtl::RaiseConvertError(all.substr(0, i + 1));
+        value = rtl::Store(rtl::Mul(value, 1000.0L));
+    }
+    return value;
+}
+
+std::string FormatFixed4(double value)
+{
+    char buffer[Fixed4MaxLength];
+    return std::string(buffer, WriteFixed4(buffer, value));
+}
+
+std::string FormatComboLine(const TResistorCombo& combo)
+{
+    char buffer[5 + rtl::FloatToCharsMaxLength + 4 + 5 + rtl::FloatToCharsMaxLength + 6 + 7 + Fixed4MaxLength + 7
+                + Fixed4MaxLength + 3 + Fixed4MaxLength + 1];
+    char* p = buffer;
+    p = Append(p, "R1 = ");
+    p = rtl::FloatToChars(p, combo.R1);
+    p = Append(p, "K,  R2 = ");
+    p = rtl::FloatToChars(p, combo.R2);
+    p = Append(p, "K;    Vout = ");
+    p = WriteFixed4(p, combo.Vout);
+    p = Append(p, " V   ( ");
+    p = WriteFixed4(p, combo.VoutMin);
+    p = Append(p, " ~ ");
+    p = WriteFixed4(p, combo.VoutMax);
+    *p++ = ')';
+    return std::string(buffer, p);
+}
+
+}  // namespace calc

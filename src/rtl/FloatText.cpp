@@ -1,0 +1,244 @@
+// Conversion between doubles and their texts, built on from_chars/to_chars so that no locale applies.
+#include "rtl/FloatText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "rtl/Exceptions.h"
+
+namespace rtl {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipDigits(const char* p, const char* end)
+{
+    while (p != end && IsDigit(*p))
+        ++p;
+    return p;
+}
+
+// Decimal exponent of the leading nonzero digit of a mantissa, with the written
+// exponent added; only its sign matters, so it saturates far from the double range.
+long long LeadingExponent(const char* intBegin, const char* intEnd, const char* fracBegin,
+                          const char* fracEnd, long long writtenExponent)
+{
+    for (const char* p = intBegin; p != intEnd; ++p)
+        if (*p != '0')
+            return (intEnd - p - 1) + writtenExponent;
+    for (const char* p = fracBegin; p != fracEnd; ++p)
+        if (*p != '0')
+            return -(p - fracBegin + 1) + writtenExponent;
+    return 0;
+}
+
+}  // namespace
+
+double TextToFloat(std::string_view text)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* p = begin;
+    while (p != end && *p == ' ')
+        ++p;
+    const char* last = end;
+    while (last != p && last[-1] == ' ')
+        --last;
+
+    bool negative = false;
+    if (p != last && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* const mantissa = p;
+    const char* const intEnd = SkipDigits(p, last);
+    p = intEnd;
+    bool point = false;
+    const char* fracBegin = p;
+    if (p != last && *p == '.') {
+        point = true;
+        fracBegin = p + 1;
+        p = SkipDigits(fracBegin, last);
+    }
+    const char* const fracEnd = p;
+    const bool anyDigit = intEnd != mantissa || fracEnd != fracBegin;
+    if (!anyDigit && !point)
+        RaiseConvertError(text);
+
+    long long exponent = 0;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool expNegative = false;
+        if (p != last && (*p == '+' || *p == '-')) {
+            expNegative = *p == '-';
+            ++p;
+        }
+        const char* digits = p;
+        for (; p != last && IsDigit(*p); ++p)
+            if (exponent < 1'000'000'000'000LL)
+                exponent = exponent * 10 + (*p - '0');
+        if (p == digits)
+            RaiseConvertError(text);
+        if (expNegative)
+            exponent = -exponent;
+    }
+    if (p != last)
+        RaiseConvertError(text);
+
+    // A lone point, with or without an exponent, is zero.
+    if (!anyDigit)
+        return negative ? -0.0 : 0.0;
+
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(mantissa, last, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Out of range is either beyond the largest double or below half the smallest subnormal.
+        if (LeadingExponent(mantissa, intEnd, fracBegin, fracEnd, exponent) >= 0)
+            RaiseOverflow();
+        value = 0;
+    } else if (ec != std::errc() || ptr != last) {
+        RaiseConvertError(text);  // not reached: the text was checked above
+    }
+    return negative ? -value : value;
+}
+
+double StrToFloat(const std::string& text) { return TextToFloat(text); }
+
+namespace {
+
+// A value with at most four decimals and fewer than 16 digits, written directly: m / 10^k
+// is one correctly rounded division of exact doubles, so when it gives the value back,
+// the decimal m * 10^-k is within half a unit of it, and no other decimal of at most 15
+// digits is (two such are always more than a unit in the last place apart for a normal
+// double). It is then the 15-digit rounding with its trailing zeros dropped.
+// Returns nullptr when the value needs the general conversion.
+char* WriteShortDecimal(char* out, double value)
+{
+    static constexpr double Scale[] = {1, 10, 100, 1000, 10000};
+    static constexpr std::uint64_t IntScale[] = {1, 10, 100, 1000, 10000};
+    for (int k = 0; k < 5; ++k) {
+        const double scaled = value * Scale[k];
+        if (!(scaled < 1e15))
+            return nullptr;
+        const auto m = static_cast<std::uint64_t>(scaled + 0.5);  // a candidate; checked below
+        if (m == 0 || m >= 1000000000000000u || static_cast<double>(m) / Scale[k] != value)
+            continue;
+        out = std::to_chars(out, out + 16, m / IntScale[k]).ptr;
+        if (k > 0) {
+            std::uint64_t fraction = m % IntScale[k];
+            *out = '.';
+            for (int i = k; i > 0; --i, fraction /= 10)
+                out[i] = static_cast<char>('0' + fraction % 10);
+            out += k + 1;
+        }
+        return out;
+    }
+    return nullptr;
+}
+
+// Any finite positive value: the 15-digit rounding in fixed or scientific notation.
+char* WriteRounded15(char* out, double value)
+{
+    // For a normal double the shortest round-trip text is the 15-digit rounding whenever
+    // it has at most 15 digits; longer ones, and subnormals with their fewer bits, need
+    // the slower fixed-precision conversion.
+    char sci[40];
+    char* sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    char digits[20];  // the shortest text has at most 17 digits
+    int count = 0;
+    const char* p = sci;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    if (count > 15 || value < std::numeric_limits<double>::min()) {
+        sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14).ptr;
+        count = 0;
+        for (p = sci; *p != 'e'; ++p)
+            if (*p != '.')
+                digits[count++] = *p;
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    // The exponent: 'e', a sign, at least two digits.
+    ++p;
+    const bool expNegative = *p == '-';
+    int exponent = 0;
+    for (++p; p != sciEnd; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (expNegative)
+        exponent = -exponent;
+
+    if (exponent >= 15 || exponent < -5) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, count - 1);
+            out += count - 1;
+        }
+        *out++ = 'E';
+        if (exponent < 0) {
+            *out++ = '-';
+            exponent = -exponent;
+        }
+        return std::to_chars(out, out + 4, exponent).ptr;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        std::memset(out, '0', -exponent - 1);
+        out += -exponent - 1;
+        std::memcpy(out, digits, count);
+        return out + count;
+    }
+    const int intDigits = exponent + 1;
+    if (count <= intDigits) {
+        std::memcpy(out, digits, count);
+        std::memset(out + count, '0', intDigits - count);
+        return out + intDigits;
+    }
+    std::memcpy(out, digits, intDigits);
+    out += intDigits;
+    *out++ = '.';
+    std::memcpy(out, digits + intDigits, count - intDigits);
+    return out + (count - intDigits);
+}
+
+}  // namespace
+
+char* FloatToChars(char* out, double value)
+{
+    if (std::isnan(value)) {
+        std::memcpy(out, "NAN", 3);
+        return out + 3;
+    }
+    if (std::signbit(value) && value != 0)
+        *out++ = '-';
+    value = std::fabs(value);
+    if (std::isinf(value)) {
+        std::memcpy(out, "INF", 3);
+        return out + 3;
+    }
+    if (value == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    // Standard resistor values and most typed values take the short way.
+    if (value >= std::numeric_limits<double>::min())
+        if (char* end = WriteShortDecimal(out, value))
+            return end;
+    return WriteRounded15(out, value);
+}
+
+std::string FloatToStr(double value)
+{
+    char buffer[FloatToCharsMaxLength];
+    return std::string(buffer, FloatToChars(buffer, value));
+}
+
+}  // namespace rtl

@@ -1,0 +1,117 @@
+// The application object and its error box.
+#include "vcl/Application.h"
+
+#include "vcl/Font.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    Application = this;
+    setApplicationName(QStringLiteral("dividra"));
+    setDesktopFileName(QStringLiteral("dividra"));
+}
+
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    InstallFontSubstitutions();
+    // The windows are laid out in pixels as designed: keep one pixel one pixel.
+    setAttribute(Qt::AA_Use96Dpi, true);
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    m_title = title;
+}
+
+namespace {
+// Ends the event loop once the main window has been closed, whatever other
+// window (the hidden About dialog, say) still exists.
+class MainFormWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->isAccepted())
+            QCoreApplication::quit();
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+int TApplication::Run()
+{
+    if (!m_mainForm)
+        return 0;
+    setQuitOnLastWindowClosed(false);
+    MainFormWatch watch;
+    m_mainForm->installEventFilter(&watch);
+    try {
+        m_mainForm->show();
+        exec();
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+    m_mainForm->removeEventFilter(&watch);
+    return 0;
+}
+
+QString TApplication::ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowMessage(QString::fromUtf8(error.what()));
+}
+
+void TApplication::ShowMessage(const QString& message)
+{
+    const QString text = ErrorBoxText(message);
+    if (m_errorBox) {
+        m_errorBox(m_title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, activeWindow());
+    box.exec();
+}
+
+void TApplication::ShowException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        // An error of no known kind is shown with an empty message.
+        ShowMessage(QString());
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowException(std::current_exception());
+        return true;
+    }
+}
+
+} // namespace vcl

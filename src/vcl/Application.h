@@ -1,0 +1,76 @@
+// The application object: title, forms, the event loop and the error box.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+class QWidget;
+
+namespace vcl {
+
+class TApplication : public QApplication {
+public:
+    // Shows what an error box would show: its caption and its text.
+    using ErrorBox = std::function<void(const QString& caption, const QString& text)>;
+
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize();
+    void SetTitle(const QString& title);
+    QString Title() const { return m_title; }
+
+    // Creates a form; the first one created becomes the main window.
+    template <class TForm>
+    void CreateForm(TForm*& form)
+    {
+        form = new TForm();
+        if (!m_mainForm)
+            m_mainForm = form;
+    }
+    QWidget* MainForm() const { return m_mainForm; }
+
+    // Shows the main window and serves events until it is closed.
+    int Run();
+
+    // The error box: a modal box with the stop icon and an OK button,
+    // captioned with the title. Tests replace it to read what it would show.
+    void ShowException(const std::exception& error);
+    void ShowException(std::exception_ptr error);
+    void SetErrorBox(ErrorBox box) { m_errorBox = std::move(box); }
+
+    // The message as the box shows it: a full stop is added when the last
+    // character sorts after ".".
+    static QString ErrorBoxText(const QString& message);
+
+    // Nothing that a handler raises may unwind through Qt's dispatch.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void ShowMessage(const QString& message);
+
+    QString m_title;
+    QWidget* m_mainForm = nullptr;
+    ErrorBox m_errorBox;
+};
+
+// The one application object, set while it exists.
+extern TApplication* Application;
+
+// Runs an event handler; whatever it raises ends up in the error box.
+template <class Handler>
+void Guard(Handler&& handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        if (Application)
+            Application->ShowException(std::current_exception());
+    }
+}
+
+} // namespace vcl

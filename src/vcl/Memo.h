@@ -1,0 +1,39 @@
+// Multi-line memo with a character event and cheap appends for long listings.
+#pragma once
+
+#include "vcl/KeyPress.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTimer>
+
+namespace vcl {
+
+class TMemo : public QPlainTextEdit {
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    TKeyPressEvent OnKeyPress;
+
+    // Appends a line at the end. Costs O(1): lines that arrive within one
+    // frame are put into the document together, at most once a frame.
+    void AddLine(const QString& line);
+    void Clear();
+    void SetText(const QString& text);
+    QString Text();
+    QStringList Lines();
+    int LineCount();
+
+    // Puts the lines that are still waiting into the document now.
+    void Flush();
+    qsizetype PendingLines() const { return m_pending.size(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QStringList m_pending;
+    QTimer m_flushTimer;
+};
+
+} // namespace vcl

@@ -1,0 +1,269 @@
+// The main window's start state, its two modes and its size rules.
+#include "FormFixture.h"
+
+#include "vcl/Application.h"
+
+#include <QGroupBox>
+
+using vcl::GetColor;
+
+namespace {
+
+struct Placement {
+    const char* name;
+    QWidget* (*control)(TForm1*);
+    QRect geometry;
+};
+
+} // namespace
+
+TEST_F(FormTest, StartsInForwardModeAsDesigned)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Dividra v1.2"));
+    EXPECT_EQ(form->size(), QSize(622, 266));
+    EXPECT_EQ(form->pos(), QPoint(238, 140));
+    EXPECT_TRUE(form->RadioButton2->isChecked());
+    EXPECT_FALSE(form->RadioButton1->isChecked());
+    EXPECT_TRUE(form->InSearchMode() == false);
+
+    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_TRUE(form->Panel1->isVisible());
+    EXPECT_FALSE(form->Label18->isVisible());
+    EXPECT_FALSE(form->Label19->isVisible());
+    EXPECT_FALSE(form->RadioButton3->isEnabled());
+    EXPECT_FALSE(form->RadioButton4->isEnabled());
+    EXPECT_TRUE(form->RadioButton3->isChecked());
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 20);
+
+    for (vcl::TEdit* e : {form->Edit1, form->Edit2, form->Edit4, form->Edit6, form->Edit7})
+        EXPECT_EQ(e->text(), QStringLiteral("1")) << e->objectName().toStdString();
+    for (vcl::TEdit* e : {form->Edit3, form->Edit5, form->Edit8})
+        EXPECT_TRUE(e->text().isEmpty());
+    EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(form->ComboBox2->currentIndex(), -1);
+    EXPECT_EQ(form->ComboBox1->count(), 2);
+    EXPECT_EQ(form->ComboBox1->itemText(0), QStringLiteral("5%"));
+    EXPECT_EQ(form->ComboBox1->itemText(1), QStringLiteral("1%"));
+    EXPECT_EQ(form->Button1->text(), kCompute);
+    EXPECT_EQ(form->Button2->text(), QStringLiteral("关于"));
+    EXPECT_EQ(form->Label18->text(), QStringLiteral("←请选择精度！"));
+    EXPECT_EQ(form->RadioButton2->text(), QStringLiteral("由电阻组合得到输出电压"));
+    EXPECT_EQ(form->RadioButton1->text(), QStringLiteral("由输出电压得到电阻组合"));
+    EXPECT_EQ(form->GroupBox2->title(), QStringLiteral("电阻精度"));
+    EXPECT_TRUE(form->Memo1->isReadOnly());
+}
+
+TEST_F(FormTest, ControlsStandWhereTheDesignPutsThem)
+{
+    const Placement placements[] = {
+        {"Image10", [](TForm1* f) -> QWidget* { return f->Image10; }, {8, 8, 250, 194}},
+        {"Edit3", [](TForm1* f) -> QWidget* { return f->Edit3; }, {336, 24, 65, 25}},
+        {"Edit5", [](TForm1* f) -> QWidget* { return f->Edit5; }, {472, 24, 65, 25}},
+        {"Edit8", [](TForm1* f) -> QWidget* { return f->Edit8; }, {544, 24, 65, 25}},
+        {"Edit4", [](TForm1* f) -> QWidget* { return f->Edit4; }, {336, 56, 65, 25}},
+        {"Edit6", [](TForm1* f) -> QWidget* { return f->Edit6; }, {472, 56, 65, 25}},
+        {"Edit7", [](TForm1* f) -> QWidget* { return f->Edit7; }, {544, 56, 65, 25}},
+        {"Panel1", [](TForm1* f) -> QWidget* { return f->Panel1; }, {296, 96, 313, 81}},
+        {"Edit1", [](TForm1* f) -> QWidget* { return f->Edit1; }, {40, 8, 65, 25}},
+        {"Edit2", [](TForm1* f) -> QWidget* { return f->Edit2; }, {40, 48, 65, 25}},
+        {"ComboBox1", [](TForm1* f) -> QWidget* { return f->ComboBox1; }, {176, 10, 49, 21}},
+        {"ComboBox2", [](TForm1* f) -> QWidget* { return f->ComboBox2; }, {176, 50, 49, 21}},
+        {"Memo1", [](TForm1* f) -> QWidget* { return f->Memo1; }, {280, 88, 330, 120}},
+        {"Panel2", [](TForm1* f) -> QWidget* { return f->Panel2; }, {256, 184, 361, 73}},
+        {"Button2", [](TForm1* f) -> QWidget* { return f->Button2; }, {0, 8, 33, 57}},
+        {"Button1", [](TForm1* f) -> QWidget* { return f->Button1; }, {40, 8, 33, 57}},
+        {"GroupBox1", [](TForm1* f) -> QWidget* { return f->GroupBox1; }, {80, 0, 185, 65}},
+        {"RadioButton2", [](TForm1* f) -> QWidget* { return f->RadioButton2; }, {8, 16, 169, 17}},
+        {"RadioButton1", [](TForm1* f) -> QWidget* { return f->RadioButton1; }, {8, 40, 169, 17}},
+        {"GroupBox2", [](TForm1* f) -> QWidget* { return f->GroupBox2; }, {280, 0, 73, 65}},
+        {"RadioButton3", [](TForm1* f) -> QWidget* { return f->RadioButton3; }, {8, 16, 49, 17}},
+        {"RadioButton4", [](TForm1* f) -> QWidget* { return f->RadioButton4; }, {8, 40, 49, 17}},
+    };
+    for (const Placement& p : placements)
+        EXPECT_EQ(p.control(form.get())->geometry(), p.geometry) << p.name;
+
+    const std::pair<QLabel*, QPoint> labels[] = {
+        {form->Label5, {296, 32}},  {form->Label10, {408, 24}}, {form->Label16, {440, 32}},
+        {form->Label9, {280, 64}},  {form->Label11, {408, 56}}, {form->Label17, {440, 64}},
+        {form->Label7, {8, 14}},    {form->Label13, {114, 7}},  {form->Label15, {145, 16}},
+        {form->Label18, {229, 16}}, {form->Label8, {8, 52}},    {form->Label12, {114, 48}},
+        {form->Label20, {145, 54}}, {form->Label19, {229, 54}},
+    };
+    for (const auto& [label, pos] : labels)
+        EXPECT_EQ(label->pos(), pos) << label->text().toStdString();
+}
+
+TEST_F(FormTest, ColoursAndFontsAfterStartUp)
+{
+    for (QWidget* w : {static_cast<QWidget*>(form.get()), form->Panel1, form->Panel2,
+                       static_cast<QWidget*>(form->GroupBox1), static_cast<QWidget*>(form->GroupBox2)})
+        EXPECT_EQ(GetColor(w), vcl::clFormFace);
+    for (QWidget* w : {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Edit8),
+                       static_cast<QWidget*>(form->ComboBox1), static_cast<QWidget*>(form->Memo1)})
+        EXPECT_EQ(GetColor(w), vcl::clWhite);
+    EXPECT_EQ(form->Label18->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    struct FontCase {
+        QWidget* control;
+        const char* name;
+        int size;
+        bool bold;
+    };
+    const FontCase fonts[] = {
+        {form->Button1, "宋体", 10, false},          {form->RadioButton1, "宋体", 9, false},
+        {form->RadioButton3, "Times New Roman", 9, false}, {form->GroupBox2, "宋体", 9, false},
+        {form->Label5, "MS Serif", 10, true},        {form->Label10, "Times New Roman", 16, true},
+        {form->Label13, "Palatino Linotype", 14, true}, {form->Label18, "宋体", 10, false},
+        {form->Memo1, "PMingLiU", 8, false},         {form->Edit1, "MS Sans Serif", 8, false},
+    };
+    for (const FontCase& f : fonts) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(vcl::FontName(f.control), QString::fromUtf8(f.name));
+        EXPECT_EQ(vcl::FontSize(f.control), f.size);
+        EXPECT_EQ(f.control->font().bold(), f.bold);
+    }
+}
+
+TEST_F(FormTest, SearchModeShowsTheMemoAndAlwaysStartsWithFivePercent)
+{
+    ToSearchMode();
+    EXPECT_TRUE(form->InSearchMode());
+    EXPECT_TRUE(form->Memo1->isVisible());
+    EXPECT_TRUE(form->Memo1->isReadOnly());
+    EXPECT_FALSE(form->Panel1->isVisible());
+    EXPECT_TRUE(form->RadioButton3->isEnabled());
+    EXPECT_TRUE(form->RadioButton4->isEnabled());
+    EXPECT_EQ(form->size(), QSize(622, 296));
+    EXPECT_EQ(form->Memo1->height(), 120);
+    EXPECT_EQ(form->Panel2->y(), 216);
+
+    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
+    ASSERT_TRUE(form->RadioButton4->isChecked());
+    ToForwardMode();
+    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_TRUE(form->Panel1->isVisible());
+    EXPECT_FALSE(form->RadioButton3->isEnabled());
+    EXPECT_EQ(form->size(), QSize(622, 266));
+    EXPECT_EQ(form->Panel2->y(), 184);
+    ToSearchMode();
+    EXPECT_TRUE(form->RadioButton3->isChecked());
+}
+
+TEST_F(FormTest, ModeSwitchesWhitenTheirFieldsAndKeepTexts)
+{
+    form->Edit3->setText("5.0000");
+    vcl::SetColor(form->Edit3, vcl::clFieldError);
+    vcl::SetColor(form->Edit5, vcl::clSilver);
+    vcl::SetColor(form->Edit8, vcl::clSilver);
+    form->Memo1->SetText("kept");
+    ToSearchMode();
+    EXPECT_EQ(GetColor(form->Edit3), vcl::clFieldError); // the search keeps Vout's mark
+    EXPECT_EQ(GetColor(form->Edit5), vcl::clWhite);
+    EXPECT_EQ(GetColor(form->Edit8), vcl::clWhite);
+    vcl::SetColor(form->Edit5, vcl::clFieldError);
+    ToForwardMode();
+    for (vcl::TEdit* e : {form->Edit3, form->Edit5, form->Edit8})
+        EXPECT_EQ(GetColor(e), vcl::clWhite);
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("5.0000"));
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("kept"));
+}
+
+TEST_F(FormTest, ClickOnTheCheckedModeButtonChangesNothing)
+{
+    form->resize(622, 266);
+    ToForwardMode();
+    EXPECT_FALSE(form->InSearchMode());
+    EXPECT_EQ(form->size(), QSize(622, 266));
+    ToSearchMode();
+    form->resize(622, 400);
+    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
+    ToSearchMode();
+    EXPECT_TRUE(form->RadioButton4->isChecked());
+    EXPECT_EQ(form->height(), 400);
+}
+
+TEST_F(FormTest, ResizeRulesHoldTheWindowSize)
+{
+    struct ResizeCase {
+        bool search;
+        QSize asked;
+        QSize got;
+        int memoHeight;
+        int panel2Top;
+    };
+    const ResizeCase cases[] = {
+        {false, {700, 266}, {622, 266}, 120, 184},
+        {false, {500, 400}, {622, 266}, 120, 184},
+        {false, {622, 200}, {622, 266}, 120, 184},
+        {true, {622, 400}, {622, 400}, 224, 320},
+        {true, {622, 250}, {622, 296}, 120, 216},
+        {true, {800, 500}, {622, 500}, 324, 420},
+    };
+    for (const ResizeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.search ? "search " : "forward ") << c.asked.width() << "x"
+                                        << c.asked.height());
+        if (c.search)
+            ToSearchMode();
+        else
+            ToForwardMode();
+        form->resize(c.asked);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->size(), c.got);
+        EXPECT_EQ(form->Memo1->height(), c.memoHeight);
+        EXPECT_EQ(form->Panel2->y(), c.panel2Top);
+        if (c.search) {
+            EXPECT_EQ(form->Panel2->y(), form->Memo1->geometry().bottom() + 1 + 8);
+        }
+    }
+}
+
+TEST_F(FormTest, ChoosingATolerancePickClearsOnlyItsOwnMarks)
+{
+    form->Button1Click(); // marks both lists
+    ASSERT_TRUE(form->Label18->isVisible());
+    ASSERT_TRUE(form->Label19->isVisible());
+    form->ComboBox1->setCurrentIndex(1);
+    form->ComboBox1Change();
+    EXPECT_FALSE(form->Label18->isVisible());
+    EXPECT_EQ(GetColor(form->ComboBox1), vcl::clWhite);
+    EXPECT_TRUE(form->Label19->isVisible());
+    EXPECT_EQ(GetColor(form->ComboBox2), vcl::clFieldError);
+    form->ComboBox2->setCurrentIndex(0);
+    form->ComboBox2Change();
+    EXPECT_FALSE(form->Label19->isVisible());
+    EXPECT_EQ(GetColor(form->ComboBox2), vcl::clWhite);
+}
+
+TEST(ErrorBox, AddsAFullStopAfterALetterOrDigit)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Floating point division by zero", "Floating point division by zero."},
+        {"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
+        {"ends with a digit 7", "ends with a digit 7."},
+        {"already a stop.", "already a stop."},
+        {"a question?", "a question?."},
+        {"(bracket)", "(bracket)"},
+        {"", ""},
+        {"中文", "中文."},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(vcl::TApplication::ErrorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+}
+
+TEST_F(FormTest, AnErrorInAHandlerReachesTheErrorBoxAndTheWindowGoesOn)
+{
+    form->Edit1->setText("abc");
+    form->ComboBox1->setCurrentIndex(0);
+    form->ComboBox2->setCurrentIndex(0);
+    Click(form->Button1);
+    ASSERT_EQ(ErrorBoxLog::texts.size(), 1);
+    EXPECT_EQ(ErrorBoxLog::captions.front(), QStringLiteral("Dividra v1.2"));
+    EXPECT_EQ(ErrorBoxLog::texts.front(), QStringLiteral("'a' is not a valid floating point value."));
+    EXPECT_TRUE(form->Edit3->text().isEmpty());
+
+    form->Edit1->setText("3");
+    Click(form->Button1);
+    EXPECT_EQ(ErrorBoxLog::texts.size(), 1);
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("4.0000"));
+}
