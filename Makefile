@@ -11,7 +11,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench screenshots package clean
+.PHONY: all deps configure build run test bench screenshots package sanitize fuzz package-smoke ci clean
 
 all: build
 
@@ -48,5 +48,18 @@ screenshots: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The hardening runs of CI: sanitizer builds, fuzzing, the Debian package.
+sanitize: deps
+	bash .ci/sanitizers.sh
+
+fuzz:
+	$(MAKE) deps EXTRA_DEB_PACKAGES="clang libclang-rt-14-dev"
+	bash .ci/fuzz.sh
+
+package-smoke: package
+	bash .ci/package.sh
+
+ci: test sanitize fuzz package-smoke
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -127,9 +127,11 @@ int main(int argc, char** argv)
             std::printf("listing wrote %d lines, expected %u\n", Form1->Memo1->LineCount(), calc::ComboCapacity);
             return 1;
         }
-        floor.push_back(FloorMs());
     }
+    // Measured before the floor runs, whose own memo would add to it.
     const long peakKb = PeakMemoryKb();
+    for (int run = 0; run < kRuns; ++run)
+        floor.push_back(FloorMs());
 
     // A stop in the middle of a full listing.
     std::vector<double> restore;
