@@ -106,6 +106,21 @@ char* Append(char* out, std::string_view piece)
 
 }  // namespace
 
+namespace {
+
+// The end of the character that starts at i: a pasted non-ASCII character is
+// named whole in an error text, never cut inside its UTF-8 bytes.
+std::size_t CharacterEnd(std::string_view text, std::size_t i)
+{
+    std::size_t end = i + 1;
+    if (static_cast<unsigned char>(text[i]) >= 0xC0)
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+    return end;
+}
+
+}  // namespace
+
 double ParseResistance(const std::string& text)
 {
     const std::string_view all(text);
@@ -123,7 +138,7 @@ double ParseResistance(const std::string& text)
         if (!IsNumber(state)) {
             if (i > 0)
                 (void)rtl::TextToFloat(all.substr(0, i));  // an overflow comes before the conversion error
-            rtl::RaiseConvertError(all.substr(0, i + 1));
+            rtl::RaiseConvertError(all.substr(0, CharacterEnd(all, i)));
         }
     }
     double value = i > 0 ? rtl::TextToFloat(all.substr(0, i)) : 0.0;
@@ -131,7 +146,7 @@ double ParseResistance(const std::string& text)
     // After a K, any other character makes a prefix that holds a K, never a number.
     for (; i < length; ++i) {
         if (all[i] != 'K')
-            rtl::RaiseConvertError(all.substr(0, i + 1));
+            rtl::RaiseConvertError(all.substr(0, CharacterEnd(all, i)));
         value = rtl::Store(rtl::Mul(value, 1000.0L));
     }
     return value;

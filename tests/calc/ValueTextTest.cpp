@@ -65,6 +65,8 @@ TEST(ParseResistance, Texts)
         {"1,5", 0, ConvertError("1,")},
         {"1 2", 0, ConvertError("1 2")},
         {"12x3", 0, ConvertError("12x")},
+        {"1\u4e942", 0, ConvertError("1\u4e94")},  // a pasted Chinese character is named whole
+        {"1K\u4e94", 0, ConvertError("1K\u4e94")},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE("text '" + c.text + "'");
