@@ -11,8 +11,19 @@ namespace vcl {
 
 TApplication* Application = nullptr;
 
+namespace {
+// Attributes that must be set before the application object exists.
+int& BeforeConstruction(int& argc)
+{
+    // The windows are laid out in pixels as designed: keep a point a point
+    // of a 96 dpi desktop, whatever the screen reports.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    return argc;
+}
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(BeforeConstruction(argc), argv)
 {
     Application = this;
     setApplicationName(QStringLiteral("dividra"));
@@ -28,8 +39,6 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     InstallFontSubstitutions();
-    // The windows are laid out in pixels as designed: keep one pixel one pixel.
-    setAttribute(Qt::AA_Use96Dpi, true);
 }
 
 void TApplication::SetTitle(const QString& title)
