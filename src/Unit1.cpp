@@ -407,28 +407,21 @@ void TForm1::Button2Click()
 
 // ---------------------------------------------------------------- compute
 
-void TForm1::CheckFilled(TEdit* edit, int bit)
-{
-    const std::uint16_t mask = std::uint16_t(1u << bit);
-    if (edit->text().isEmpty()) {
-        ValidityMask &= std::uint16_t(~mask);
-        SetColor(edit, clFieldError);
-    } else {
-        ValidityMask |= mask;
-        SetColor(edit, clWhite);
-    }
-}
-
+// Records one check in the mask and marks its field.
 void TForm1::CheckRange(TEdit* edit, int bit, bool failed)
 {
     const std::uint16_t mask = std::uint16_t(1u << bit);
-    if (failed) {
+    if (failed)
         ValidityMask &= std::uint16_t(~mask);
-        SetColor(edit, clFieldError);
-    } else {
+    else
         ValidityMask |= mask;
-        SetColor(edit, clWhite);
-    }
+    SetColor(edit, failed ? clFieldError : clWhite);
+}
+
+void TForm1::CheckFilled(TEdit* edit, int bit)
+{
+    // No trimming: a text of blanks counts as filled.
+    CheckRange(edit, bit, edit->text().isEmpty());
 }
 
 void TForm1::CheckChoice(QComboBox* list, QLabel* warning, int bit)
