@@ -112,10 +112,11 @@ namespace {
 // named whole in an error text, never cut inside its UTF-8 bytes.
 std::size_t CharacterEnd(std::string_view text, std::size_t i)
 {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     std::size_t end = i + 1;
-    if (static_cast<unsigned char>(text[i]) >= 0xC0)
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
+    while (end < text.size() && end < i + length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
     return end;
 }
 
