@@ -16,6 +16,26 @@
 #include <mutex>
 
 #include <pthread.h>
+#include <sched.h>
+
+// Qt's event queue hands a posted event over under its own lock, which a
+// ThreadSanitizer build cannot see in the uninstrumented Qt libraries; the
+// hand-over of our event is told to it here.
+#if defined(__SANITIZE_THREAD__)
+#define VCL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VCL_TSAN 1
+#endif
+#endif
+#if defined(VCL_TSAN)
+#include <sanitizer/tsan_interface.h>
+#define VCL_TSAN_RELEASE(addr) __tsan_release(addr)
+#define VCL_TSAN_ACQUIRE(addr) __tsan_acquire(addr)
+#else
+#define VCL_TSAN_RELEASE(addr) ((void)(addr))
+#define VCL_TSAN_ACQUIRE(addr) ((void)(addr))
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -37,6 +57,19 @@ constexpr auto kUiSpin = std::chrono::microseconds(30);
 constexpr auto kWorkerSpin = std::chrono::microseconds(60);
 
 struct Abandoned {};
+
+// Spinning only pays when the other side can run at the same time.
+bool MaySpin()
+{
+    static const bool maySpin = [] {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        if (sched_getaffinity(0, sizeof cpus, &cpus) != 0)
+            return std::thread::hardware_concurrency() > 1;
+        return CPU_COUNT(&cpus) > 1;
+    }();
+    return maySpin;
+}
 
 } // namespace
 
@@ -101,6 +134,7 @@ public:
     }
     bool event(QEvent* e) override
     {
+        VCL_TSAN_ACQUIRE(e);
         if (e->type() != SyncEvent::Kind())
             return QObject::event(e);
         if (auto box = static_cast<SyncEvent*>(e)->mailbox.lock())
@@ -113,7 +147,9 @@ public:
 
 void SyncMailbox::Post()
 {
-    QCoreApplication::postEvent(SyncHub::Instance(), new SyncEvent(m_self));
+    auto* event = new SyncEvent(m_self);
+    VCL_TSAN_RELEASE(event);
+    QCoreApplication::postEvent(SyncHub::Instance(), event);
 }
 
 void SyncMailbox::Call(void (*call)(void*), void* context)
@@ -135,9 +171,11 @@ void SyncMailbox::Call(void (*call)(void*), void* context)
     if (post)
         Post();
 
-    const auto spinUntil = Clock::now() + kWorkerSpin;
-    while (!m_done.load(std::memory_order_acquire) && Clock::now() < spinUntil)
-        VCL_CPU_RELAX();
+    if (MaySpin()) {
+        const auto spinUntil = Clock::now() + kWorkerSpin;
+        while (!m_done.load(std::memory_order_acquire) && Clock::now() < spinUntil)
+            VCL_CPU_RELAX();
+    }
 
     std::unique_lock lock(m_mutex);
     m_cv.wait(lock, [this] { return m_done.load(std::memory_order_relaxed) || m_abandoned; });
@@ -182,7 +220,7 @@ void SyncMailbox::Serve(bool withBurst)
         // Wait a moment for the worker's next hand-over before giving the
         // event loop its turn.
         lock.unlock();
-        const auto spinUntil = Clock::now() + kUiSpin;
+        const auto spinUntil = Clock::now() + (MaySpin() ? kUiSpin : Clock::duration::zero());
         while (!m_pending.load(std::memory_order_acquire) && !m_finished.load(std::memory_order_acquire)
                && Clock::now() < spinUntil)
             VCL_CPU_RELAX();

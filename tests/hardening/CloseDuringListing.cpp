@@ -1,0 +1,79 @@
+// Helper process of the close test: the program's start-up, a full 1% listing, the main window closed mid-listing.
+//
+// Argument: the number of lines after which the window is closed. Prints "closing <lines>"
+// just before the close and "ended <lines>" when the event loop has returned; exits 0 unless
+// something went wrong (an error box, or a line reaching the window after the close).
+#include "Unit1.h"
+#include "Unit3.h"
+#include "calc/calc.h"
+#include "vcl/Application.h"
+
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int closeAfter = argc > 1 ? std::atoi(argv[1]) : 1000;
+
+    vcl::TApplication app(argc, argv);
+    int errors = 0;
+    app.SetErrorBox([&errors](const QString&, const QString& text) {
+        std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData());
+        ++errors;
+    });
+    app.Initialize();
+    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.CreateForm(Form1);
+    app.CreateForm(Form3);
+
+    // The listing starts once the event loop runs, as a click would start it.
+    QTimer::singleShot(0, Form1, [] {
+        Form1->RadioButton1->setChecked(true);
+        Form1->RadioButton4->setChecked(true);
+        Form1->Edit3->setText(QStringLiteral("1"));
+        Form1->Edit5->setText(QStringLiteral("0"));
+        Form1->Edit8->setText(QStringLiteral("1000"));
+        Form1->Edit4->setText(QStringLiteral("1"));
+        Form1->Edit6->setText(QStringLiteral("1"));
+        Form1->Edit7->setText(QStringLiteral("1"));
+        Form1->Button1->click();
+    });
+
+    int atClose = -1;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, Form1, [&] {
+        if (Form1->Memo1->LineCount() < closeAfter)
+            return;
+        watch.stop();
+        atClose = Form1->Memo1->LineCount();
+        std::printf("closing %d\n", atClose);
+        std::fflush(stdout);
+        Form1->close();
+    });
+    watch.start();
+
+    app.Run();
+
+    const int atEnd = Form1->Memo1->LineCount();
+    std::printf("ended %d\n", atEnd);
+    std::fflush(stdout);
+    delete Form3;
+    Form3 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+
+    if (errors != 0)
+        return 2;
+    if (atClose < closeAfter || atClose >= int(calc::ComboCapacity))
+        return 3; // the close did not come during the listing
+    if (atEnd != atClose)
+        return 4; // a line reached the window after it was closed
+    return 0;
+}

@@ -1,0 +1,72 @@
+// Hang guard: a program whose main window is closed during a listing ends within a second, fifty times over.
+#include "gui_test_support.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#ifndef DIVIDRA_CLOSE_HELPER
+#error "DIVIDRA_CLOSE_HELPER must name the helper executable"
+#endif
+
+namespace {
+
+constexpr int kRuns = 50;
+// Start-up and the lines before the close may be slow under a sanitizer; only the
+// time from the close to the end of the process is held to the second.
+constexpr int kStartUpMs = 60000;
+constexpr int kExitMs = 1000;
+
+} // namespace
+
+TEST(Closing, DuringAListingTheProgramEndsWithinASecondFiftyTimesInARow)
+{
+    qint64 slowest = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        // The close lands at a different point of the listing each time.
+        const int closeAfter = 1 + run * 797 % 40000;
+        SCOPED_TRACE(testing::Message() << "run " << run << ", close after " << closeAfter << " lines");
+
+        QProcess child;
+        child.setProgram(QStringLiteral(DIVIDRA_CLOSE_HELPER));
+        child.setArguments({QString::number(closeAfter)});
+        child.start();
+        ASSERT_TRUE(child.waitForStarted(kStartUpMs)) << child.errorString().toStdString();
+
+        QByteArray out;
+        QElapsedTimer startUp;
+        startUp.start();
+        while (!out.contains("closing ") && child.state() == QProcess::Running && startUp.elapsed() < kStartUpMs)
+            if (child.waitForReadyRead(100))
+                out += child.readAllStandardOutput();
+        out += child.readAllStandardOutput();
+        if (!out.contains("closing ")) {
+            child.kill();
+            child.waitForFinished();
+            FAIL() << "the helper never closed its window; output: " << out.toStdString()
+                   << child.readAllStandardError().toStdString();
+        }
+
+        // From the moment the child says it closes, it has one second to be gone.
+        QElapsedTimer sinceClose;
+        sinceClose.start();
+        const bool ended = child.waitForFinished(kExitMs);
+        const qint64 took = sinceClose.elapsed();
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        out += child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        ASSERT_TRUE(ended) << "still running " << kExitMs << " ms after the close; output: " << out.toStdString();
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        ASSERT_EQ(child.exitCode(), 0) << "output: " << out.toStdString() << "\nerrors: " << err.toStdString();
+        slowest = std::max(slowest, took);
+    }
+    std::printf("closing: %d runs, slowest end %lld ms after the close\n", kRuns, static_cast<long long>(slowest));
+}

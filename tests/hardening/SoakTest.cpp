@@ -1,0 +1,224 @@
+// Soak of the listing on the real main window: hundreds of listings started, stopped at random lines and restarted.
+#include "gui/FormFixture.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kCycles = 500;
+constexpr std::uint32_t kDefaultSeed = 20240611;
+// A wait that takes this long means a deadlock, not a slow machine (even under ThreadSanitizer).
+constexpr int kWaitMs = 120000;
+
+struct SearchSetup {
+    const char* name;
+    QRadioButton* TForm1::*tolerance;
+    calc::TTolerance tol;
+};
+
+// The widest searches: every pair fits.
+const SearchSetup kWide5{"5% wide", &TForm1::RadioButton3, calc::TTolerance::Percent5};
+const SearchSetup kFull1{"1% full", &TForm1::RadioButton4, calc::TTolerance::Percent1};
+
+// The lines that a listing of the search must show: every record of the result table, formatted.
+QStringList ExpectedLines(calc::TTolerance tol)
+{
+    calc::ComboTable.count.store(0);
+    calc::SearchCombos(tol, 0, 1000, 1, 1, 1);
+    QStringList lines;
+    const std::uint32_t n = calc::ComboTable.count.load();
+    for (std::uint32_t i = 0; i < n; ++i)
+        lines.append(QString::fromStdString(calc::FormatComboLine(calc::ComboTable.records[i])));
+    calc::ComboTable.count.store(0);
+    return lines;
+}
+
+// Where two line lists first differ, for a readable failure.
+std::string FirstDifference(const QStringList& got, const QStringList& want)
+{
+    const qsizetype n = std::min(got.size(), want.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (got[i] != want[i])
+            return "line " + std::to_string(i) + ": \"" + got[i].toStdString() + "\", expected \""
+                + want[i].toStdString() + "\"";
+    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
+}
+
+bool IsPrefix(const QStringList& got, const QStringList& want)
+{
+    if (got.size() > want.size())
+        return false;
+    for (qsizetype i = 0; i < got.size(); ++i)
+        if (got[i] != want[i])
+            return false;
+    return true;
+}
+
+// Ends the process with a message when a cycle makes no progress: a hang inside a
+// compute (which waits for the earlier worker) would otherwise only show as a ctest timeout.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+            std::unique_lock lock(m_mutex);
+            int seen = -1;
+            while (!m_done) {
+                if (m_cv.wait_for(lock, limit, [&] { return m_done || m_cycle != seen; })) {
+                    seen = m_cycle;
+                    continue;
+                }
+                std::fprintf(stderr, "soak: no progress in cycle %d for %lld s: deadlock\n", m_cycle,
+                             static_cast<long long>(limit.count()));
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    void Cycle(int cycle)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cycle = cycle;
+        }
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_cycle = 0;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+class Soak : public FormTest {
+protected:
+    void Start(const SearchSetup& setup)
+    {
+        (form.get()->*setup.tolerance)->setChecked(true);
+        SetSearchFields("1", "0", "1000", "1", "1", "1");
+        Click(form->Button1);
+    }
+};
+
+} // namespace
+
+TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
+{
+    std::uint32_t seed = kDefaultSeed;
+    if (const QByteArray given = qgetenv("DIVIDRA_SOAK_SEED"); !given.isEmpty())
+        seed = std::uint32_t(given.toULong());
+    std::printf("soak: seed %u (set DIVIDRA_SOAK_SEED to repeat another)\n", seed);
+    std::mt19937 random(seed);
+
+    const QStringList wide5 = ExpectedLines(calc::TTolerance::Percent5);
+    const QStringList full1 = ExpectedLines(calc::TTolerance::Percent1);
+    ASSERT_EQ(wide5.size(), 2304);
+    ASSERT_EQ(full1.size(), 51984);
+
+    ToSearchMode();
+    Watchdog watchdog(std::chrono::seconds(kWaitMs / 1000 + 60));
+    int finished = 0, stoppedAndWaited = 0, stoppedAndRestarted = 0, doubleStarts = 0;
+    // Where the stops landed: a click is served between the bursts of hand-overs, so
+    // a listing that one burst covers runs to its end before the click comes.
+    std::set<qsizetype> stopLines;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        watchdog.Cycle(cycle);
+        const bool full = cycle % 50 == 49;
+        const SearchSetup& setup = full ? kFull1 : kWide5;
+        const QStringList& expected = full ? full1 : wide5;
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle << ", " << setup.name << ", seed " << seed);
+
+        // The previous listing may still be ending: this compute waits for it.
+        Start(setup);
+        if (random() % 10 == 0) {
+            // A second compute before the new worker's first hand-over has run
+            // (the caption still reads compute): it waits for that worker too.
+            Click(form->Button1);
+            ++doubleStarts;
+        }
+        ASSERT_TRUE(ErrorBoxLog::texts.isEmpty()) << ErrorBoxLog::texts.join(" | ").toStdString();
+        ASSERT_EQ(calc::ComboTable.count.load(), std::uint32_t(expected.size()));
+        for (QWidget* w : ListingControls())
+            ASSERT_FALSE(w->isEnabled());
+
+        // A fifth of the listings run to their end, a fifth are stopped and left to end,
+        // the rest are stopped and followed at once by the next compute. The full 1%
+        // listing runs to its end every other time and is stopped otherwise.
+        const int way = full ? (cycle / 50 % 2 == 0 ? 0 : 9) : int(random() % 10);
+        if (way < 2) {
+            ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }, kWaitMs));
+            const QStringList lines = form->Memo1->Lines();
+            ASSERT_EQ(lines, expected) << FirstDifference(lines, expected);
+            ++finished;
+            continue;
+        }
+
+        const int stopAt = int(random() % std::uint32_t(expected.size()));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ListingDone() || (form->Button1->text() == kStop && form->Memo1->LineCount() >= stopAt); },
+            kWaitMs));
+        if (form->Button1->text() != kStop) {
+            // It ran to its end before the stop came.
+            const QStringList lines = form->Memo1->Lines();
+            ASSERT_EQ(lines, expected) << FirstDifference(lines, expected);
+            ++finished;
+            continue;
+        }
+        Click(form->Button1);
+        ASSERT_EQ(form->Button1->text(), kCompute);
+        for (QWidget* w : ListingControls())
+            ASSERT_TRUE(w->isEnabled());
+        const QStringList atStop = form->Memo1->Lines();
+        ASSERT_TRUE(IsPrefix(atStop, expected)) << FirstDifference(atStop, expected);
+        ASSERT_GE(atStop.size(), stopAt);
+        stopLines.insert(atStop.size());
+
+        if (way < 4) {
+            // Let the stopped worker end: it adds at most the line it was handing over.
+            ThreadM* worker = form->Worker();
+            ASSERT_NE(worker, nullptr);
+            ASSERT_TRUE(WaitUntil([&] { return worker->Finished(); }, kWaitMs));
+            QCoreApplication::processEvents();
+            const QStringList lines = form->Memo1->Lines();
+            ASSERT_TRUE(IsPrefix(lines, expected)) << FirstDifference(lines, expected);
+            ASSERT_LE(lines.size(), atStop.size() + 1);
+            ASSERT_EQ(form->Button1->text(), kCompute);
+            ++stoppedAndWaited;
+        } else {
+            ++stoppedAndRestarted;
+        }
+        // The next cycle starts at once.
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }, kWaitMs));
+    std::printf("soak: %d cycles: %d finished, %d stopped and waited for, %d stopped and restarted at once,"
+                " %d started twice in a row\n",
+                kCycles, finished, stoppedAndWaited, stoppedAndRestarted, doubleStarts);
+    if (!stopLines.empty())
+        std::printf("soak: stops at %zu different lines, from %lld to %lld\n", stopLines.size(),
+                    static_cast<long long>(*stopLines.begin()), static_cast<long long>(*stopLines.rbegin()));
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(stoppedAndWaited, 0);
+    EXPECT_GT(stoppedAndRestarted, 0);
+    EXPECT_GT(doubleStarts, 0);
+}
