@@ -267,3 +267,21 @@ TEST_F(FormTest, AnErrorInAHandlerReachesTheErrorBoxAndTheWindowGoesOn)
     EXPECT_EQ(ErrorBoxLog::texts.size(), 1);
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("4.0000"));
 }
+
+TEST_F(FormTest, TabRunsThroughTheFieldsThenTheCheckedButtonOfEachGroup)
+{
+    ToSearchMode();
+    form->activateWindow();
+    form->Edit3->setFocus();
+    QCoreApplication::processEvents();
+    // In search mode the resistor panel is hidden: the Vout row, the Vsense
+    // row, the memo, the checked mode button, the checked class, the buttons.
+    const QWidget* expected[] = {form->Edit5, form->Edit8, form->Edit4, form->Edit6, form->Edit7, form->Memo1,
+                                 form->RadioButton1, form->RadioButton3, form->Button1, form->Button2};
+    for (const QWidget* next : expected) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << "after " << focused->metaObject()->className();
+    }
+}
