@@ -26,6 +26,9 @@ QString TypedText(const QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace)
         return QString(QChar(8));
+    // Tab moves the focus between controls; it is no typing.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return {};
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods & (Qt::ControlModifier | Qt::MetaModifier))
         return {};

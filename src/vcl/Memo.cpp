@@ -17,6 +17,7 @@ TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(kFrameMs);
     QObject::connect(&m_flushTimer, &QTimer::timeout, this, [this] { Flush(); });
