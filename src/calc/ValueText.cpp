@@ -104,10 +104,6 @@ char* Append(char* out, std::string_view piece)
     return out + piece.size();
 }
 
-}  // namespace
-
-namespace {
-
 // The end of the character that starts at i: a pasted non-ASCII character is
 // named whole in an error text, never cut inside its UTF-8 bytes.
 std::size_t CharacterEnd(std::string_view text, std::size_t i)

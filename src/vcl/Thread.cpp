@@ -71,6 +71,18 @@ bool MaySpin()
     return maySpin;
 }
 
+// Spins until done() holds or the time is up; returns at once where spinning
+// cannot pay.
+template <class Done>
+void SpinUntil(Done done, Clock::duration limit)
+{
+    if (!MaySpin())
+        return;
+    const auto until = Clock::now() + limit;
+    while (!done() && Clock::now() < until)
+        VCL_CPU_RELAX();
+}
+
 } // namespace
 
 class SyncMailbox {
@@ -78,7 +90,7 @@ public:
     // Worker side.
     void Call(void (*call)(void*), void* context);
     // UI side.
-    void Serve(bool withBurst);
+    void Serve();
     void WaitForFinish();
     void Abandon();
     void MarkFinished();
@@ -138,7 +150,7 @@ public:
         if (e->type() != SyncEvent::Kind())
             return QObject::event(e);
         if (auto box = static_cast<SyncEvent*>(e)->mailbox.lock())
-            box->Serve(true);
+            box->Serve();
         return true;
     }
 };
@@ -171,11 +183,7 @@ void SyncMailbox::Call(void (*call)(void*), void* context)
     if (post)
         Post();
 
-    if (MaySpin()) {
-        const auto spinUntil = Clock::now() + kWorkerSpin;
-        while (!m_done.load(std::memory_order_acquire) && Clock::now() < spinUntil)
-            VCL_CPU_RELAX();
-    }
+    SpinUntil([this] { return m_done.load(std::memory_order_acquire); }, kWorkerSpin);
 
     std::unique_lock lock(m_mutex);
     m_cv.wait(lock, [this] { return m_done.load(std::memory_order_relaxed) || m_abandoned; });
@@ -206,7 +214,7 @@ bool SyncMailbox::RunPending(std::unique_lock<std::mutex>& lock)
     return true;
 }
 
-void SyncMailbox::Serve(bool withBurst)
+void SyncMailbox::Serve()
 {
     std::unique_lock lock(m_mutex);
     if (m_serving)
@@ -215,15 +223,16 @@ void SyncMailbox::Serve(bool withBurst)
     const auto burstEnd = Clock::now() + kBurst;
     for (;;) {
         RunPending(lock);
-        if (!withBurst || m_abandoned || Clock::now() >= burstEnd)
+        if (m_abandoned || Clock::now() >= burstEnd)
             break;
         // Wait a moment for the worker's next hand-over before giving the
         // event loop its turn.
         lock.unlock();
-        const auto spinUntil = Clock::now() + (MaySpin() ? kUiSpin : Clock::duration::zero());
-        while (!m_pending.load(std::memory_order_acquire) && !m_finished.load(std::memory_order_acquire)
-               && Clock::now() < spinUntil)
-            VCL_CPU_RELAX();
+        SpinUntil(
+            [this] {
+                return m_pending.load(std::memory_order_acquire) || m_finished.load(std::memory_order_acquire);
+            },
+            kUiSpin);
         lock.lock();
         if (!m_pending.load(std::memory_order_relaxed))
             break;

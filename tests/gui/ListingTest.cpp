@@ -8,9 +8,8 @@
 
 namespace {
 
-const char* const kSixteenLines[] = {
-    "R1 = 3K,  R2 = 1K;    Vout = 5.0000 V   ( 4.4571 ~ 5.6105)",
-};
+// The first line of the 16-pair search.
+const char* const kFirstLine = "R1 = 3K,  R2 = 1K;    Vout = 5.0000 V   ( 4.4571 ~ 5.6105)";
 
 } // namespace
 
@@ -28,7 +27,7 @@ TEST_F(FormTest, ListsEveryPairInTableOrderThenRestoresTheWindow)
     ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
     const QStringList lines = form->Memo1->Lines();
     ASSERT_EQ(lines.size(), 16);
-    EXPECT_EQ(lines.front(), QString::fromLatin1(kSixteenLines[0]));
+    EXPECT_EQ(lines.front(), QString::fromLatin1(kFirstLine));
     const char* const pairs[16][2] = {{"3", "1"},   {"3.3", "1.1"}, {"3.6", "1.2"}, {"3.9", "1.3"},
                                       {"8.2", "2.7"}, {"9.1", "3"},   {"10", "3.3"},  {"11", "3.6"},
                                       {"13", "4.3"},  {"27", "9.1"},  {"30", "10"},   {"33", "11"},
@@ -94,7 +93,7 @@ TEST_F(FormTest, ASearchRightAfterAStopListsOnlyItsOwnLines)
     ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
     const QStringList lines = form->Memo1->Lines();
     ASSERT_EQ(lines.size(), 16);
-    EXPECT_EQ(lines.front(), QString::fromLatin1(kSixteenLines[0]));
+    EXPECT_EQ(lines.front(), QString::fromLatin1(kFirstLine));
 }
 
 TEST_F(FormTest, AComputeRightAfterTheStartWaitsForTheEarlierWorker)
