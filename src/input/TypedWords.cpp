@@ -3,7 +3,9 @@
 
 #include <cmath>
 
-const char* const VersionText = "version 1.2.2 (2007-11-16)";
+#include "dividra/Version.h"
+
+const char* const VersionText = "version " DIVIDRA_VERSION " (2007-11-16)";
 const char* const AuthorText = "auther   tavi";
 
 bool TQuitDetector::Feed(char key)
