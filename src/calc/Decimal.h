@@ -1,0 +1,44 @@
+// Exact decimal numbers as the user wrote them: the values that ranges and limits are compared on.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+// value = (negative ? -1 : 1) * digits * 10^exponent, held exactly. Normalised: digits
+// carries no trailing zero, and zero is {0, 0, false}, so equal values compare equal
+// member by member.
+struct Decimal {
+    std::uint64_t digits = 0;  // at most 19 significant digits
+    std::int32_t exponent = 0;
+    bool negative = false;
+
+    friend bool operator==(const Decimal&, const Decimal&) = default;
+};
+
+// Exact comparison of the two values.
+std::strong_ordering Compare(const Decimal& a, const Decimal& b);
+inline std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return Compare(a, b); }
+
+// A plain number text: an optional sign, digits with at most one point (a digit on at
+// least one side), an optional exponent (e or E, optional sign, digits). No blanks, no
+// "inf" or "nan". Raises InputError naming the text when it is none, or when it has
+// more than 19 significant digits.
+Decimal ParseDecimal(std::string_view text);
+
+// The double nearest the exact value; EOverflow beyond the double range.
+double NearestDouble(const Decimal& value);
+
+// The value in plain notation, no exponent, no trailing zeros: "4700", "0.01", "-1.5".
+std::string ToText(const Decimal& value);
+
+// The exact sum a + b in plain notation (it may need more than 19 digits).
+std::string SumText(const Decimal& a, const Decimal& b);
+
+// Compares the exact sum a + b with limit.
+std::strong_ordering CompareSum(const Decimal& a, const Decimal& b, const Decimal& limit);
+
+}  // namespace calc

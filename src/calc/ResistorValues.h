@@ -1,0 +1,71 @@
+// Resistor values: their texts, the named series, stock lists and the nearest series value.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/Decimal.h"
+
+namespace calc {
+
+// One resistor value: exact in ohms, and as the arithmetic uses it, the double nearest
+// its value in kilohms (10.7 kOhm is the double nearest 10.7, 10 Ohm the one nearest
+// 0.01), as the window's tables hold them.
+struct Resistance {
+    Decimal ohms;    // above 0
+    double kilohms;  // the double nearest ohms / 1000
+
+    friend bool operator==(const Resistance& a, const Resistance& b) { return a.ohms == b.ohms; }
+    friend std::strong_ordering operator<=>(const Resistance& a, const Resistance& b) { return a.ohms <=> b.ohms; }
+};
+
+// A resistance text: a decimal number in ohms ("4700", "4.7e3"), the same with a suffix
+// R, k, K or M ("470R", "4.7k", "1M"), or a marking code with the suffix in place of the
+// point ("4k7", "4R7", "1M5"). Raises InputError naming the text for anything else and
+// for a value that is not above 0.
+Resistance ParseResistanceValue(std::string_view text);
+
+// The exact value in ohms in plain notation: "4700", "10", "1000000", "0.47".
+std::string OhmsText(const Resistance& value);
+
+// Inclusive bounds, compared on the exact decimal values.
+struct ResistanceRange {
+    Resistance low;
+    Resistance high;
+};
+
+// The range that a series takes when none is given: 1k..99.9k, the window's two decades.
+ResistanceRange DefaultSeriesRange();
+
+// "E3", "E6", "E12", "E24", "E48", "E96", "E192", "E96+E24".
+std::span<const std::string_view> SeriesNames();
+
+// The values of a named series (IEC 60063) inside the range, ascending, each once.
+// E96+E24 over the default range is the window's 1% table and E24 its 5% table, value for
+// value and bit for bit. Raises InputError for an unknown name ("unknown series 'E25'").
+std::vector<Resistance> SeriesValues(std::string_view name, const ResistanceRange& range);
+
+// A stock list: one value a line, "#" starts a comment, blank lines are skipped. Raises
+// InputError naming the line ("line 3: 'x' is not a resistance") and for a list with no
+// value ("no resistor value").
+std::vector<Resistance> ParseStockText(std::string_view text);
+// The same from a comma list: "4.7k,10k,22k".
+std::vector<Resistance> ParseStockList(std::string_view list);
+// Sorted ascending, each value kept once, filtered by the range only when one is given.
+std::vector<Resistance> NormaliseStock(std::vector<Resistance> values, const std::optional<ResistanceRange>& range);
+
+// The series values next to a wanted value, over every decade.
+struct NearestValues {
+    std::optional<Resistance> below;  // the largest series value at or below the wanted one
+    std::optional<Resistance> above;  // the smallest at or above it
+    Resistance nearest;               // the nearer of the two (the lower one on a tie)
+    double belowDeviationPercent;     // (below - wanted) / wanted * 100, when below is there
+    double aboveDeviationPercent;
+    double nearestDeviationPercent;
+};
+NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted);
+
+}  // namespace calc
