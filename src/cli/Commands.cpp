@@ -1,0 +1,189 @@
+// Running the subcommands: the solver is asked, the writers write, and stderr gets the reason when nothing fits.
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "calc/InputError.h"
+#include "calc/ResistorValues.h"
+#include "calc/Solver.h"
+#include "calc/ValueText.h"
+#include "cli/NumberText.h"
+#include "cli/OptionText.h"
+#include "cli/OutputBuffer.h"
+#include "cli/PairWriters.h"
+#include "cli/QueryJson.h"
+
+namespace cli {
+
+namespace {
+
+void Reason(const char* text)
+{
+    std::fprintf(stderr, "dividra-cli: %s\n", text);
+}
+
+// A positional text goes to calc as it is; its error names the text already.
+template <class Parse>
+auto Positional(Parse parse)
+{
+    try {
+        return parse();
+    } catch (const calc::InputError& error) {
+        throw UsageError(error.what());
+    }
+}
+
+std::string JsonString(const std::string& text)
+{
+    return nlohmann::json(text).dump();
+}
+
+}  // namespace
+
+int RunSearch(const SearchTexts& texts)
+{
+    const SearchQuery search = ReadSearchQuery(texts);
+    const calc::Query& query = search.query;
+    OutputBuffer out;
+    const auto writer = MakePairWriter(search, out);
+
+    std::size_t count = 0;
+    if (search.sort == calc::SortKey::Order) {
+        // A first pass that only counts: JSON needs the count first, and an arithmetic
+        // error comes out before the first byte. The second pass streams in constant memory.
+        const std::size_t fitting = calc::SolveInOrder(query, [](const calc::Pair&) {});
+        count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
+        writer->Begin(count);
+        std::size_t left = count;
+        calc::SolveInOrder(query, [&](const calc::Pair& pair) {
+            if (left > 0) {
+                --left;
+                writer->Write(pair);
+            }
+        });
+    } else {
+        const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
+        count = pairs.size();
+        writer->Begin(count);
+        for (const calc::Pair& pair : pairs)
+            writer->Write(pair);
+    }
+    writer->End();
+    out.Flush();
+    if (count == 0) {
+        Reason(query.window ? "no resistor pair fits: widen the output range or choose tighter tolerances"
+                            : "no resistor pair fits the limits on total resistance and current");
+        return ExitNothingFits;
+    }
+    return ExitResults;
+}
+
+int RunForward(const ForwardTexts& texts)
+{
+    if (!texts.r1 || !texts.r2)
+        RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
+    const calc::Resistance r1 = ReadResistance("--r1", *texts.r1);
+    const calc::Resistance r2 = ReadResistance("--r2", *texts.r2);
+    ValueSource r1Source, r2Source;
+    const calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
+    const Format format = ReadFormat(texts.format);
+    const calc::Output result = calc::ComputeForward(spreads, r1, r2);
+
+    OutputBuffer out;
+    const std::string r1Text = calc::OhmsText(r1);
+    const std::string r2Text = calc::OhmsText(r2);
+    switch (format) {
+    case Format::Lines:
+        out.Append(calc::FormatComboLine({r1.kilohms, r2.kilohms, result.vout, result.voutMin, result.voutMax}));
+        out.Append('\n');
+        break;
+    case Format::Csv:
+        out.Append("r1_ohm,r2_ohm,vout,vout_min,vout_max\n");
+        out.Append(r1Text + "," + r2Text + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
+                   + ShortestText(result.voutMax) + "\n");
+        break;
+    case Format::Json: {
+        nlohmann::ordered_json query = SpreadsJson(spreads, r1Source, r2Source);
+        out.Append("{\"query\":{\"r1_ohm\":" + r1Text + ",\"r2_ohm\":" + r2Text + ",");
+        out.Append(std::string_view(query.dump()).substr(1));  // the spreads' members after the two values
+        out.Append(",\"result\":{\"vout\":" + ShortestText(result.vout) + ",\"vout_min\":"
+                   + ShortestText(result.voutMin) + ",\"vout_max\":" + ShortestText(result.voutMax) + "}}\n");
+        break;
+    }
+    }
+    out.Flush();
+    return ExitResults;
+}
+
+int RunNearest(const NearestTexts& texts)
+{
+    const calc::Resistance wanted = Positional([&] { return calc::ParseResistanceValue(texts.value); });
+    const std::string series = texts.series.value_or("E24");
+    calc::NearestValues found;
+    try {
+        found = calc::FindNearest(series, wanted);
+    } catch (const calc::InputError& error) {
+        RaiseUsage("--series", error.what());
+    }
+    const Format format = ReadFormat(texts.format);
+
+    struct Row {
+        const char* name;
+        const std::optional<calc::Resistance> value;
+        double deviation;
+    };
+    const Row rows[] = {{"below", found.below, found.belowDeviationPercent},
+                        {"above", found.above, found.aboveDeviationPercent},
+                        {"nearest", found.nearest, found.nearestDeviationPercent}};
+
+    OutputBuffer out;
+    if (format == Format::Csv)
+        out.Append("which,ohm,deviation_percent\n");
+    if (format == Format::Json)
+        out.Append("{\"query\":{\"value_ohm\":" + calc::OhmsText(wanted) + ",\"series\":" + JsonString(series) + "}");
+    for (const Row& row : rows) {
+        const std::string ohms = row.value ? calc::OhmsText(*row.value) : std::string();
+        switch (format) {
+        case Format::Lines:
+            out.Append(std::string(row.name) + " "
+                       + (row.value ? ohms + " ohm (" + calc::FormatFixed4(row.deviation) + " %)" : "none") + "\n");
+            break;
+        case Format::Csv:
+            if (row.value)
+                out.Append(std::string(row.name) + "," + ohms + "," + ShortestText(row.deviation) + "\n");
+            break;
+        case Format::Json:
+            out.Append(",\"" + std::string(row.name) + "\":"
+                       + (row.value ? "{\"ohm\":" + ohms + ",\"deviation_percent\":" + ShortestText(row.deviation) + "}"
+                                    : std::string("null")));
+            break;
+        }
+    }
+    if (format == Format::Json)
+        out.Append("}\n");
+    out.Flush();
+    return ExitResults;
+}
+
+int RunSeries(const SeriesTexts& texts)
+{
+    const calc::ResistanceRange range =
+        texts.range ? ReadResistanceRange("--range", *texts.range) : calc::DefaultSeriesRange();
+    const std::vector<calc::Resistance> values = Positional([&] { return calc::SeriesValues(texts.name, range); });
+    OutputBuffer out;
+    for (const calc::Resistance& value : values) {
+        out.Append(calc::OhmsText(value));
+        out.Append('\n');
+    }
+    out.Flush();
+    if (values.empty()) {
+        Reason("no value of the series in the range");
+        return ExitNothingFits;
+    }
+    return ExitResults;
+}
+
+}  // namespace cli

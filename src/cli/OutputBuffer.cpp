@@ -1,0 +1,57 @@
+// Writing the buffered output in whole blocks, retrying short writes and interrupted calls.
+#include "cli/OutputBuffer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <unistd.h>
+
+namespace cli {
+
+OutputBuffer::OutputBuffer(int fd) : m_data(new char[Capacity]), m_fd(fd) {}
+
+char* OutputBuffer::Reserve(std::size_t size)
+{
+    if (Capacity - m_used < size)
+        Flush();
+    return m_data.get() + m_used;
+}
+
+void OutputBuffer::Append(std::string_view text)
+{
+    while (!text.empty()) {
+        if (m_used == Capacity)
+            Flush();
+        const std::size_t part = std::min(text.size(), Capacity - m_used);
+        std::memcpy(m_data.get() + m_used, text.data(), part);
+        m_used += part;
+        text.remove_prefix(part);
+    }
+}
+
+void OutputBuffer::Append(char c)
+{
+    if (m_used == Capacity)
+        Flush();
+    m_data[m_used++] = c;
+}
+
+void OutputBuffer::Flush()
+{
+    std::size_t done = 0;
+    while (done < m_used) {
+        const ssize_t wrote = ::write(m_fd, m_data.get() + done, m_used - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0) {
+            const int error = errno;
+            m_used = 0;
+            throw std::system_error(error, std::generic_category(), "cannot write the output");
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    m_used = 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,221 @@
+// Turning the search and forward options into the solver's query: defaults, per-resistor overrides, checks.
+#include "cli/SearchQuery.h"
+
+#include <utility>
+#include <vector>
+
+#include "calc/InputError.h"
+#include "cli/OptionText.h"
+#include "cli/StockFile.h"
+#include "rtl/Exceptions.h"
+
+namespace cli {
+
+namespace {
+
+// A resistor's setting: the text of the option that decides it, and that option's name.
+struct Setting {
+    const Text* text = nullptr;
+    std::string option;
+    bool given() const { return text != nullptr; }
+    const std::string& value() const { return **text; }
+};
+
+// The per-resistor option wins over the shared one.
+Setting Choose(const Text& own, const Text& shared, const char* base, int resistor)
+{
+    if (own)
+        return {&own, OptionName(base, resistor)};
+    if (shared)
+        return {&shared, std::string("--") + base};
+    return {nullptr, std::string("--") + base};
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
+{
+    if (texts.vrefRange) {
+        const calc::Range range = ReadRange("--vref-range", *texts.vrefRange);
+        if (!(range.min > 0))
+            RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
+        if (vref < range.min || vref > range.max)
+            RaiseUsage("--vref-range", Quoted(*texts.vrefRange) + " does not hold --vref " + *texts.vref);
+        return range;
+    }
+    if (texts.vrefTol) {
+        const Percent percent = ReadPercent("--vref-tol", *texts.vrefTol);
+        try {
+            return calc::PercentRange(vref, percent.value);
+        } catch (const rtl::Exception& error) {
+            RaiseUsage("--vref-tol", error.what());
+        }
+    }
+    return {vref, vref};
+}
+
+// Tolerance and temperature coefficient of one resistor.
+void ReadSpreadsOf(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choice, ValueSource& source,
+                   bool hasTemperature)
+{
+    const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
+    const Setting tol = Choose(own.tol, texts.shared.tol, "tol", resistor);
+    const Percent percent = ReadPercent(tol.option, tol.given() ? tol.value() : std::string("5"));
+    choice.tolerance = percent.factors;
+    source.tolerancePercent = calc::NearestDouble(percent.value);
+
+    const Setting tcr = Choose(own.tcr, texts.shared.tcr, "tcr", resistor);
+    choice.tcrPpm = tcr.given() ? ReadTcr(tcr.option, tcr.value()) : 0;
+    // Without a temperature range a coefficient would change nothing and look like a worst case.
+    if (choice.tcrPpm != 0 && !hasTemperature)
+        RaiseUsage(tcr.option, "needs --temp MIN..MAX, the temperature range");
+}
+
+// The shared --values are read once, even when both resistors take them.
+class ValueReader {
+public:
+    explicit ValueReader(const SpreadTexts& texts) : m_texts(texts) {}
+
+    std::vector<calc::Resistance> Read(int resistor, ValueSource& source)
+    {
+        const ResistorTexts& own = resistor == 1 ? m_texts.r1 : m_texts.r2;
+        const ResistorTexts& shared = m_texts.shared;
+        const Setting range = Choose(own.range, shared.range, "range", resistor);
+        if (range.given())
+            source.range = ReadResistanceRange(range.option, range.value());
+
+        // The resistor's own source (values or series) wins over both shared ones.
+        const bool ownSource = own.values || own.series;
+        const Setting values = ownSource ? Choose(own.values, Text(), "values", resistor)
+                                         : Choose(Text(), shared.values, "values", resistor);
+        const Setting series = ownSource ? Choose(own.series, Text(), "series", resistor)
+                                         : Choose(Text(), shared.series, "series", resistor);
+
+        std::vector<calc::Resistance> list;
+        if (values.given()) {
+            source.kind = "values";
+            source.text = values.value();
+            list = calc::NormaliseStock(Stock(values, ownSource), source.range);
+        } else {
+            source.kind = "series";
+            source.text = series.given() ? series.value() : std::string("E24");
+            try {
+                list = calc::SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
+            } catch (const calc::InputError& error) {
+                RaiseUsage(series.option, error.what());
+            }
+        }
+        if (list.empty() && range.given())
+            RaiseUsage(range.option, "no value of " + Quoted(source.text) + " in " + Quoted(range.value()));
+        if (list.empty())
+            RaiseUsage(values.given() ? values.option : series.option, "no resistor value");
+        return list;
+    }
+
+private:
+    std::vector<calc::Resistance> Stock(const Setting& values, bool own)
+    {
+        if (own)
+            return ReadStock(values.option, values.value());
+        if (!m_shared)
+            m_shared = ReadStock(values.option, values.value());
+        return *m_shared;
+    }
+
+    const SpreadTexts& m_texts;
+    std::optional<std::vector<calc::Resistance>> m_shared;
+};
+
+calc::SortKey ReadSort(const std::string& text)
+{
+    if (text == "order")
+        return calc::SortKey::Order;
+    if (text == "error")
+        return calc::SortKey::Error;
+    if (text == "span")
+        return calc::SortKey::Span;
+    if (text == "total")
+        return calc::SortKey::Total;
+    RaiseUsage("--sort", Quoted(text) + " is not one of order, error, span, total");
+}
+
+}  // namespace
+
+std::string OptionName(const char* base, int resistor)
+{
+    return std::string("--") + base + std::to_string(resistor);
+}
+
+Format ReadFormat(const std::string& text)
+{
+    if (text == "lines")
+        return Format::Lines;
+    if (text == "csv")
+        return Format::Csv;
+    if (text == "json")
+        return Format::Json;
+    RaiseUsage("--format", Quoted(text) + " is not one of lines, csv, json");
+}
+
+calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source)
+{
+    calc::Query query;
+    if (!texts.vref)
+        RaiseUsage("--vref", "the reference voltage is required");
+    query.vref = ReadPositive("--vref", *texts.vref);
+    query.vrefRange = ReadReferenceRange(texts, query.vref);
+    if (texts.ifb)
+        query.ifb = ReadValueOrRange("--ifb", *texts.ifb);
+    if (texts.temp)
+        query.temperature = ReadRange("--temp", *texts.temp);
+    ReadSpreadsOf(texts, 1, query.r1, r1Source, query.temperature.has_value());
+    ReadSpreadsOf(texts, 2, query.r2, r2Source, query.temperature.has_value());
+    return query;
+}
+
+SearchQuery ReadSearchQuery(const SearchTexts& texts)
+{
+    SearchQuery result;
+    if (!texts.vout)
+        RaiseUsage("--vout", "the wanted output voltage is required");
+    const double vout = ReadNumber("--vout", *texts.vout);
+
+    result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source);
+    calc::Query& query = result.query;
+    query.vout = vout;
+    if (texts.window) {
+        query.window = ReadRange("--window", *texts.window);
+        if (vout < query.window->min || vout > query.window->max)
+            RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
+    } else if (texts.voutTol) {
+        const Percent percent = ReadPercent("--vout-tol", *texts.voutTol);
+        try {
+            query.window = calc::PercentRange(vout, percent.value);
+        } catch (const rtl::Exception& error) {
+            RaiseUsage("--vout-tol", error.what());
+        }
+    }
+
+    ValueReader reader(texts.spreads);
+    query.r1.values = reader.Read(1, result.r1Source);
+    query.r2.values = reader.Read(2, result.r2Source);
+
+    if (texts.total) {
+        const calc::ResistanceRange total = ReadResistanceRange("--total", *texts.total);
+        query.total = std::make_pair(total.low.ohms, total.high.ohms);
+    }
+    if (texts.current)
+        query.current = ReadRange("--current", *texts.current);
+
+    // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
+    const bool window = query.window.has_value();
+    result.sort = texts.sort ? ReadSort(*texts.sort) : window ? calc::SortKey::Order : calc::SortKey::Error;
+    result.limit = texts.limit ? ReadCount("--limit", *texts.limit) : window ? 0 : 10;
+    result.format = ReadFormat(texts.format);
+    return result;
+}
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+// The user's own resistor values for --values: a comma list, one value, or a file of one value a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/ResistorValues.h"
+
+namespace cli {
+
+// Larger stock files are refused rather than read without end (a device, a log).
+inline constexpr std::size_t StockFileMaxBytes = 16u << 20;
+
+// A text with a comma is a list ("4.7k,10k,22k") and a text that is one resistance is a
+// list of one; anything else is the path of a file, opened for reading only (write
+// ./NAME for a file whose name reads as a value). Not sorted; raises UsageError naming
+// the option for a file that cannot be read, is too large, or holds no value.
+std::vector<calc::Resistance> ReadStock(std::string_view option, const std::string& text);
+
+}  // namespace cli

@@ -1,0 +1,124 @@
+// dividra-cli refuses bad input: one line on stderr naming the option and the text, exit code 2, nothing on stdout.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+
+namespace {
+
+using cli_test::RunCli;
+
+struct BadInput {
+    std::vector<std::string> args;
+    std::string message;  // the whole stderr line after "dividra-cli: "
+};
+
+// A valid search that each case spoils by one option; later options win in the table's eyes only
+// by being the one that fails.
+std::vector<std::string> Search(std::vector<std::string> extra, std::vector<std::string> base = {
+                                                                    "--vout", "5", "--vref", "1.25"})
+{
+    std::vector<std::string> args = {"search"};
+    args.insert(args.end(), base.begin(), base.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+void ExpectRefused(const BadInput& c)
+{
+    const cli_test::Run run = RunCli(c.args);
+    const std::string expected = "dividra-cli: " + c.message + "\n";
+    EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(run.err, expected) << testing::PrintToString(c.args) << "\n  expected: " << expected
+                                 << "  got:      " << run.err;
+    EXPECT_EQ(run.out, "") << testing::PrintToString(c.args);
+}
+
+TEST(CliErrors, NumbersRangesAndReferences)
+{
+    const std::vector<BadInput> cases = {
+        {Search({}, {"--vout", "5", "--vref", "abc"}), "--vref: 'abc' is not a number"},
+        {Search({}, {"--vout", "nan", "--vref", "1.25"}), "--vout: 'nan' is not a number"},
+        {Search({}, {"--vout", "5", "--vref", "inf"}), "--vref: 'inf' is not a number"},
+        {Search({}, {"--vout", "5", "--vref", "0"}), "--vref: '0' is not above 0"},
+        {Search({}, {"--vout", "5", "--vref=-1.25"}), "--vref: '-1.25' is not above 0"},
+        {Search({}, {"--vout", "1e999", "--vref", "1.25"}), "--vout: '1e999' is out of range"},
+        {Search({"--window", "5.7..4.4"}), "--window: the minimum is above the maximum in '5.7..4.4'"},
+        {Search({"--window", "4.4..4.9"}), "--window: '4.4..4.9' does not hold --vout 5"},
+        {Search({"--window", "4.4...5.7"}), "--window: '4.4...5.7' is not a range MIN..MAX"},
+        {Search({"--window", "4.4"}), "--window: '4.4' is not a range MIN..MAX"},
+        {Search({"--window", "4.4..inf"}), "--window: 'inf' is not a number"},
+        {Search({"--vref-range", "1.3..1.4"}), "--vref-range: '1.3..1.4' does not hold --vref 1.25"},
+        {Search({"--vref-range", "0..1.3"}), "--vref-range: the minimum of '0..1.3' is not above 0"},
+        {Search({"--vref-tol", "0"}), "--vref-tol: the percent '0' is not above 0 and below 100"},
+        {Search({"--vout-tol", "100"}), "--vout-tol: the percent '100' is not above 0 and below 100"},
+        {Search({"--ifb", "1uA"}), "--ifb: '1uA' is not a number"},
+        {Search({"--temp", "85..-40"}), "--temp: the minimum is above the maximum in '85..-40'"},
+        {Search({"--current", "1e-3..1e-4"}), "--current: the minimum is above the maximum in '1e-3..1e-4'"},
+        {Search({"--total", "100k..10k"}), "--total: the minimum is above the maximum in '100k..10k'"},
+    };
+    for (const BadInput& c : cases)
+        ExpectRefused(c);
+}
+
+TEST(CliErrors, ResistorsTolerancesAndLimits)
+{
+    const cli_test::TempFile empty("empty.txt", "# nothing but a comment\n\n");
+    const cli_test::TempFile bad("bad.txt", "4k7\n10k\nten\n");
+    const std::vector<BadInput> cases = {
+        {Search({"--tol", "0"}), "--tol: the percent '0' is not above 0 and below 100"},
+        {Search({"--tol1", "100"}), "--tol1: the percent '100' is not above 0 and below 100"},
+        {Search({"--tol", "1", "--tol2", "-1"}), "--tol2: the percent '-1' is not above 0 and below 100"},
+        {Search({"--tol", "five"}), "--tol: 'five' is not a number"},
+        {Search({"--tcr", "100"}), "--tcr: needs --temp MIN..MAX, the temperature range"},
+        {Search({"--tcr1=-5", "--temp", "0..70"}), "--tcr1: '-5' is negative (give the magnitude in ppm/K)"},
+        {Search({"--series", "E25"}), "--series: unknown series 'E25'"},
+        {Search({"--series2", "e24"}), "--series2: unknown series 'e24'"},
+        {Search({"--range", "10k..1k"}), "--range: the minimum is above the maximum in '10k..1k'"},
+        {Search({"--range1", "1.25k..1.29k"}), "--range1: no value of 'E24' in '1.25k..1.29k'"},
+        {Search({"--range", "0..1k"}), "--range: '0' is not a resistance"},
+        {Search({"--values", "4k7,1x"}), "--values: '1x' is not a resistance"},
+        {Search({"--values", empty.path()}), "--values: " + empty.path() + ": no resistor value"},
+        {Search({"--values2", bad.path()}), "--values2: " + bad.path() + ": line 3: 'ten' is not a resistance"},
+        {Search({"--values", "no-such-stock.txt"}),
+         "--values: cannot read 'no-such-stock.txt': No such file or directory"},
+        {Search({"--sort", "best"}), "--sort: 'best' is not one of order, error, span, total"},
+        {Search({"--limit", "0"}), "--limit: '0' is not a positive whole number"},
+        {Search({"--limit", "2.5"}), "--limit: '2.5' is not a positive whole number"},
+        {Search({"--limit=-3"}), "--limit: '-3' is not a positive whole number"},
+        {Search({"--limit", "1e3"}), "--limit: '1e3' is not a positive whole number"},
+        {Search({"--format", "xml"}), "--format: 'xml' is not one of lines, csv, json"},
+    };
+    for (const BadInput& c : cases)
+        ExpectRefused(c);
+}
+
+TEST(CliErrors, OtherCommandsAndTheCommandLine)
+{
+    const std::vector<BadInput> cases = {
+        {{"forward", "--r1", "4k7k", "--r2", "1k", "--vref", "1.25"}, "--r1: '4k7k' is not a resistance"},
+        {{"forward", "--r1", "4k7", "--r2", "0", "--vref", "1.25"}, "--r2: '0' is not a resistance"},
+        {{"forward", "--r1", "4k7", "--r2", "1k", "--vref", "1.25", "--tol2", "20%"}, "--tol2: '20%' is not a number"},
+        {{"nearest", "x"}, "'x' is not a resistance"},
+        {{"nearest", "4k7", "--series", "E5"}, "--series: unknown series 'E5'"},
+        {{"series", "E25"}, "unknown series 'E25'"},
+        {{"series", "E24", "--range", "1k"}, "--range: '1k' is not a range MIN..MAX"},
+        {{"search", "--vref", "1.25"}, "--vout is required (see dividra-cli --help)"},
+        {Search({"--window", "4..6", "--vout-tol", "2"}), "--window excludes --vout-tol (see dividra-cli --help)"},
+        {Search({"--series", "E24", "--values", "1k"}), "--series excludes --values (see dividra-cli --help)"},
+        {Search({"--frobnicate"}), "The following argument was not expected: --frobnicate (see dividra-cli --help)"},
+        {{}, "A subcommand is required (see dividra-cli --help)"},
+    };
+    for (const BadInput& c : cases)
+        ExpectRefused(c);
+}
+
+// The arithmetic's own errors keep the window's messages.
+TEST(CliErrors, ArithmeticErrorsKeepTheWindowsMessages)
+{
+    ExpectRefused({Search({"--vref-range", "1e-310..2", "--window", "4..6"}), "Floating point overflow"});
+}
+
+}  // namespace

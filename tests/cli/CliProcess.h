@@ -1,0 +1,35 @@
+// Running the built dividra-cli as a child process and collecting its exit code, stdout and stderr.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli_test {
+
+struct Run {
+    int exitCode = -1;  // the status of a normal exit; -1 after a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with these arguments (not through a shell).
+Run RunCli(const std::vector<std::string>& arguments);
+
+// The lines of a text, each without its LF; a last line without LF counts too.
+std::vector<std::string> Lines(const std::string& text);
+
+// A file in a fresh temporary directory, removed with the object.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& content);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_dir;
+    std::string m_path;
+};
+
+}  // namespace cli_test

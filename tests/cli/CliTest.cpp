@@ -1,0 +1,340 @@
+// dividra-cli end to end: the window's listing line for line, each format read back against the solver, forward, nearest, series.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+#include "CsvReader.h"
+#include "calc/Solver.h"
+#include "calc/calc.h"
+#include "dividra/Version.h"
+#include "rtl/FloatText.h"
+
+namespace {
+
+using cli_test::Lines;
+using cli_test::Number;
+using cli_test::ReadCsv;
+using cli_test::Run;
+using cli_test::RunCli;
+
+calc::Resistance R(const char* text)
+{
+    return calc::ParseResistanceValue(text);
+}
+
+calc::Factors Tol(const char* percent)
+{
+    return calc::PercentFactors(calc::ParseDecimal(percent));
+}
+
+std::vector<calc::Pair> InOrder(const calc::Query& query)
+{
+    std::vector<calc::Pair> pairs;
+    calc::SolveInOrder(query, [&](const calc::Pair& pair) { pairs.push_back(pair); });
+    return pairs;
+}
+
+// The window's result lines for a search of one tolerance class.
+std::vector<std::string> WindowLines(calc::TTolerance tolerance, double voutMin, double voutMax, double vsense,
+                                     double vsenseMin, double vsenseMax)
+{
+    calc::ComboTable.count.store(0);
+    calc::SearchCombos(tolerance, voutMin, voutMax, vsense, vsenseMin, vsenseMax);
+    std::vector<std::string> lines;
+    for (std::uint32_t i = 0; i < calc::ComboTable.count.load(); ++i)
+        lines.push_back(calc::FormatComboLine(calc::ComboTable.records[i]));
+    return lines;
+}
+
+TEST(CliSearch, LinesForTheWindowsParametersAreTheWindowsListing)
+{
+    struct Case {
+        std::vector<std::string> extra;  // beyond the voltages
+        calc::TTolerance tolerance;
+        double vout, voutMin, voutMax, vsense, vsenseMin, vsenseMax;
+    };
+    const Case cases[] = {
+        {{}, calc::TTolerance::Percent5, 5, 4.4, 5.7, 1.25, 1.2, 1.3},
+        {{"--series", "E96+E24", "--tol", "1"}, calc::TTolerance::Percent1, 5, 4.4, 5.7, 1.25, 1.2, 1.3},
+        {{}, calc::TTolerance::Percent5, 10, 0, 1000, 1, 1, 1},
+        {{"--series", "E96+E24", "--tol", "1"}, calc::TTolerance::Percent1, 3.3, 3.2, 3.45, 0.8, 0.79, 0.81},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> expected =
+            WindowLines(c.tolerance, c.voutMin, c.voutMax, c.vsense, c.vsenseMin, c.vsenseMax);
+        ASSERT_FALSE(expected.empty());
+        std::vector<std::string> args = {"search", "--vout", calc::FormatFixed4(c.vout), "--window",
+                                         rtl::FloatToStr(c.voutMin) + ".." + rtl::FloatToStr(c.voutMax),
+                                         "--vref", rtl::FloatToStr(c.vsense), "--vref-range",
+                                         rtl::FloatToStr(c.vsenseMin) + ".." + rtl::FloatToStr(c.vsenseMax)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Run run = RunCli(args);
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Lines(run.out), expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Mixed series, per-resistor tolerances and a feedback current: every CSV field is the solver's, to the bit.
+TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
+{
+    const Run run = RunCli({"search", "--vout", "3.3", "--vout-tol", "2", "--vref", "0.8", "--vref-tol", "0.5",
+                            "--series1", "E48", "--series2", "E96", "--range", "1k..100k", "--tol1", "1", "--tol2",
+                            "0.5", "--ifb", "10e-9..50e-9", "--format", "csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    calc::Query query;
+    const calc::ResistanceRange range{R("1k"), R("100k")};
+    query.r1 = {calc::SeriesValues("E48", range), Tol("1"), 0};
+    query.r2 = {calc::SeriesValues("E96", range), Tol("0.5"), 0};
+    query.vref = 0.8;
+    query.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
+    query.ifb = {10e-9, 50e-9};
+    query.vout = 3.3;
+    query.window = calc::PercentRange(3.3, calc::ParseDecimal("2"));
+    const std::vector<calc::Pair> pairs = InOrder(query);
+    ASSERT_GT(pairs.size(), 10u);
+
+    const cli_test::Csv csv = ReadCsv(run.out);
+    EXPECT_EQ(csv.header, (std::vector<std::string>{"r1_ohm", "r2_ohm", "vout", "vout_min", "vout_max", "vout_error",
+                                                    "r_total_ohm", "current_a"}));
+    ASSERT_EQ(csv.rows.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const calc::Pair& p = pairs[i];
+        const std::vector<std::string>& row = csv.rows[i];
+        const calc::Resistance& r1 = query.r1.values[p.r1];
+        const calc::Resistance& r2 = query.r2.values[p.r2];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + row[0] + "," + row[1]);
+        EXPECT_EQ(row[0], calc::OhmsText(r1));
+        EXPECT_EQ(row[1], calc::OhmsText(r2));
+        EXPECT_EQ(Number(row[2]), p.vout);
+        EXPECT_EQ(Number(row[3]), p.voutMin);
+        EXPECT_EQ(Number(row[4]), p.voutMax);
+        EXPECT_EQ(Number(row[5]), p.error);
+        EXPECT_EQ(row[6], calc::SumText(r1.ohms, r2.ohms));
+        EXPECT_EQ(Number(row[7]), p.current);
+    }
+}
+
+// Temperature coefficient and limits: the JSON document holds the query as understood and the solver's pairs.
+TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
+{
+    const Run run = RunCli({"search", "--vout", "5", "--window", "4.8..5.2", "--vref", "1.25", "--vref-range",
+                            "1.24..1.26", "--series", "E96", "--tol", "1", "--tcr", "50", "--temp=-40..85", "--total",
+                            "10k..50k", "--current", "1e-4..1", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    calc::Query query;
+    const std::vector<calc::Resistance> values = calc::SeriesValues("E96", calc::DefaultSeriesRange());
+    query.r1 = query.r2 = {values, Tol("1"), 50};
+    query.vref = 1.25;
+    query.vrefRange = {1.24, 1.26};
+    query.temperature = calc::Range{-40, 85};
+    query.vout = 5;
+    query.window = calc::Range{4.8, 5.2};
+    query.total = std::make_pair(R("10k").ohms, R("50k").ohms);
+    query.current = calc::Range{1e-4, 1};
+    const std::vector<calc::Pair> pairs = InOrder(query);
+    ASSERT_GT(pairs.size(), 0u);
+
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    const nlohmann::json& q = doc.at("query");
+    EXPECT_EQ(q.at("vout"), 5.0);
+    EXPECT_EQ(q.at("window"), (nlohmann::json{{"min", 4.8}, {"max", 5.2}}));
+    EXPECT_EQ(q.at("vref_range"), (nlohmann::json{{"min", 1.24}, {"max", 1.26}}));
+    EXPECT_EQ(q.at("temperature_c"), (nlohmann::json{{"min", -40.0}, {"max", 85.0}}));
+    EXPECT_EQ(q.at("r1").at("series"), "E96");
+    EXPECT_EQ(q.at("r2").at("count"), values.size());
+    EXPECT_EQ(q.at("r2").at("tcr_ppm"), 50.0);
+    EXPECT_EQ(q.at("r1").at("tolerance_factors"), (nlohmann::json{{"lower", 0.99}, {"upper", 1.01}}));
+    EXPECT_EQ(q.at("total_ohm"), (nlohmann::json{{"min", 10000.0}, {"max", 50000.0}}));
+    EXPECT_EQ(q.at("sort"), "order");
+    EXPECT_TRUE(q.at("limit").is_null());
+
+    EXPECT_EQ(doc.at("count"), pairs.size());
+    const nlohmann::json& results = doc.at("results");
+    ASSERT_EQ(results.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const calc::Pair& p = pairs[i];
+        const nlohmann::json& r = results[i];
+        SCOPED_TRACE(r.dump());
+        EXPECT_EQ(r.at("r1_ohm").get<double>(), calc::NearestDouble(values[p.r1].ohms));
+        EXPECT_EQ(r.at("r2_ohm").get<double>(), calc::NearestDouble(values[p.r2].ohms));
+        EXPECT_EQ(r.at("vout").get<double>(), p.vout);
+        EXPECT_EQ(r.at("vout_min").get<double>(), p.voutMin);
+        EXPECT_EQ(r.at("vout_max").get<double>(), p.voutMax);
+        EXPECT_EQ(r.at("vout_error").get<double>(), p.error);
+        EXPECT_EQ(r.at("current_a").get<double>(), p.current);
+        EXPECT_EQ(r.at("r_total_ohm").get<double>(),
+                  calc::NearestDouble(calc::ParseDecimal(calc::SumText(values[p.r1].ohms, values[p.r2].ohms))));
+    }
+}
+
+// Sorted and limited output is the solver's ranking; with no window the best ten by error.
+TEST(CliSearch, SortAndLimitAreTheSolversRanking)
+{
+    struct Case {
+        std::vector<std::string> extra;
+        std::optional<calc::Range> window;
+        calc::SortKey key;
+        std::size_t limit;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, calc::SortKey::Error, 10},
+        {{"--sort", "total", "--limit", "25"}, std::nullopt, calc::SortKey::Total, 25},
+        {{"--window", "3.2..3.4", "--sort", "span", "--limit", "7"}, calc::Range{3.2, 3.4}, calc::SortKey::Span, 7},
+        {{"--window", "3.2..3.4", "--limit", "3"}, calc::Range{3.2, 3.4}, calc::SortKey::Order, 3},
+    };
+    calc::Query query;
+    const std::vector<calc::Resistance> values = calc::SeriesValues("E192", {R("10"), R("10M")});
+    query.r1 = query.r2 = {values, Tol("0.1"), 0};
+    query.vref = query.vrefRange.min = query.vrefRange.max = 0.8;
+    query.vout = 3.3;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"search", "--vout", "3.3", "--vref", "0.8", "--series", "E192",
+                                         "--range", "10..10M", "--tol", "0.1", "--format", "csv"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        query.window = c.window;
+        const std::vector<calc::Pair> ranked = calc::SolveRanked(query, c.key, c.limit);
+        ASSERT_EQ(ranked.size(), c.limit);
+
+        const Run run = RunCli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const cli_test::Csv csv = ReadCsv(run.out);
+        ASSERT_EQ(csv.rows.size(), ranked.size());
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            EXPECT_EQ(csv.rows[i][0], calc::OhmsText(values[ranked[i].r1])) << "row " << i;
+            EXPECT_EQ(csv.rows[i][1], calc::OhmsText(values[ranked[i].r2])) << "row " << i;
+            EXPECT_EQ(Number(csv.rows[i][5]), ranked[i].error) << "row " << i;
+        }
+    }
+}
+
+TEST(CliSearch, StockFileAndListGiveTheSameValues)
+{
+    const cli_test::TempFile stock("stock.txt", "# the drawer\n4k7\n1k\n\n# twice and unsorted\n4700\n2k2\n10k\n");
+    const std::vector<std::string> base = {"search", "--vout", "5", "--window", "3..9", "--vref", "1.25",
+                                           "--format", "csv"};
+    std::vector<std::string> fromFile = base, fromList = base;
+    fromFile.insert(fromFile.end(), {"--values", stock.path()});
+    fromList.insert(fromList.end(), {"--values", "10k,2k2,1k,4k7"});
+    const Run file = RunCli(fromFile);
+    const Run list = RunCli(fromList);
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    EXPECT_EQ(file.out, list.out);
+    const cli_test::Csv csv = ReadCsv(file.out);
+    // R1-major, both ascending over 1k, 2k2, 4k7, 10k.
+    std::vector<std::string> pairs;
+    for (const auto& row : csv.rows)
+        pairs.push_back(row[0] + "/" + row[1]);
+    EXPECT_EQ(pairs, (std::vector<std::string>{"4700/1000", "10000/2200"}));
+
+    // A per-resistor list wins over the shared series.
+    const Run mixed = RunCli({"search", "--vout", "5", "--window", "3..9", "--vref", "1.25", "--series", "E6",
+                              "--values2", "1k", "--format", "csv"});
+    ASSERT_EQ(mixed.exitCode, 0) << mixed.err;
+    for (const auto& row : ReadCsv(mixed.out).rows)
+        EXPECT_EQ(row[1], "1000");
+}
+
+TEST(CliSearch, NothingFitsIsExitOneWithAnEmptyResult)
+{
+    const std::vector<std::string> query = {"search", "--vout", "3.3", "--window", "3.3..3.3",
+                                            "--vref", "1.25", "--vref-range", "1.25..1.25"};
+    for (const char* format : {"lines", "csv", "json"}) {
+        std::vector<std::string> args = query;
+        args.insert(args.end(), {"--format", format});
+        const Run run = RunCli(args);
+        SCOPED_TRACE(format);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("dividra-cli: no resistor pair fits", 0), 0u) << run.err;
+        if (std::string(format) == "lines")
+            EXPECT_EQ(run.out, "");
+        if (std::string(format) == "csv")
+            EXPECT_EQ(run.out, std::string(
+                "r1_ohm,r2_ohm,vout,vout_min,vout_max,vout_error,r_total_ohm,current_a\n"));
+        if (std::string(format) == "json") {
+            const nlohmann::json doc = nlohmann::json::parse(run.out);
+            EXPECT_EQ(doc.at("count"), 0);
+            EXPECT_TRUE(doc.at("results").empty());
+        }
+    }
+}
+
+TEST(CliForward, TheWindowsForwardComputation)
+{
+    const std::vector<std::string> args = {"forward", "--r1", "3k", "--r2", "1K", "--vref", "1.25",
+                                           "--vref-range", "1.2..1.3"};
+    const Run lines = RunCli(args);
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(lines.out, "R1 = 3K,  R2 = 1K;    Vout = 5.0000 V   ( 4.4571 ~ 5.6105)\n");
+
+    std::vector<std::string> csvArgs = args;
+    csvArgs.insert(csvArgs.end(), {"--tol1", "1", "--format", "csv"});
+    const Run csvRun = RunCli(csvArgs);
+    ASSERT_EQ(csvRun.exitCode, 0) << csvRun.err;
+    const cli_test::Csv csv = ReadCsv(csvRun.out);
+    ASSERT_EQ(csv.rows.size(), 1u);
+    const calc::TOutputRange range =
+        calc::ComputeOutputRange(3000, calc::TTolerance::Percent1, 1000, calc::TTolerance::Percent5, 1.2, 1.3);
+    EXPECT_EQ(csv.rows[0][0], "3000");
+    EXPECT_EQ(Number(csv.rows[0][2]), calc::ComputeOutputVoltage(3000, 1000, 1.25));
+    EXPECT_EQ(Number(csv.rows[0][3]), range.VoutMin);
+    EXPECT_EQ(Number(csv.rows[0][4]), range.VoutMax);
+
+    std::vector<std::string> jsonArgs = args;
+    jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+    const Run jsonRun = RunCli(jsonArgs);
+    ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err;
+    const nlohmann::json doc = nlohmann::json::parse(jsonRun.out);
+    EXPECT_EQ(doc.at("query").at("r1_ohm"), 3000);
+    EXPECT_EQ(doc.at("query").at("vref"), 1.25);
+    EXPECT_EQ(doc.at("result").at("vout"), 5.0);
+}
+
+TEST(CliValues, NearestAndSeries)
+{
+    const Run nearest = RunCli({"nearest", "4k8", "--series", "E24"});
+    EXPECT_EQ(nearest.exitCode, 0) << nearest.err;
+    EXPECT_EQ(nearest.out, "below 4700 ohm (-2.0833 %)\nabove 5100 ohm (6.2500 %)\nnearest 4700 ohm (-2.0833 %)\n");
+
+    const Run json = RunCli({"nearest", "4k8", "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc.at("above").at("ohm"), 5100);
+    EXPECT_EQ(doc.at("above").at("deviation_percent"), 6.25);
+
+    const Run e12 = RunCli({"series", "E12", "--range", "1k..10k"});
+    EXPECT_EQ(e12.exitCode, 0) << e12.err;
+    EXPECT_EQ(Lines(e12.out), (std::vector<std::string>{"1000", "1200", "1500", "1800", "2200", "2700", "3300",
+                                                        "3900", "4700", "5600", "6800", "8200", "10000"}));
+    const Run e192 = RunCli({"series", "E192", "--range", "9.1k..9.4k"});
+    EXPECT_EQ(Lines(e192.out), (std::vector<std::string>{"9100", "9200", "9310"}));
+
+    const Run none = RunCli({"series", "E24", "--range", "1.25k..1.29k"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(Lines(none.err).size(), 1u);
+}
+
+TEST(CliHelp, HelpWithExamplesAndTheVersion)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"search", "--help"}, {"forward", "--help"}, {"nearest", "--help"}, {"series", "--help"}}) {
+        const Run run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args);
+        EXPECT_NE(run.out.find("Examples:"), std::string::npos) << testing::PrintToString(args);
+        EXPECT_EQ(run.err, "");
+    }
+    const Run version = RunCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("dividra-cli ") + DIVIDRA_VERSION + "\n");
+}
+
+}  // namespace
