@@ -25,8 +25,10 @@ inline std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { re
 
 // A plain number text: an optional sign, digits with at most one point (a digit on at
 // least one side), an optional exponent (e or E, optional sign, digits). No blanks, no
-// "inf" or "nan". Raises InputError naming the text when it is none, or when it has
-// more than 19 significant digits.
+// "inf" or "nan". Raises InputError naming the text when it is none ("'abc' is not a
+// number"), when it has more than 19 significant digits, or when its leading digit lies
+// beyond 10^9999 or below 10^-9999 ("'1e99999' is out of range"), far outside the double
+// range, so that an exact sum stays a short text.
 Decimal ParseDecimal(std::string_view text);
 
 // The double nearest the exact value; EOverflow beyond the double range.
@@ -40,5 +42,14 @@ std::string SumText(const Decimal& a, const Decimal& b);
 
 // Compares the exact sum a + b with limit.
 std::strong_ordering CompareSum(const Decimal& a, const Decimal& b, const Decimal& limit);
+
+// Compares the exact sums a + b and c + d.
+std::strong_ordering CompareSums(const Decimal& a, const Decimal& b, const Decimal& c, const Decimal& d);
+
+// The exact difference a - b in plain notation.
+std::string DifferenceText(const Decimal& a, const Decimal& b);
+
+// value * 10^power, exact.
+Decimal ScaledByPowerOfTen(const Decimal& value, int power);
 
 }  // namespace calc

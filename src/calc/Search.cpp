@@ -37,17 +37,17 @@ void SearchCombos(TTolerance tolerance, double VoutMin, double VoutMax, double V
     // bounds are formed once, on the stack.
     double scaledMin[MaxSeriesLength];
     double scaledMax[MaxSeriesLength];
-    for (std::size_t j = 0; j < series.count; ++j) {
-        scaledMin[j] = Store(Mul(series.values[j], lower));
-        scaledMax[j] = Store(Mul(series.values[j], upper));
+    for (std::size_t j = 0; j < series.size(); ++j) {
+        scaledMin[j] = Store(Mul(series[j], lower));
+        scaledMax[j] = Store(Mul(series[j], upper));
     }
 
     std::uint32_t count = ComboTable.count.load(std::memory_order_relaxed);
-    for (std::size_t i = 0; i < series.count; ++i) {
-        const double R1 = series.values[i];
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const double R1 = series[i];
         const double R1min = scaledMin[i];
         const double R1max = scaledMax[i];
-        for (std::size_t j = 0; j < series.count; ++j) {
+        for (std::size_t j = 0; j < series.size(); ++j) {
             // The quotients stay in extended precision for the tests and for the range.
             const Extended lowRatio = Div(R1min, scaledMax[j]);
             if (lowRatio < kmin)
@@ -58,7 +58,7 @@ void SearchCombos(TTolerance tolerance, double VoutMin, double VoutMax, double V
             // Only a caller that left an old count in place could reach the end of the table.
             if (count >= ComboCapacity) [[unlikely]]
                 return;
-            const double R2 = series.values[j];
+            const double R2 = series[j];
             TResistorCombo& record = ComboTable.records[count];
             record.R1 = R1;
             record.R2 = R2;

@@ -38,8 +38,8 @@ const double StandardSeries1[228] = {
 TSeries SeriesFor(TTolerance tolerance)
 {
     if (tolerance == TTolerance::Percent1)
-        return {StandardSeries1, 228};
-    return {StandardSeries5, 48};
+        return StandardSeries1;
+    return StandardSeries5;
 }
 
 }  // namespace calc

@@ -1,7 +1,7 @@
 // The standard resistor values offered for each tolerance class (kilohms, ascending).
 #pragma once
 
-#include <cstddef>
+#include <span>
 
 #include "calc/Tolerance.h"
 
@@ -12,10 +12,8 @@ extern const double StandardSeries5[48];
 // The union of E96 and E24 over the same two decades, each value once.
 extern const double StandardSeries1[228];
 
-struct TSeries {
-    const double* values;
-    std::size_t count;
-};
+// A table of values, read-only and ascending.
+using TSeries = std::span<const double>;
 
 // StandardSeries5 and 48 for 5%, StandardSeries1 and 228 for 1%.
 TSeries SeriesFor(TTolerance tolerance);

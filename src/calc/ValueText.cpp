@@ -10,64 +10,11 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
+#include "rtl/NumberGrammar.h"
 
 namespace calc {
 
 namespace {
-
-// The number grammar of the text conversion as an automaton, so that one pass tells
-// for every prefix whether it is a number text.
-enum class NumberState : std::uint8_t {
-    Start,      // leading blanks
-    Sign,
-    Integer,    // digits before any point
-    LonePoint,  // a point with no digit before it
-    Fraction,   // the point after digits, or digits after the point
-    ExpMark,
-    ExpSign,
-    ExpDigits,
-    Trailing,   // blanks after a complete number
-    Dead,
-};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-NumberState Next(NumberState state, char c)
-{
-    using S = NumberState;
-    const bool digit = IsDigit(c);
-    const bool sign = c == '+' || c == '-';
-    const bool exp = c == 'e' || c == 'E';
-    switch (state) {
-    case S::Start:
-        return c == ' ' ? S::Start : sign ? S::Sign : digit ? S::Integer : c == '.' ? S::LonePoint : S::Dead;
-    case S::Sign:
-        return digit ? S::Integer : c == '.' ? S::LonePoint : S::Dead;
-    case S::Integer:
-        return digit ? S::Integer : c == '.' ? S::Fraction : exp ? S::ExpMark : c == ' ' ? S::Trailing : S::Dead;
-    case S::LonePoint:
-    case S::Fraction:
-        return digit ? S::Fraction : exp ? S::ExpMark : c == ' ' ? S::Trailing : S::Dead;
-    case S::ExpMark:
-        return sign ? S::ExpSign : digit ? S::ExpDigits : S::Dead;
-    case S::ExpSign:
-        return digit ? S::ExpDigits : S::Dead;
-    case S::ExpDigits:
-        return digit ? S::ExpDigits : c == ' ' ? S::Trailing : S::Dead;
-    case S::Trailing:
-        return c == ' ' ? S::Trailing : S::Dead;
-    case S::Dead:
-        break;
-    }
-    return S::Dead;
-}
-
-bool IsNumber(NumberState state)
-{
-    using S = NumberState;
-    return state == S::Integer || state == S::LonePoint || state == S::Fraction || state == S::ExpDigits
-        || state == S::Trailing;
-}
 
 // Longest FormatFixed4 text: a sign, the 309 integer digits of the largest double, the point and four decimals.
 constexpr std::size_t Fixed4MaxLength = 1 + 309 + 1 + 4;
@@ -128,11 +75,11 @@ double ParseResistance(const std::string& text)
     // point, then blanks (a sign, a leading blank or an exponent mark fails at once), so
     // their values never fall: if any of them overflows, the last one does, and only the
     // last one needs converting.
-    NumberState state = NumberState::Start;
+    rtl::NumberState state = rtl::NumberState::Start;
     std::size_t i = 0;
     for (; i < length && all[i] != 'K'; ++i) {
-        state = Next(state, all[i]);
-        if (!IsNumber(state)) {
+        state = rtl::NextNumberState(state, all[i]);
+        if (!rtl::IsNumber(state)) {
             if (i > 0)
                 (void)rtl::TextToFloat(all.substr(0, i));  // an overflow comes before the conversion error
             rtl::RaiseConvertError(all.substr(0, CharacterEnd(all, i)));

@@ -1,14 +1,13 @@
 // Key filters of the main window's number fields.
 #include "input/KeyFilters.h"
 
+#include "rtl/NumberGrammar.h"
+
 namespace {
 
-constexpr char Backspace = 8;
+using rtl::IsDigit;
 
-bool IsDigit(char key)
-{
-    return key >= '0' && key <= '9';
-}
+constexpr char Backspace = 8;
 
 bool IsKilo(char key)
 {

@@ -9,12 +9,11 @@
 #include <system_error>
 
 #include "rtl/Exceptions.h"
+#include "rtl/NumberGrammar.h"
 
 namespace rtl {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* SkipDigits(const char* p, const char* end)
 {
@@ -41,57 +40,45 @@ long long LeadingExponent(const char* intBegin, const char* intEnd, const char* 
 
 double TextToFloat(std::string_view text)
 {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* p = begin;
-    while (p != end && *p == ' ')
-        ++p;
-    const char* last = end;
-    while (last != p && last[-1] == ' ')
-        --last;
+    // The grammar decides; what follows only takes the checked text apart.
+    const NumberScan scan = ScanNumber(text);
+    if (!scan.IsNumber())
+        RaiseConvertError(text);
 
+    const char* p = text.data();
+    const char* last = p + text.size();
+    while (*p == ' ')
+        ++p;
+    while (last[-1] == ' ')
+        --last;
     bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) {
+    if (*p == '+' || *p == '-') {
         negative = *p == '-';
         ++p;
     }
     const char* const mantissa = p;
     const char* const intEnd = SkipDigits(p, last);
-    p = intEnd;
-    bool point = false;
-    const char* fracBegin = p;
-    if (p != last && *p == '.') {
-        point = true;
-        fracBegin = p + 1;
-        p = SkipDigits(fracBegin, last);
+    const char* fracBegin = intEnd;
+    const char* fracEnd = intEnd;
+    if (intEnd != last && *intEnd == '.') {
+        fracBegin = intEnd + 1;
+        fracEnd = SkipDigits(fracBegin, last);
     }
-    const char* const fracEnd = p;
-    const bool anyDigit = intEnd != mantissa || fracEnd != fracBegin;
-    if (!anyDigit && !point)
-        RaiseConvertError(text);
-
     long long exponent = 0;
-    if (p != last && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (p != last && (*p == '+' || *p == '-')) {
-            expNegative = *p == '-';
-            ++p;
-        }
-        const char* digits = p;
-        for (; p != last && IsDigit(*p); ++p)
+    if (fracEnd != last) {  // the exponent mark
+        const char* e = fracEnd + 1;
+        const bool expNegative = *e == '-';
+        if (*e == '+' || *e == '-')
+            ++e;
+        for (; e != last; ++e)
             if (exponent < 1'000'000'000'000LL)
-                exponent = exponent * 10 + (*p - '0');
-        if (p == digits)
-            RaiseConvertError(text);
+                exponent = exponent * 10 + (*e - '0');
         if (expNegative)
             exponent = -exponent;
     }
-    if (p != last)
-        RaiseConvertError(text);
 
     // A lone point, with or without an exponent, is zero.
-    if (!anyDigit)
+    if (!scan.mantissaDigit)
         return negative ? -0.0 : 0.0;
 
     double value = 0;

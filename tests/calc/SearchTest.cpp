@@ -114,9 +114,9 @@ TEST(SearchCombos, EveryPairFitsAWideRange)
     for (TTolerance tolerance : {P5, P1}) {
         const calc::TSeries series = calc::SeriesFor(tolerance);
         const std::uint32_t count = Search(tolerance, 0, 1000, 1, 1, 1);
-        ASSERT_EQ(count, series.count * series.count);
+        ASSERT_EQ(count, series.size() * series.size());
         for (std::uint32_t i = 0; i < count; ++i) {
-            const Pair expected(series.values[i / series.count], series.values[i % series.count]);
+            const Pair expected(series[i / series.size()], series[i % series.size()]);
             ASSERT_EQ(Pair(ComboTable.records[i].R1, ComboTable.records[i].R2), expected) << "record " << i;
         }
     }

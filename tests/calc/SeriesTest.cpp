@@ -20,10 +20,10 @@ TEST(Series, EachClassYieldsItsTableAndCount)
 {
     const calc::TSeries five = SeriesFor(TTolerance::Percent5);
     const calc::TSeries one = SeriesFor(TTolerance::Percent1);
-    EXPECT_EQ(five.values, StandardSeries5);
-    EXPECT_EQ(five.count, 48u);
-    EXPECT_EQ(one.values, StandardSeries1);
-    EXPECT_EQ(one.count, 228u);
+    EXPECT_EQ(five.data(), StandardSeries5);
+    EXPECT_EQ(five.size(), 48u);
+    EXPECT_EQ(one.data(), StandardSeries1);
+    EXPECT_EQ(one.size(), 228u);
 }
 
 TEST(Series, NotableEntries)
@@ -52,12 +52,12 @@ TEST(Series, AscendingWithinTheOfferedRange)
 {
     for (TTolerance tolerance : {TTolerance::Percent5, TTolerance::Percent1}) {
         const calc::TSeries series = SeriesFor(tolerance);
-        SCOPED_TRACE(series.count);
-        EXPECT_EQ(series.values[0], 1.0);
-        EXPECT_LE(series.values[series.count - 1], 97.6);
+        SCOPED_TRACE(series.size());
+        EXPECT_EQ(series[0], 1.0);
+        EXPECT_LE(series[series.size() - 1], 97.6);
         // Strictly ascending: the E24 values that are also E96 values appear once.
-        for (std::size_t i = 1; i < series.count; ++i)
-            EXPECT_LT(series.values[i - 1], series.values[i]) << "at entry " << i + 1;
+        for (std::size_t i = 1; i < series.size(); ++i)
+            EXPECT_LT(series[i - 1], series[i]) << "at entry " << i + 1;
     }
 }
 

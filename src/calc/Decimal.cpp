@@ -1,0 +1,282 @@
+// Exact decimal numbers: reading them, their nearest doubles, their plain texts and exact sums.
+#include "calc/Decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "calc/InputError.h"
+#include "rtl/FloatText.h"
+#include "rtl/NumberGrammar.h"
+
+namespace calc {
+
+namespace {
+
+constexpr int MaxDigits = 19;
+// The decimal exponent of a leading digit that a text may have; far beyond the double
+// range, near enough that an exact sum stays a short text.
+constexpr long long MaxLeadingExponent = 9999;
+
+Decimal Normalised(std::uint64_t digits, long long exponent, bool negative)
+{
+    if (digits == 0)
+        return {};
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+    }
+    return {digits, static_cast<std::int32_t>(exponent), negative};
+}
+
+// A signed exact value of any length: a magnitude as decimal digits, most significant
+// first, times 10^exponent.
+struct Wide {
+    bool negative = false;
+    std::string digits;  // may have leading zeros; empty or all zeros is 0
+    long long exponent = 0;
+};
+
+Wide Widen(const Decimal& value)
+{
+    return {value.negative, value.digits == 0 ? std::string() : std::to_string(value.digits), value.exponent};
+}
+
+// The magnitude's digits with the exponent brought down to `exponent` (<= its own).
+std::string Aligned(const Wide& value, long long exponent, std::size_t width)
+{
+    std::string digits = value.digits + std::string(static_cast<std::size_t>(value.exponent - exponent), '0');
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+std::string AddMagnitudes(const std::string& a, const std::string& b)  // same width
+{
+    std::string sum(a.size() + 1, '0');
+    int carry = 0;
+    for (std::size_t k = a.size(); k-- > 0;) {
+        const int d = (a[k] - '0') + (b[k] - '0') + carry;
+        sum[k + 1] = static_cast<char>('0' + d % 10);
+        carry = d / 10;
+    }
+    sum[0] = static_cast<char>('0' + carry);
+    return sum;
+}
+
+std::string SubtractMagnitudes(const std::string& a, const std::string& b)  // same width, a >= b
+{
+    std::string difference(a.size(), '0');
+    int borrow = 0;
+    for (std::size_t k = a.size(); k-- > 0;) {
+        int d = (a[k] - '0') - (b[k] - '0') - borrow;
+        borrow = d < 0;
+        if (d < 0)
+            d += 10;
+        difference[k] = static_cast<char>('0' + d);
+    }
+    return difference;
+}
+
+Wide Add(const Wide& a, const Wide& b)
+{
+    if (a.digits.empty())
+        return b;
+    if (b.digits.empty())
+        return a;
+    const long long exponent = std::min(a.exponent, b.exponent);
+    const std::size_t width = std::max(a.digits.size() + static_cast<std::size_t>(a.exponent - exponent),
+                                       b.digits.size() + static_cast<std::size_t>(b.exponent - exponent));
+    const std::string x = Aligned(a, exponent, width);
+    const std::string y = Aligned(b, exponent, width);
+    if (a.negative == b.negative)
+        return {a.negative, AddMagnitudes(x, y), exponent};
+    // Aligned magnitudes of the same width compare as texts.
+    if (x >= y)
+        return {a.negative, SubtractMagnitudes(x, y), exponent};
+    return {b.negative, SubtractMagnitudes(y, x), exponent};
+}
+
+Wide Negated(Wide value)
+{
+    value.negative = !value.negative;
+    return value;
+}
+
+bool IsZero(const Wide& value)
+{
+    return std::all_of(value.digits.begin(), value.digits.end(), [](char c) { return c == '0'; });
+}
+
+std::strong_ordering SignOf(const Wide& value)
+{
+    if (IsZero(value))
+        return std::strong_ordering::equal;
+    return value.negative ? std::strong_ordering::less : std::strong_ordering::greater;
+}
+
+// Plain notation of a digit string times 10^exponent, no leading or trailing zeros.
+std::string PlainText(bool negative, std::string digits, long long exponent)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return "0";
+    digits.erase(0, first);
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    std::string text = negative ? "-" : "";
+    if (exponent >= 0) {
+        text += digits;
+        text.append(static_cast<std::size_t>(exponent), '0');
+        return text;
+    }
+    const long long before = static_cast<long long>(digits.size()) + exponent;  // digits before the point
+    if (before > 0) {
+        text.append(digits, 0, static_cast<std::size_t>(before));
+        text += '.';
+        text.append(digits, static_cast<std::size_t>(before));
+    } else {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-before), '0');
+        text += digits;
+    }
+    return text;
+}
+
+// Exact sums of small values in 128 bits, when the exponents lie close enough together.
+// Returns false when they do not.
+bool SignedSum128(std::initializer_list<std::pair<const Decimal*, bool>> terms, __int128& sum)
+{
+    int exponent = 0;
+    bool first = true;
+    for (const auto& [value, subtract] : terms) {
+        (void)subtract;
+        if (value->digits == 0)
+            continue;
+        exponent = first ? value->exponent : std::min(exponent, value->exponent);
+        first = false;
+    }
+    sum = 0;
+    for (const auto& [value, subtract] : terms) {
+        if (value->digits == 0)
+            continue;
+        const long long shift = static_cast<long long>(value->exponent) - exponent;
+        if (shift > 18)
+            return false;
+        __int128 term = value->digits;
+        for (long long k = 0; k < shift; ++k)
+            term *= 10;
+        sum += (value->negative != subtract) ? -term : term;
+    }
+    return true;
+}
+
+std::strong_ordering SignOf128(__int128 value) { return value <=> static_cast<__int128>(0); }
+
+}  // namespace
+
+std::strong_ordering Compare(const Decimal& a, const Decimal& b) { return CompareSums(a, Decimal{}, b, Decimal{}); }
+
+Decimal ParseDecimal(std::string_view text)
+{
+    const rtl::NumberScan scan = rtl::ScanNumber(text);
+    if (!scan.IsNumber() || scan.blank || !scan.mantissaDigit)
+        throw InputError("'" + std::string(text) + "' is not a number");
+
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-')
+        negative = text[i++] == '-';
+    // The significant digits: from the first nonzero one; trailing zeros go into the exponent.
+    std::string digits;
+    long long exponent = 0;
+    bool point = false;
+    for (; i < text.size() && (rtl::IsDigit(text[i]) || text[i] == '.'); ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        if (point)
+            --exponent;
+        if (text[i] != '0' || !digits.empty())
+            digits += text[i];
+    }
+    if (i < text.size()) {  // the exponent mark
+        ++i;
+        const bool expNegative = text[i] == '-';
+        if (text[i] == '+' || text[i] == '-')
+            ++i;
+        long long written = 0;
+        for (; i < text.size(); ++i)
+            if (written < 1'000'000'000'000LL)
+                written = written * 10 + (text[i] - '0');
+        exponent += expNegative ? -written : written;
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (digits.empty())
+        return {};
+    if (digits.size() > MaxDigits)
+        throw InputError("'" + std::string(text) + "' has more than 19 significant digits");
+    const long long leading = exponent + static_cast<long long>(digits.size()) - 1;
+    if (leading > MaxLeadingExponent || leading < -MaxLeadingExponent)
+        throw InputError("'" + std::string(text) + "' is out of range");
+    return Normalised(std::strtoull(digits.c_str(), nullptr, 10), exponent, negative);
+}
+
+double NearestDouble(const Decimal& value)
+{
+    if (value.digits == 0)
+        return 0.0;
+    // from_chars rounds the exact text correctly; the run-time conversion adds the overflow error.
+    std::string text = value.negative ? "-" : "";
+    text += std::to_string(value.digits);
+    text += 'e';
+    text += std::to_string(value.exponent);
+    return rtl::TextToFloat(text);
+}
+
+std::string ToText(const Decimal& value)
+{
+    return PlainText(value.negative, std::to_string(value.digits), value.exponent);
+}
+
+std::string SumText(const Decimal& a, const Decimal& b)
+{
+    const Wide sum = Add(Widen(a), Widen(b));
+    return PlainText(sum.negative && !IsZero(sum), sum.digits, sum.exponent);
+}
+
+std::strong_ordering CompareSum(const Decimal& a, const Decimal& b, const Decimal& limit)
+{
+    return CompareSums(a, b, limit, Decimal{});
+}
+
+std::strong_ordering CompareSums(const Decimal& a, const Decimal& b, const Decimal& c, const Decimal& d)
+{
+    __int128 difference = 0;
+    if (SignedSum128({{&a, false}, {&b, false}, {&c, true}, {&d, true}}, difference))
+        return SignOf128(difference);
+    return SignOf(Add(Add(Widen(a), Widen(b)), Negated(Add(Widen(c), Widen(d)))));
+}
+
+Decimal ScaledByPowerOfTen(const Decimal& value, int power)
+{
+    if (value.digits == 0)
+        return {};
+    Decimal scaled = value;
+    scaled.exponent += power;
+    return scaled;
+}
+
+std::string DifferenceText(const Decimal& a, const Decimal& b)
+{
+    const Wide difference = Add(Widen(a), Negated(Widen(b)));
+    return PlainText(difference.negative && !IsZero(difference), difference.digits, difference.exponent);
+}
+
+}  // namespace calc
