@@ -52,8 +52,8 @@ TEST(CliErrors, NumbersRangesAndReferences)
         {Search({"--window", "4.4..inf"}), "--window: 'inf' is not a number"},
         {Search({"--vref-range", "1.3..1.4"}), "--vref-range: '1.3..1.4' does not hold --vref 1.25"},
         {Search({"--vref-range", "0..1.3"}), "--vref-range: the minimum of '0..1.3' is not above 0"},
-        {Search({"--vref-tol", "0"}), "--vref-tol: the percent '0' is not above 0 and below 100"},
-        {Search({"--vout-tol", "100"}), "--vout-tol: the percent '100' is not above 0 and below 100"},
+        {Search({"--vref-tol", "0"}), "--vref-tol: '0' is not above 0 and below 100"},
+        {Search({"--vout-tol", "100"}), "--vout-tol: '100' is not above 0 and below 100"},
         {Search({"--ifb", "1uA"}), "--ifb: '1uA' is not a number"},
         {Search({"--temp", "85..-40"}), "--temp: the minimum is above the maximum in '85..-40'"},
         {Search({"--current", "1e-3..1e-4"}), "--current: the minimum is above the maximum in '1e-3..1e-4'"},
@@ -68,9 +68,9 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
     const cli_test::TempFile empty("empty.txt", "# nothing but a comment\n\n");
     const cli_test::TempFile bad("bad.txt", "4k7\n10k\nten\n");
     const std::vector<BadInput> cases = {
-        {Search({"--tol", "0"}), "--tol: the percent '0' is not above 0 and below 100"},
-        {Search({"--tol1", "100"}), "--tol1: the percent '100' is not above 0 and below 100"},
-        {Search({"--tol", "1", "--tol2", "-1"}), "--tol2: the percent '-1' is not above 0 and below 100"},
+        {Search({"--tol", "0"}), "--tol: '0' is not above 0 and below 100"},
+        {Search({"--tol1", "100"}), "--tol1: '100' is not above 0 and below 100"},
+        {Search({"--tol", "1", "--tol2", "-1"}), "--tol2: '-1' is not above 0 and below 100"},
         {Search({"--tol", "five"}), "--tol: 'five' is not a number"},
         {Search({"--tcr", "100"}), "--tcr: needs --temp MIN..MAX, the temperature range"},
         {Search({"--tcr1=-5", "--temp", "0..70"}), "--tcr1: '-5' is negative (give the magnitude in ppm/K)"},
@@ -78,7 +78,7 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--series2", "e24"}), "--series2: unknown series 'e24'"},
         {Search({"--range", "10k..1k"}), "--range: the minimum is above the maximum in '10k..1k'"},
         {Search({"--range1", "1.25k..1.29k"}), "--range1: no value of 'E24' in '1.25k..1.29k'"},
-        {Search({"--range", "0..1k"}), "--range: '0' is not a resistance"},
+        {Search({"--range", "0..1k"}), "--range: '0' is not above 0"},
         {Search({"--values", "4k7,1x"}), "--values: '1x' is not a resistance"},
         {Search({"--values", empty.path()}), "--values: " + empty.path() + ": no resistor value"},
         {Search({"--values2", bad.path()}), "--values2: " + bad.path() + ": line 3: 'ten' is not a resistance"},
@@ -99,7 +99,7 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
 {
     const std::vector<BadInput> cases = {
         {{"forward", "--r1", "4k7k", "--r2", "1k", "--vref", "1.25"}, "--r1: '4k7k' is not a resistance"},
-        {{"forward", "--r1", "4k7", "--r2", "0", "--vref", "1.25"}, "--r2: '0' is not a resistance"},
+        {{"forward", "--r1", "4k7", "--r2", "0", "--vref", "1.25"}, "--r2: '0' is not above 0"},
         {{"forward", "--r1", "4k7", "--r2", "1k", "--vref", "1.25", "--tol2", "20%"}, "--tol2: '20%' is not a number"},
         {{"nearest", "x"}, "'x' is not a resistance"},
         {{"nearest", "4k7", "--series", "E5"}, "--series: unknown series 'E5'"},

@@ -17,7 +17,7 @@ namespace {
 using cli_test::Lines;
 using cli_test::Number;
 using cli_test::ReadCsv;
-using cli_test::Run;
+
 using cli_test::RunCli;
 
 calc::Resistance R(const char* text)
@@ -71,7 +71,7 @@ TEST(CliSearch, LinesForTheWindowsParametersAreTheWindowsListing)
                                          "--vref", rtl::FloatToStr(c.vsense), "--vref-range",
                                          rtl::FloatToStr(c.vsenseMin) + ".." + rtl::FloatToStr(c.vsenseMax)};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const Run run = RunCli(args);
+        const cli_test::Run run = RunCli(args);
         SCOPED_TRACE(testing::PrintToString(args));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(Lines(run.out), expected);
@@ -82,7 +82,7 @@ TEST(CliSearch, LinesForTheWindowsParametersAreTheWindowsListing)
 // Mixed series, per-resistor tolerances and a feedback current: every CSV field is the solver's, to the bit.
 TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
 {
-    const Run run = RunCli({"search", "--vout", "3.3", "--vout-tol", "2", "--vref", "0.8", "--vref-tol", "0.5",
+    const cli_test::Run run = RunCli({"search", "--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5",
                             "--series1", "E48", "--series2", "E96", "--range", "1k..100k", "--tol1", "1", "--tol2",
                             "0.5", "--ifb", "10e-9..50e-9", "--format", "csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -95,7 +95,7 @@ TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
     query.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
     query.ifb = {10e-9, 50e-9};
     query.vout = 3.3;
-    query.window = calc::PercentRange(3.3, calc::ParseDecimal("2"));
+    query.window = calc::PercentRange(3.3, calc::ParseDecimal("3"));
     const std::vector<calc::Pair> pairs = InOrder(query);
     ASSERT_GT(pairs.size(), 10u);
 
@@ -123,7 +123,7 @@ TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
 // Temperature coefficient and limits: the JSON document holds the query as understood and the solver's pairs.
 TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
 {
-    const Run run = RunCli({"search", "--vout", "5", "--window", "4.8..5.2", "--vref", "1.25", "--vref-range",
+    const cli_test::Run run = RunCli({"search", "--vout", "5", "--window", "4.8..5.2", "--vref", "1.25", "--vref-range",
                             "1.24..1.26", "--series", "E96", "--tol", "1", "--tcr", "50", "--temp=-40..85", "--total",
                             "10k..50k", "--current", "1e-4..1", "--format", "json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -203,7 +203,7 @@ TEST(CliSearch, SortAndLimitAreTheSolversRanking)
         const std::vector<calc::Pair> ranked = calc::SolveRanked(query, c.key, c.limit);
         ASSERT_EQ(ranked.size(), c.limit);
 
-        const Run run = RunCli(args);
+        const cli_test::Run run = RunCli(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const cli_test::Csv csv = ReadCsv(run.out);
         ASSERT_EQ(csv.rows.size(), ranked.size());
@@ -223,8 +223,8 @@ TEST(CliSearch, StockFileAndListGiveTheSameValues)
     std::vector<std::string> fromFile = base, fromList = base;
     fromFile.insert(fromFile.end(), {"--values", stock.path()});
     fromList.insert(fromList.end(), {"--values", "10k,2k2,1k,4k7"});
-    const Run file = RunCli(fromFile);
-    const Run list = RunCli(fromList);
+    const cli_test::Run file = RunCli(fromFile);
+    const cli_test::Run list = RunCli(fromList);
     ASSERT_EQ(file.exitCode, 0) << file.err;
     EXPECT_EQ(file.out, list.out);
     const cli_test::Csv csv = ReadCsv(file.out);
@@ -232,10 +232,10 @@ TEST(CliSearch, StockFileAndListGiveTheSameValues)
     std::vector<std::string> pairs;
     for (const auto& row : csv.rows)
         pairs.push_back(row[0] + "/" + row[1]);
-    EXPECT_EQ(pairs, (std::vector<std::string>{"4700/1000", "10000/2200"}));
+    EXPECT_EQ(pairs, (std::vector<std::string>{"2200/1000", "4700/1000", "4700/2200", "10000/2200", "10000/4700"}));
 
     // A per-resistor list wins over the shared series.
-    const Run mixed = RunCli({"search", "--vout", "5", "--window", "3..9", "--vref", "1.25", "--series", "E6",
+    const cli_test::Run mixed = RunCli({"search", "--vout", "5", "--window", "3..9", "--vref", "1.25", "--series", "E6",
                               "--values2", "1k", "--format", "csv"});
     ASSERT_EQ(mixed.exitCode, 0) << mixed.err;
     for (const auto& row : ReadCsv(mixed.out).rows)
@@ -249,17 +249,17 @@ TEST(CliSearch, NothingFitsIsExitOneWithAnEmptyResult)
     for (const char* format : {"lines", "csv", "json"}) {
         std::vector<std::string> args = query;
         args.insert(args.end(), {"--format", format});
-        const Run run = RunCli(args);
+        const cli_test::Run run = RunCli(args);
         SCOPED_TRACE(format);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
         EXPECT_EQ(run.err.rfind("dividra-cli: no resistor pair fits", 0), 0u) << run.err;
-        if (std::string(format) == "lines")
+        const std::string name = format;
+        if (name == "lines") {
             EXPECT_EQ(run.out, "");
-        if (std::string(format) == "csv")
-            EXPECT_EQ(run.out, std::string(
-                "r1_ohm,r2_ohm,vout,vout_min,vout_max,vout_error,r_total_ohm,current_a\n"));
-        if (std::string(format) == "json") {
+        } else if (name == "csv") {
+            EXPECT_EQ(run.out, "r1_ohm,r2_ohm,vout,vout_min,vout_max,vout_error,r_total_ohm,current_a\n");
+        } else {
             const nlohmann::json doc = nlohmann::json::parse(run.out);
             EXPECT_EQ(doc.at("count"), 0);
             EXPECT_TRUE(doc.at("results").empty());
@@ -271,13 +271,13 @@ TEST(CliForward, TheWindowsForwardComputation)
 {
     const std::vector<std::string> args = {"forward", "--r1", "3k", "--r2", "1K", "--vref", "1.25",
                                            "--vref-range", "1.2..1.3"};
-    const Run lines = RunCli(args);
+    const cli_test::Run lines = RunCli(args);
     EXPECT_EQ(lines.exitCode, 0) << lines.err;
     EXPECT_EQ(lines.out, "R1 = 3K,  R2 = 1K;    Vout = 5.0000 V   ( 4.4571 ~ 5.6105)\n");
 
     std::vector<std::string> csvArgs = args;
     csvArgs.insert(csvArgs.end(), {"--tol1", "1", "--format", "csv"});
-    const Run csvRun = RunCli(csvArgs);
+    const cli_test::Run csvRun = RunCli(csvArgs);
     ASSERT_EQ(csvRun.exitCode, 0) << csvRun.err;
     const cli_test::Csv csv = ReadCsv(csvRun.out);
     ASSERT_EQ(csv.rows.size(), 1u);
@@ -290,7 +290,7 @@ TEST(CliForward, TheWindowsForwardComputation)
 
     std::vector<std::string> jsonArgs = args;
     jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
-    const Run jsonRun = RunCli(jsonArgs);
+    const cli_test::Run jsonRun = RunCli(jsonArgs);
     ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err;
     const nlohmann::json doc = nlohmann::json::parse(jsonRun.out);
     EXPECT_EQ(doc.at("query").at("r1_ohm"), 3000);
@@ -300,24 +300,24 @@ TEST(CliForward, TheWindowsForwardComputation)
 
 TEST(CliValues, NearestAndSeries)
 {
-    const Run nearest = RunCli({"nearest", "4k8", "--series", "E24"});
+    const cli_test::Run nearest = RunCli({"nearest", "4k8", "--series", "E24"});
     EXPECT_EQ(nearest.exitCode, 0) << nearest.err;
     EXPECT_EQ(nearest.out, "below 4700 ohm (-2.0833 %)\nabove 5100 ohm (6.2500 %)\nnearest 4700 ohm (-2.0833 %)\n");
 
-    const Run json = RunCli({"nearest", "4k8", "--format", "json"});
+    const cli_test::Run json = RunCli({"nearest", "4k8", "--format", "json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const nlohmann::json doc = nlohmann::json::parse(json.out);
     EXPECT_EQ(doc.at("above").at("ohm"), 5100);
     EXPECT_EQ(doc.at("above").at("deviation_percent"), 6.25);
 
-    const Run e12 = RunCli({"series", "E12", "--range", "1k..10k"});
+    const cli_test::Run e12 = RunCli({"series", "E12", "--range", "1k..10k"});
     EXPECT_EQ(e12.exitCode, 0) << e12.err;
     EXPECT_EQ(Lines(e12.out), (std::vector<std::string>{"1000", "1200", "1500", "1800", "2200", "2700", "3300",
                                                         "3900", "4700", "5600", "6800", "8200", "10000"}));
-    const Run e192 = RunCli({"series", "E192", "--range", "9.1k..9.4k"});
-    EXPECT_EQ(Lines(e192.out), (std::vector<std::string>{"9100", "9200", "9310"}));
+    const cli_test::Run e192 = RunCli({"series", "E192", "--range", "9k..9.4k"});
+    EXPECT_EQ(Lines(e192.out), (std::vector<std::string>{"9090", "9200", "9310"}));
 
-    const Run none = RunCli({"series", "E24", "--range", "1.25k..1.29k"});
+    const cli_test::Run none = RunCli({"series", "E24", "--range", "1.25k..1.29k"});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(Lines(none.err).size(), 1u);
@@ -327,12 +327,12 @@ TEST(CliHelp, HelpWithExamplesAndTheVersion)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"search", "--help"}, {"forward", "--help"}, {"nearest", "--help"}, {"series", "--help"}}) {
-        const Run run = RunCli(args);
+        const cli_test::Run run = RunCli(args);
         EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args);
         EXPECT_NE(run.out.find("Examples:"), std::string::npos) << testing::PrintToString(args);
         EXPECT_EQ(run.err, "");
     }
-    const Run version = RunCli({"--version"});
+    const cli_test::Run version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("dividra-cli ") + DIVIDRA_VERSION + "\n");
 }
