@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "cli/Commands.h"
@@ -29,11 +30,9 @@ With no --window or --vout-tol every pair is a candidate: sorted by error, the b
 
 Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 \
-      --series E192 --range 10..10M --tol 0.1 --sort error --limit 5
+  dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
   dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 stock.txt --tol2 5
-  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20e-9..100e-9 --tcr 100 --temp=-40..125 \
-      --current 50e-6..1e-3 --format json)";
+  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20e-9..100e-9 --tcr 100 --temp=-40..125 --format json)";
 
 constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 in kilohms, Vout and its worst case.
 
@@ -91,6 +90,51 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
     AddResistorOptions(app, texts.r2, "2", " of R2 (wins over the shared option)", withValues);
 }
 
+// --help-all writes each subcommand under a line "dividra-cli NAME:" with its options and
+// examples indented below it, which help2man turns into one section of the manual page each.
+class AllHelpFormatter : public CLI::Formatter {
+public:
+    std::string make_expanded(const CLI::App* sub) const override
+    {
+        const std::string body = make_description(sub) + make_positionals(sub)
+                                 + make_groups(sub, CLI::AppFormatMode::Sub) + "\n" + make_footer(sub);
+        std::string out = "\ndividra-cli " + sub->get_name() + ":\n";
+        std::size_t start = 0;
+        while (start < body.size()) {
+            std::size_t end = body.find('\n', start);
+            if (end == std::string::npos)
+                end = body.size();
+            const std::string line = body.substr(start, end - start);
+            start = end + 1;
+            if (line == "Options:" || line == "Positionals:")
+                continue;
+            out += line.empty() ? "\n" : "  " + line + "\n";
+        }
+        return out;
+    }
+
+    // A blank line after each example, so that the manual page keeps one command a paragraph.
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
+    {
+        std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
+        if (mode != CLI::AppFormatMode::All)
+            return help;
+        std::string out;
+        std::size_t start = 0;
+        while (start < help.size()) {
+            std::size_t end = help.find('\n', start);
+            end = end == std::string::npos ? help.size() : end + 1;
+            const std::string line = help.substr(start, end - start);
+            start = end;
+            out += line;
+            if (line.find_first_not_of(' ') != std::string::npos
+                && line.compare(line.find_first_not_of(' '), 12, "dividra-cli ") == 0 && line.back() != ':')
+                out += "\n";
+        }
+        return out;
+    }
+};
+
 void AddFormat(CLI::App& app, std::string& format, const std::string& help)
 {
     app.add_option("--format", format, help)->type_name("lines|csv|json");
@@ -102,6 +146,7 @@ int RunCommandLine(int argc, const char* const* argv)
 {
     CLI::App app(std::string("dividra-cli: ") + DIVIDRA_CLI_SUMMARY + ", Vout = Vref * (1 + R1/R2) + Ifb * R1.",
                  "dividra-cli");
+    app.formatter(std::make_shared<AllHelpFormatter>());
     app.set_version_flag("--version", std::string("dividra-cli ") + DIVIDRA_VERSION, "print the version and exit");
     app.set_help_all_flag("--help-all", "print the help of every subcommand and exit");
     app.require_subcommand(1);

@@ -13,6 +13,7 @@
 #include "cli/NumberText.h"
 #include "cli/OptionText.h"
 #include "cli/OutputBuffer.h"
+#include "cli/PairStream.h"
 #include "cli/PairWriters.h"
 #include "cli/QueryJson.h"
 
@@ -47,31 +48,36 @@ int RunSearch(const SearchTexts& texts)
 {
     const SearchQuery search = ReadSearchQuery(texts);
     const calc::Query& query = search.query;
+    const auto format = MakePairFormat(search);
     OutputBuffer out;
-    const auto writer = MakePairWriter(search, out);
 
     std::size_t count = 0;
-    if (search.sort == calc::SortKey::Order) {
-        // A first pass that only counts: JSON needs the count first, and an arithmetic
-        // error comes out before the first byte. The second pass streams in constant memory.
-        const std::size_t fitting = calc::SolveInOrder(query, [](const calc::Pair&) {});
+    if (search.sort == calc::SortKey::Order && query.window) {
+        // The count first: JSON writes it before the records, and the fit test's arithmetic
+        // errors come out before the first byte. Inside a window every record's voltages
+        // lie in it, so the streaming pass raises none. It keeps constant memory.
+        const std::size_t fitting = calc::CountFitting(query);
         count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
-        writer->Begin(count);
+        format->Begin(out, count);
+        PairStream stream(*format, out, PairStream::ThreadsFor(count));
         std::size_t left = count;
         calc::SolveInOrder(query, [&](const calc::Pair& pair) {
             if (left > 0) {
                 --left;
-                writer->Write(pair);
+                stream.Add(pair);
             }
         });
+        stream.Finish();
     } else {
         const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
         count = pairs.size();
-        writer->Begin(count);
+        format->Begin(out, count);
+        PairStream stream(*format, out, PairStream::ThreadsFor(count));
         for (const calc::Pair& pair : pairs)
-            writer->Write(pair);
+            stream.Add(pair);
+        stream.Finish();
     }
-    writer->End();
+    format->End(out, count);
     out.Flush();
     if (count == 0) {
         Reason(query.window ? "no resistor pair fits: widen the output range or choose tighter tolerances"

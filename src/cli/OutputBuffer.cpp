@@ -20,6 +20,12 @@ char* OutputBuffer::Reserve(std::size_t size)
 
 void OutputBuffer::Append(std::string_view text)
 {
+    // A large block goes out as it is, after what is buffered, without a copy.
+    if (text.size() >= Capacity / 4) {
+        Flush();
+        WriteAll(text);
+        return;
+    }
     while (!text.empty()) {
         if (m_used == Capacity)
             Flush();
@@ -39,19 +45,21 @@ void OutputBuffer::Append(char c)
 
 void OutputBuffer::Flush()
 {
-    std::size_t done = 0;
-    while (done < m_used) {
-        const ssize_t wrote = ::write(m_fd, m_data.get() + done, m_used - done);
+    const std::size_t used = m_used;
+    m_used = 0;
+    WriteAll(std::string_view(m_data.get(), used));
+}
+
+void OutputBuffer::WriteAll(std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t wrote = ::write(m_fd, text.data(), text.size());
         if (wrote < 0 && errno == EINTR)
             continue;
-        if (wrote < 0) {
-            const int error = errno;
-            m_used = 0;
-            throw std::system_error(error, std::generic_category(), "cannot write the output");
-        }
-        done += static_cast<std::size_t>(wrote);
+        if (wrote < 0)
+            throw std::system_error(errno, std::generic_category(), "cannot write the output");
+        text.remove_prefix(static_cast<std::size_t>(wrote));
     }
-    m_used = 0;
 }
 
 }  // namespace cli

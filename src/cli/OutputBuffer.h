@@ -30,6 +30,8 @@ public:
     void Flush();
 
 private:
+    void WriteAll(std::string_view text);
+
     std::unique_ptr<char[]> m_data;
     std::size_t m_used = 0;
     int m_fd;

@@ -1,4 +1,4 @@
-// Writing each pair straight into the output buffer; the exact ohm texts of both lists are made once.
+// Formatting each pair straight into memory; the exact ohm texts of both lists are made once.
 #include "cli/PairWriters.h"
 
 #include <cstring>
@@ -29,40 +29,39 @@ char* Put(char* out, std::string_view text)
     return out + text.size();
 }
 
-class LinesWriter final : public PairWriter {
+class LinesFormat final : public PairFormat {
 public:
-    LinesWriter(const calc::Query& query, OutputBuffer& out) : m_query(query), m_out(out) {}
-    void Begin(std::size_t) override {}
-    void Write(const calc::Pair& pair) override
+    explicit LinesFormat(const calc::Query& query) : m_query(query) {}
+    void Begin(OutputBuffer&, std::size_t) const override {}
+    // Five pieces of text, two resistances and three four-decimal voltages of at most 315 characters each.
+    std::size_t MaxLength(const calc::Pair&) const override { return 64 + 2 * ShortestMaxLength + 3 * 320; }
+    char* Write(char* out, const calc::Pair& pair, bool) const override
     {
         const calc::TResistorCombo combo{m_query.r1.values[pair.r1].kilohms, m_query.r2.values[pair.r2].kilohms,
                                          pair.vout, pair.voutMin, pair.voutMax};
-        m_out.Append(calc::FormatComboLine(combo));
-        m_out.Append('\n');
+        out = Put(out, calc::FormatComboLine(combo));
+        *out++ = '\n';
+        return out;
     }
-    void End() override {}
+    void End(OutputBuffer&, std::size_t) const override {}
 
 private:
     const calc::Query& m_query;
-    OutputBuffer& m_out;
 };
 
-// The fields of one pair in CSV order; `separator` goes between them.
-class FieldWriter {
+// The fields of one pair in CSV order, each after its name (JSON) or a comma (CSV).
+class Fields {
 public:
-    explicit FieldWriter(const calc::Query& query)
+    explicit Fields(const calc::Query& query)
         : m_query(query), m_r1(OhmsTexts(query.r1.values)), m_r2(OhmsTexts(query.r2.values))
     {
     }
 
-    // Names come before each field when `names` is given (JSON), none for CSV.
     char* Write(char* out, const calc::Pair& pair, const char* const* names) const
     {
         const std::string total = calc::SumText(m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
-        const std::string_view texts[] = {m_r1[pair.r1], m_r2[pair.r2]};
-        const double numbers[] = {pair.vout, pair.voutMin, pair.voutMax, pair.error};
         int field = 0;
-        auto name = [&](char* p) {
+        auto next = [&](char* p) {
             if (names)
                 p = Put(p, names[field]);
             else if (field > 0)
@@ -70,17 +69,16 @@ public:
             ++field;
             return p;
         };
-        for (std::string_view text : texts)
-            out = Put(name(out), text);
-        for (double number : numbers)
-            out = WriteShortest(name(out), number);
-        out = Put(name(out), total);
-        out = WriteShortest(name(out), pair.current);
+        out = Put(next(out), m_r1[pair.r1]);
+        out = Put(next(out), m_r2[pair.r2]);
+        for (double number : {pair.vout, pair.voutMin, pair.voutMax, pair.error})
+            out = WriteShortest(next(out), number);
+        out = Put(next(out), total);
+        out = WriteShortest(next(out), pair.current);
         return out;
     }
 
-    // The longest record: the two ohm texts, their sum (never longer than both together),
-    // five numbers, the names and separators.
+    // The two ohm texts, their sum (never longer than both together), five numbers, names and separators.
     std::size_t MaxLength(const calc::Pair& pair) const
     {
         return 2 * (m_r1[pair.r1].size() + m_r2[pair.r2].size()) + 5 * ShortestMaxLength + 160;
@@ -92,75 +90,72 @@ private:
     std::vector<std::string> m_r2;
 };
 
-class CsvWriter final : public PairWriter {
+class CsvFormat final : public PairFormat {
 public:
-    CsvWriter(const calc::Query& query, OutputBuffer& out) : m_fields(query), m_out(out) {}
-    void Begin(std::size_t) override
+    explicit CsvFormat(const calc::Query& query) : m_fields(query) {}
+    void Begin(OutputBuffer& out, std::size_t) const override
     {
-        m_out.Append(CsvHeader);
-        m_out.Append('\n');
+        out.Append(CsvHeader);
+        out.Append('\n');
     }
-    void Write(const calc::Pair& pair) override
+    std::size_t MaxLength(const calc::Pair& pair) const override { return m_fields.MaxLength(pair); }
+    char* Write(char* out, const calc::Pair& pair, bool) const override
     {
-        char* p = m_out.Reserve(m_fields.MaxLength(pair));
-        p = m_fields.Write(p, pair, nullptr);
-        *p++ = '\n';
-        m_out.Commit(p);
+        out = m_fields.Write(out, pair, nullptr);
+        *out++ = '\n';
+        return out;
     }
-    void End() override {}
+    void End(OutputBuffer&, std::size_t) const override {}
 
 private:
-    FieldWriter m_fields;
-    OutputBuffer& m_out;
+    Fields m_fields;
 };
 
 // One result object a line inside the document's results array.
-class JsonWriter final : public PairWriter {
+class JsonFormat final : public PairFormat {
 public:
-    JsonWriter(const SearchQuery& search, OutputBuffer& out) : m_search(search), m_fields(search.query), m_out(out) {}
-    void Begin(std::size_t count) override
+    explicit JsonFormat(const SearchQuery& search) : m_search(search), m_fields(search.query) {}
+    void Begin(OutputBuffer& out, std::size_t count) const override
     {
-        m_out.Append("{\"query\":");
-        m_out.Append(QueryJson(m_search).dump());
-        m_out.Append(",\"count\":");
-        m_out.Append(std::to_string(count));
-        m_out.Append(",\"results\":[");
+        out.Append("{\"query\":");
+        out.Append(QueryJson(m_search).dump());
+        out.Append(",\"count\":");
+        out.Append(std::to_string(count));
+        out.Append(",\"results\":[");
     }
-    void Write(const calc::Pair& pair) override
+    std::size_t MaxLength(const calc::Pair& pair) const override { return m_fields.MaxLength(pair); }
+    char* Write(char* out, const calc::Pair& pair, bool first) const override
     {
         static constexpr const char* names[] = {"{\"r1_ohm\":",   ",\"r2_ohm\":",      ",\"vout\":",
                                                 ",\"vout_min\":", ",\"vout_max\":",    ",\"vout_error\":",
                                                 ",\"r_total_ohm\":", ",\"current_a\":"};
-        char* p = m_out.Reserve(m_fields.MaxLength(pair));
-        if (m_written++ > 0)
-            *p++ = ',';
-        *p++ = '\n';
-        p = m_fields.Write(p, pair, names);
-        *p++ = '}';
-        m_out.Commit(p);
+        if (!first)
+            *out++ = ',';
+        *out++ = '\n';
+        out = m_fields.Write(out, pair, names);
+        *out++ = '}';
+        return out;
     }
-    void End() override { m_out.Append(m_written > 0 ? "\n]}\n" : "]}\n"); }
+    void End(OutputBuffer& out, std::size_t count) const override { out.Append(count > 0 ? "\n]}\n" : "]}\n"); }
 
 private:
     const SearchQuery& m_search;
-    FieldWriter m_fields;
-    OutputBuffer& m_out;
-    std::size_t m_written = 0;
+    Fields m_fields;
 };
 
 }  // namespace
 
-std::unique_ptr<PairWriter> MakePairWriter(const SearchQuery& search, OutputBuffer& out)
+std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search)
 {
     switch (search.format) {
     case Format::Csv:
-        return std::make_unique<CsvWriter>(search.query, out);
+        return std::make_unique<CsvFormat>(search.query);
     case Format::Json:
-        return std::make_unique<JsonWriter>(search, out);
+        return std::make_unique<JsonFormat>(search);
     case Format::Lines:
         break;
     }
-    return std::make_unique<LinesWriter>(search.query, out);
+    return std::make_unique<LinesFormat>(search.query);
 }
 
 }  // namespace cli

@@ -13,16 +13,21 @@ namespace cli {
 // The CSV header row, without its line end.
 inline constexpr const char* CsvHeader = "r1_ohm,r2_ohm,vout,vout_min,vout_max,vout_error,r_total_ohm,current_a";
 
-class PairWriter {
+// One format. Begin and End write around the records on the output's thread; Write
+// formats one record into memory and may run on several threads at once.
+class PairFormat {
 public:
-    virtual ~PairWriter() = default;
-    // Before the first pair; JSON writes the count there, so it must be the number of Write calls.
-    virtual void Begin(std::size_t count) = 0;
-    virtual void Write(const calc::Pair& pair) = 0;
-    virtual void End() = 0;
+    virtual ~PairFormat() = default;
+    // Before the first record; JSON writes the count there, so it must be the number of records.
+    virtual void Begin(OutputBuffer& out, std::size_t count) const = 0;
+    // At most this many characters for the record of `pair`.
+    virtual std::size_t MaxLength(const calc::Pair& pair) const = 0;
+    // `first` is true for the first record of the output only.
+    virtual char* Write(char* out, const calc::Pair& pair, bool first) const = 0;
+    virtual void End(OutputBuffer& out, std::size_t count) const = 0;
 };
 
-// The writer keeps references to both; they must outlive it.
-std::unique_ptr<PairWriter> MakePairWriter(const SearchQuery& search, OutputBuffer& out);
+// The format keeps references to the search; it must outlive the format.
+std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search);
 
 }  // namespace cli

@@ -61,6 +61,8 @@ TEST(CliSearch, LinesForTheWindowsParametersAreTheWindowsListing)
         {{"--series", "E96+E24", "--tol", "1"}, calc::TTolerance::Percent1, 5, 4.4, 5.7, 1.25, 1.2, 1.3},
         {{}, calc::TTolerance::Percent5, 10, 0, 1000, 1, 1, 1},
         {{"--series", "E96+E24", "--tol", "1"}, calc::TTolerance::Percent1, 3.3, 3.2, 3.45, 0.8, 0.79, 0.81},
+        // All 51984 pairs: enough records to be formatted on several threads, still in order.
+        {{"--series", "E96+E24", "--tol", "1"}, calc::TTolerance::Percent1, 10, 0, 1000, 1, 1, 1},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> expected =
@@ -76,6 +78,27 @@ TEST(CliSearch, LinesForTheWindowsParametersAreTheWindowsListing)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(Lines(run.out), expected);
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// Many records through the threaded writer: one valid document, every record once, in order.
+TEST(CliSearch, LargeJsonDocumentIsWholeAndInOrder)
+{
+    const cli_test::Run run = RunCli({"search", "--vout", "10", "--window", "0..1000", "--vref", "1", "--series",
+                                      "E96+E24", "--tol", "1", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    const std::vector<std::string> expected = WindowLines(calc::TTolerance::Percent1, 0, 1000, 1, 1, 1);
+    ASSERT_EQ(doc.at("count"), expected.size());
+    const nlohmann::json& results = doc.at("results");
+    ASSERT_EQ(results.size(), expected.size());
+    // The series values in ohms, exactly: their kilohm text times 1000.
+    auto ohms = [](double kilohms) { return calc::NearestDouble(calc::ParseDecimal(rtl::FloatToStr(kilohms) + "e3")); };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const calc::TResistorCombo& record = calc::ComboTable.records[i];
+        ASSERT_EQ(results[i].at("r1_ohm").get<double>(), ohms(record.R1)) << "record " << i;
+        ASSERT_EQ(results[i].at("r2_ohm").get<double>(), ohms(record.R2)) << "record " << i;
+        ASSERT_EQ(results[i].at("vout_max").get<double>(), record.VoutMax) << "record " << i;
     }
 }
 
