@@ -143,6 +143,20 @@ fi
 unresolved=$(ldd /usr/bin/dividra 2>&1 | grep 'not found')
 [ -z "$unresolved" ] && pass "all shared libraries resolve" || die "unresolved libraries: $unresolved"
 
+# --- The command-line companion ------------------------------------------------
+# One search of the window's own 5% example: 16 pairs, the first one known.
+dpkg-deb -c "$DEB" | grep -q '/usr/share/man/man1/dividra-cli\.1' && pass "the package holds the manual page dividra-cli.1" \
+    || fail "no manual page dividra-cli.1 in the package"
+cli_out=$(/usr/bin/dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3 2>&1)
+cli_rc=$?
+cli_first="R1 = 3K,  R2 = 1K;    Vout = 5.0000 V   ( 4.4571 ~ 5.6105)"
+if [ "$cli_rc" = 0 ] && [ "$(printf '%s\n' "$cli_out" | wc -l)" = 16 ] && [ "$(printf '%s\n' "$cli_out" | head -n 1)" = "$cli_first" ]; then
+    pass "/usr/bin/dividra-cli search lists the 16 pairs of the 5% example"
+else
+    printf '%s\n' "$cli_out" | head -n 5
+    fail "/usr/bin/dividra-cli search: exit code $cli_rc, not the 16 expected lines"
+fi
+
 # --- A private X server -------------------------------------------------------
 export XAUTHORITY="$WORK/Xauthority"
 touch "$XAUTHORITY"

@@ -17,7 +17,12 @@ From a wanted output voltage with its allowed range, it lists every pair of
 standard resistor values (E24 for 5%, E96 with E24 for 1%) whose worst-case
 output stays inside that range.
 
-The user interface is in Chinese.")
+The user interface is in Chinese.
+
+The package also holds dividra-cli, a command-line companion without a
+window: more series (E3 to E192), tolerances per resistor, the feedback
+pin's current and the temperature coefficient in the worst case, limits on
+total resistance and current, ranking, and output as lines, CSV or JSON.")
 
 # The program and its desktop files go below /usr; the build keeps the usual prefix.
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
