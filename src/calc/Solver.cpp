@@ -99,7 +99,8 @@ double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 
 class Search {
 public:
     explicit Search(const Query& q)
-        : m_query(q), m_ratioTest(UsesRatioTest(q)), m_ifbTypical(TypicalIfb(q))
+        : m_query(q), m_ratioTest(UsesRatioTest(q)), m_risesWithR1(m_ratioTest || q.ifb.min >= 0),
+          m_ifbTypical(TypicalIfb(q))
     {
         if (!m_ratioTest && !(q.vrefRange.min > 0))
             throw InputError("the reference must be above 0");
@@ -116,17 +117,38 @@ public:
     std::size_t Count2() const { return m_r2.size(); }
     bool HasCurrentLimit() const { return m_query.current.has_value(); }
 
+    // Where the runs of the previous R1 began and ended, for a search that walks R1 upwards.
+    struct Cursor {
+        std::size_t lowEnd = 0;     // the first R2 index that failed the low test
+        std::size_t highStart = 0;  // the first R2 index that passed the high test
+    };
+
     // The run of R2 indices [first, last) that passes the window and the total limits
     // for R1 index i. Both window tests are monotone in R2 (every ratio and every corner
     // output falls as R2 rises), so the low test passes on a prefix and the high test on a
     // suffix; the exact total rises with R2. Each end is a binary search on the very
     // predicate that the pair test uses.
-    std::pair<std::size_t, std::size_t> Run(std::size_t i) const
+    //
+    // When the outputs also rise with R1 (always for the ratio test, and for the corners
+    // when Ifb is not negative), a larger R1 passes the low test wherever a smaller one did
+    // and fails the high test wherever a smaller one did, so both ends only move up as R1
+    // rises: the search then starts from the previous ends and gallops.
+    std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
         std::size_t first = 0, last = m_r2.size();
         if (m_query.window) {
-            last = PartitionPoint(first, last, [&](std::size_t j) { return PassesLow(i, j); });
-            first = PartitionPoint(first, last, [&](std::size_t j) { return !PassesHigh(i, j); });
+            const auto low = [&](std::size_t j) { return PassesLow(i, j); };
+            const auto notHigh = [&](std::size_t j) { return !PassesHigh(i, j); };
+            if (m_risesWithR1) {
+                cursor.lowEnd = Gallop(cursor.lowEnd, last, low);
+                cursor.highStart = Gallop(cursor.highStart, last, notHigh);
+                last = cursor.lowEnd;
+                first = cursor.highStart;
+            } else {
+                last = PartitionPoint(first, last, low);
+                first = PartitionPoint(first, last, notHigh);
+            }
+            first = std::min(first, last);
         }
         if (m_query.total) {
             const Decimal& r1 = m_query.r1.values[i].ohms;
@@ -195,6 +217,24 @@ private:
         }
     }
 
+    // The partition point in [first, last), probing first, first + 1, first + 3, ... and
+    // then bisecting the last gap: few probes when the point lies near first.
+    template <class Predicate>
+    static std::size_t Gallop(std::size_t first, std::size_t last, Predicate pred)
+    {
+        if (first >= last || !pred(first))
+            return first;
+        std::size_t good = first;
+        for (std::size_t step = 1;; step *= 2) {
+            const std::size_t probe = good + step;
+            if (probe >= last)
+                return PartitionPoint(good + 1, last, pred);
+            if (!pred(probe))
+                return PartitionPoint(good + 1, probe, pred);
+            good = probe;
+        }
+    }
+
     template <class Predicate>
     static std::size_t PartitionPoint(std::size_t first, std::size_t last, Predicate pred)
     {
@@ -228,6 +268,7 @@ private:
 
     const Query& m_query;
     bool m_ratioTest;
+    bool m_risesWithR1;
     double m_ifbTypical;
     double m_kmin = 0;
     double m_kmax = 0;
@@ -240,8 +281,9 @@ template <class Visit>
 std::size_t Enumerate(const Search& search, Visit visit)
 {
     std::size_t count = 0;
+    Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i);
+        const auto [first, last] = search.Run(i, cursor);
         for (std::size_t j = first; j < last; ++j) {
             const Pair p = search.Record(i, j);
             if (!search.PassesCurrent(p))
@@ -271,8 +313,9 @@ std::size_t CountFitting(const Query& query)
     if (search.HasCurrentLimit())
         return Enumerate(search, [](const Pair&) { return true; });
     std::size_t count = 0;
+    Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i);
+        const auto [first, last] = search.Run(i, cursor);
         count += last - first;
     }
     return count;
@@ -397,8 +440,9 @@ std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit
 
     Best best(ranking, limit);
     const auto keyBeyond = [&](const Pair& p, const Pair& worst) { return ranking.CompareKey(p, worst) > 0; };
+    Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i);
+        const auto [first, last] = search.Run(i, cursor);
         if (first == last)
             continue;
         switch (key) {
