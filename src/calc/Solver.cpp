@@ -152,7 +152,8 @@ public:
         }
         if (m_query.total) {
             const Decimal& r1 = m_query.r1.values[i].ohms;
-            const auto& [low, high] = *m_query.total;
+            const Decimal& low = m_query.total->first;
+            const Decimal& high = m_query.total->second;
             const auto& r2 = m_query.r2.values;
             first = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, low) < 0; });
             last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
