@@ -481,6 +481,8 @@ std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit
 
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2)
 {
+    if (!UsesRatioTest(spreads) && !(spreads.vrefRange.min > 0))
+        throw InputError("the reference must be above 0");
     const double a = NearestDouble(r1.ohms);
     const double b = NearestDouble(r2.ohms);
     const Extremes e1 = ExtremesOf(a, spreads.r1.tolerance, DriftFraction(spreads, spreads.r1.tcrPpm));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/Divider.h"
+#include "../rtl/Outcome.h"
 #include "calc/InputError.h"
 
 namespace {
@@ -396,6 +397,27 @@ TEST(Forward, CornersBoundADenseSampleOfTheSpreads)
         EXPECT_LT(out.voutMin, out.vout);
         EXPECT_GT(out.voutMax, out.vout);
     }
+}
+
+TEST(Solver, ErrorsOfTheReference)
+{
+    Query q;
+    q.r1.values = calc::ParseStockList("1k,2k");
+    q.r2 = q.r1;
+    q.vref = 1;
+    q.vrefRange = {0, 1};
+    q.vout = 2;
+    q.window = calc::Range{1.5, 2.5};
+    // The window's test keeps the window's arithmetic error.
+    EXPECT_EQ(dividra_test::RaisedBy([&] { calc::CountFitting(q); }), dividra_test::ZeroDivide);
+    q.ifb = {1e-9, 1e-9};
+    try {
+        calc::CountFitting(q);
+        ADD_FAILURE() << "a reference range from 0 was taken";
+    } catch (const calc::InputError& e) {
+        EXPECT_STREQ(e.what(), "the reference must be above 0");
+    }
+    EXPECT_THROW(calc::ComputeForward(q, q.r1.values[0], q.r1.values[1]), calc::InputError);
 }
 
 // ---- factors ----
