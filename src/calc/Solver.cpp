@@ -115,7 +115,6 @@ public:
 
     std::size_t Count1() const { return m_r1.size(); }
     std::size_t Count2() const { return m_r2.size(); }
-    bool HasCurrentLimit() const { return m_query.current.has_value(); }
 
     // Where the runs of the previous R1 began and ended, for a search that walks R1 upwards.
     struct Cursor {
@@ -158,7 +157,27 @@ public:
             first = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, low) < 0; });
             last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
         }
-        return {first, std::max(first, last)};
+        last = std::max(first, last);
+        if (m_query.current && first < last && NominalOutput(i, last - 1) >= 0) {
+            // The nominal output falls as R2 rises and stays at or above 0 over the run, and
+            // the total rises, so the current falls too: the limits cut the run's two ends.
+            const Range& limit = *m_query.current;
+            first = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) > limit.max; });
+            last = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) >= limit.min; });
+        }
+        return {first, last};
+    }
+
+    // Whether the pairs of R1 index i inside its run must still be checked one by one
+    // against the current limit: only when the output falls below 0 in the run.
+    bool FiltersCurrent(std::size_t i, std::size_t last) const
+    {
+        return m_query.current && last > 0 && NominalOutput(i, last - 1) < 0;
+    }
+
+    double Current(std::size_t i, std::size_t j) const
+    {
+        return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
     }
 
     // The pair's record; with no wanted window every pair is a candidate.
@@ -179,7 +198,7 @@ public:
             p.voutMax = w.voutMax;
         }
         p.error = Store(Sub(p.vout, m_query.vout));
-        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));
+        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
         return p;
     }
 
@@ -311,13 +330,16 @@ std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair
 std::size_t CountFitting(const Query& query)
 {
     const Search search(query);
-    if (search.HasCurrentLimit())
-        return Enumerate(search, [](const Pair&) { return true; });
     std::size_t count = 0;
     Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
         const auto [first, last] = search.Run(i, cursor);
-        count += last - first;
+        if (!search.FiltersCurrent(i, last)) {
+            count += last - first;
+            continue;
+        }
+        for (std::size_t j = first; j < last; ++j)
+            count += search.PassesCurrent(search.Record(i, j));
     }
     return count;
 }

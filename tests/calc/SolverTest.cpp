@@ -178,6 +178,15 @@ public:
             const double width = Uniform(0, 0.2);
             q.window = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
         }
+        if (Chance(0.2)) {
+            const auto& a = q.r1.values[Integer(0, static_cast<int>(q.r1.values.size()) - 1)].ohms;
+            const auto& b = q.r2.values[Integer(0, static_cast<int>(q.r2.values.size()) - 1)].ohms;
+            q.total = {std::min(a, b), calc::ParseDecimal(calc::SumText(a, b))};
+        }
+        if (Chance(0.2)) {
+            const double middle = q.vout / std::pow(10.0, Uniform(1, 7));
+            q.current = calc::Range{middle / 3, middle * 3};
+        }
         return q;
     }
 
@@ -209,6 +218,8 @@ TEST(Solver, PairsExactlyOnABoundFit)
     for (int round = 0; round < 300; ++round) {
         Query q = random.Next();
         q.window.reset();
+        q.total.reset();
+        q.current.reset();
         const std::vector<Pair> all = BruteForce(q);
         const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
         const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
