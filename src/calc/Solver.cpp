@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "calc/InputError.h"
 #include "rtl/Extended.h"
@@ -82,14 +81,25 @@ double CornerOutput(double r1, double r2, double vref, double ifb, Extended ohms
 // (divide, add 1, multiply by a positive Vref, add a term that does not depend on R2 or
 // Vref, round) is monotone in its operand. So the lowest output sits at R2's highest,
 // Vref's lowest and Ifb's lowest value, the highest at R2's lowest, Vref's highest and Ifb's
-// highest, and only R1, whose slope Vref/R2 + Ifb may have either sign, takes both ends.
+// highest, and only R1, along which the output is a straight line whose slope Vref/R2 + Ifb
+// may have either sign, takes both ends.
+double LowestOutput(double r1Low, double r1High, double r2High, const Query& q, Extended ohmsPerUnit)
+{
+    return std::min(CornerOutput(r1Low, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit),
+                    CornerOutput(r1High, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit));
+}
+
+double HighestOutput(double r1Low, double r1High, double r2Low, const Query& q, Extended ohmsPerUnit)
+{
+    return std::max(CornerOutput(r1Low, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit),
+                    CornerOutput(r1High, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit));
+}
+
 Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const Query& q, Extended ohmsPerUnit)
 {
     Output out{};
-    out.voutMin = std::min(CornerOutput(r1Low, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit),
-                           CornerOutput(r1High, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit));
-    out.voutMax = std::max(CornerOutput(r1Low, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit),
-                           CornerOutput(r1High, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit));
+    out.voutMin = LowestOutput(r1Low, r1High, r2High, q, ohmsPerUnit);
+    out.voutMax = HighestOutput(r1Low, r1High, r2Low, q, ohmsPerUnit);
     return out;
 }
 
@@ -114,7 +124,6 @@ public:
     }
 
     std::size_t Count1() const { return m_r1.size(); }
-    std::size_t Count2() const { return m_r2.size(); }
 
     // Where the runs of the previous R1 began and ended, for a search that walks R1 upwards.
     struct Cursor {
@@ -122,8 +131,8 @@ public:
         std::size_t highStart = 0;  // the first R2 index that passed the high test
     };
 
-    // The run of R2 indices [first, last) that passes the window and the total limits
-    // for R1 index i. Both window tests are monotone in R2 (every ratio and every corner
+    // The run of R2 indices [first, last) that passes the window, the total and (where it
+    // can) the current limits for R1 index i. Both window tests are monotone in R2 (every ratio and every corner
     // output falls as R2 rises), so the low test passes on a prefix and the high test on a
     // suffix; the exact total rises with R2. Each end is a binary search on the very
     // predicate that the pair test uses.
@@ -217,8 +226,6 @@ public:
         return CornerOutput(r1, r2, m_query.vref, m_ifbTypical, 1000);
     }
 
-    const Query& query() const { return m_query; }
-
 private:
     struct Value {
         double kilohms;
@@ -273,8 +280,7 @@ private:
     {
         if (m_ratioTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
-        return WorstCase(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_r2[j].high, m_query, 1000).voutMin
-            >= m_query.window->min;
+        return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.window->min;
     }
 
     // The pair's highest output is at or below the wanted maximum.
@@ -282,8 +288,7 @@ private:
     {
         if (m_ratioTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
-        return WorstCase(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_r2[j].high, m_query, 1000).voutMax
-            <= m_query.window->max;
+        return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.window->max;
     }
 
     const Query& m_query;
