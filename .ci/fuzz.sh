@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 BUILD=build-fuzz
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
-FUZZ_TARGETS=${FUZZ_TARGETS:-"fuzz_strtofloat fuzz_parseresistance fuzz_formatfixed4 fuzz_keyfilters"}
+FUZZ_TARGETS=${FUZZ_TARGETS:-"fuzz_strtofloat fuzz_parseresistance fuzz_formatfixed4 fuzz_keyfilters fuzz_resistancevalue"}
 JOBS=${JOBS:-$(nproc)}
 
 case $FUZZ_SECONDS in

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cstdlib>
 
 #include "calc/InputError.h"
@@ -232,6 +233,18 @@ double NearestDouble(const Decimal& value)
 {
     if (value.digits == 0)
         return 0.0;
+    // Digits and power of ten both exact doubles: one IEEE multiplication or division of
+    // doubles rounds the exact value correctly (the series values and most typed ones).
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (value.digits <= (std::uint64_t{1} << 53) && value.exponent >= -22 && value.exponent <= 22) {
+        const double digits = static_cast<double>(value.digits);
+        const double exact = value.exponent >= 0 ? digits * PowersOfTen[value.exponent] : digits / PowersOfTen[-value.exponent];
+        // Double arithmetic is SSE2 on x86-64, never the x87 unit, so no double rounding.
+        static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
+        return value.negative ? -exact : exact;
+    }
     // from_chars rounds the exact text correctly; the run-time conversion adds the overflow error.
     std::string text = value.negative ? "-" : "";
     text += std::to_string(value.digits);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "calc/InputError.h"
 #include "rtl/Extended.h"
@@ -82,14 +81,25 @@ double CornerOutput(double r1, double r2, double vref, double ifb, Extended ohms
 // (divide, add 1, multiply by a positive Vref, add a term that does not depend on R2 or
 // Vref, round) is monotone in its operand. So the lowest output sits at R2's highest,
 // Vref's lowest and Ifb's lowest value, the highest at R2's lowest, Vref's highest and Ifb's
-// highest, and only R1, whose slope Vref/R2 + Ifb may have either sign, takes both ends.
+// highest, and only R1, along which the output is a straight line whose slope Vref/R2 + Ifb
+// may have either sign, takes both ends.
+double LowestOutput(double r1Low, double r1High, double r2High, const Query& q, Extended ohmsPerUnit)
+{
+    return std::min(CornerOutput(r1Low, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit),
+                    CornerOutput(r1High, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit));
+}
+
+double HighestOutput(double r1Low, double r1High, double r2Low, const Query& q, Extended ohmsPerUnit)
+{
+    return std::max(CornerOutput(r1Low, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit),
+                    CornerOutput(r1High, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit));
+}
+
 Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const Query& q, Extended ohmsPerUnit)
 {
     Output out{};
-    out.voutMin = std::min(CornerOutput(r1Low, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit),
-                           CornerOutput(r1High, r2High, q.vrefRange.min, q.ifb.min, ohmsPerUnit));
-    out.voutMax = std::max(CornerOutput(r1Low, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit),
-                           CornerOutput(r1High, r2Low, q.vrefRange.max, q.ifb.max, ohmsPerUnit));
+    out.voutMin = LowestOutput(r1Low, r1High, r2High, q, ohmsPerUnit);
+    out.voutMax = HighestOutput(r1Low, r1High, r2Low, q, ohmsPerUnit);
     return out;
 }
 
@@ -99,7 +109,8 @@ double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 
 class Search {
 public:
     explicit Search(const Query& q)
-        : m_query(q), m_ratioTest(UsesRatioTest(q)), m_ifbTypical(TypicalIfb(q))
+        : m_query(q), m_ratioTest(UsesRatioTest(q)), m_risesWithR1(m_ratioTest || q.ifb.min >= 0),
+          m_ifbTypical(TypicalIfb(q))
     {
         if (!m_ratioTest && !(q.vrefRange.min > 0))
             throw InputError("the reference must be above 0");
@@ -113,29 +124,69 @@ public:
     }
 
     std::size_t Count1() const { return m_r1.size(); }
-    std::size_t Count2() const { return m_r2.size(); }
-    bool HasCurrentLimit() const { return m_query.current.has_value(); }
 
-    // The run of R2 indices [first, last) that passes the window and the total limits
-    // for R1 index i. Both window tests are monotone in R2 (every ratio and every corner
+    // Where the runs of the previous R1 began and ended, for a search that walks R1 upwards.
+    struct Cursor {
+        std::size_t lowEnd = 0;     // the first R2 index that failed the low test
+        std::size_t highStart = 0;  // the first R2 index that passed the high test
+    };
+
+    // The run of R2 indices [first, last) that passes the window, the total and (where it
+    // can) the current limits for R1 index i. Both window tests are monotone in R2 (every ratio and every corner
     // output falls as R2 rises), so the low test passes on a prefix and the high test on a
     // suffix; the exact total rises with R2. Each end is a binary search on the very
     // predicate that the pair test uses.
-    std::pair<std::size_t, std::size_t> Run(std::size_t i) const
+    //
+    // When the outputs also rise with R1 (always for the ratio test, and for the corners
+    // when Ifb is not negative), a larger R1 passes the low test wherever a smaller one did
+    // and fails the high test wherever a smaller one did, so both ends only move up as R1
+    // rises: the search then starts from the previous ends and gallops.
+    std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
         std::size_t first = 0, last = m_r2.size();
         if (m_query.window) {
-            last = PartitionPoint(first, last, [&](std::size_t j) { return PassesLow(i, j); });
-            first = PartitionPoint(first, last, [&](std::size_t j) { return !PassesHigh(i, j); });
+            const auto low = [&](std::size_t j) { return PassesLow(i, j); };
+            const auto notHigh = [&](std::size_t j) { return !PassesHigh(i, j); };
+            if (m_risesWithR1) {
+                cursor.lowEnd = Gallop(cursor.lowEnd, last, low);
+                cursor.highStart = Gallop(cursor.highStart, last, notHigh);
+                last = cursor.lowEnd;
+                first = cursor.highStart;
+            } else {
+                last = PartitionPoint(first, last, low);
+                first = PartitionPoint(first, last, notHigh);
+            }
+            first = std::min(first, last);
         }
         if (m_query.total) {
             const Decimal& r1 = m_query.r1.values[i].ohms;
-            const auto& [low, high] = *m_query.total;
+            const Decimal& low = m_query.total->first;
+            const Decimal& high = m_query.total->second;
             const auto& r2 = m_query.r2.values;
             first = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, low) < 0; });
             last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
         }
-        return {first, std::max(first, last)};
+        last = std::max(first, last);
+        if (m_query.current && first < last && NominalOutput(i, last - 1) >= 0) {
+            // The nominal output falls as R2 rises and stays at or above 0 over the run, and
+            // the total rises, so the current falls too: the limits cut the run's two ends.
+            const Range& limit = *m_query.current;
+            first = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) > limit.max; });
+            last = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) >= limit.min; });
+        }
+        return {first, last};
+    }
+
+    // Whether the pairs of R1 index i inside its run must still be checked one by one
+    // against the current limit: only when the output falls below 0 in the run.
+    bool FiltersCurrent(std::size_t i, std::size_t last) const
+    {
+        return m_query.current && last > 0 && NominalOutput(i, last - 1) < 0;
+    }
+
+    double Current(std::size_t i, std::size_t j) const
+    {
+        return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
     }
 
     // The pair's record; with no wanted window every pair is a candidate.
@@ -156,7 +207,7 @@ public:
             p.voutMax = w.voutMax;
         }
         p.error = Store(Sub(p.vout, m_query.vout));
-        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));
+        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
         return p;
     }
 
@@ -175,8 +226,6 @@ public:
         return CornerOutput(r1, r2, m_query.vref, m_ifbTypical, 1000);
     }
 
-    const Query& query() const { return m_query; }
-
 private:
     struct Value {
         double kilohms;
@@ -192,6 +241,24 @@ private:
         for (const Resistance& r : choice.values) {
             const Extremes e = ExtremesOf(r.kilohms, choice.tolerance, drift);
             out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
+        }
+    }
+
+    // The partition point in [first, last), probing first, first + 1, first + 3, ... and
+    // then bisecting the last gap: few probes when the point lies near first.
+    template <class Predicate>
+    static std::size_t Gallop(std::size_t first, std::size_t last, Predicate pred)
+    {
+        if (first >= last || !pred(first))
+            return first;
+        std::size_t good = first;
+        for (std::size_t step = 1;; step *= 2) {
+            const std::size_t probe = good + step;
+            if (probe >= last)
+                return PartitionPoint(good + 1, last, pred);
+            if (!pred(probe))
+                return PartitionPoint(good + 1, probe, pred);
+            good = probe;
         }
     }
 
@@ -213,8 +280,7 @@ private:
     {
         if (m_ratioTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
-        return WorstCase(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_r2[j].high, m_query, 1000).voutMin
-            >= m_query.window->min;
+        return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.window->min;
     }
 
     // The pair's highest output is at or below the wanted maximum.
@@ -222,12 +288,12 @@ private:
     {
         if (m_ratioTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
-        return WorstCase(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_r2[j].high, m_query, 1000).voutMax
-            <= m_query.window->max;
+        return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.window->max;
     }
 
     const Query& m_query;
     bool m_ratioTest;
+    bool m_risesWithR1;
     double m_ifbTypical;
     double m_kmin = 0;
     double m_kmax = 0;
@@ -240,8 +306,9 @@ template <class Visit>
 std::size_t Enumerate(const Search& search, Visit visit)
 {
     std::size_t count = 0;
+    Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i);
+        const auto [first, last] = search.Run(i, cursor);
         for (std::size_t j = first; j < last; ++j) {
             const Pair p = search.Record(i, j);
             if (!search.PassesCurrent(p))
@@ -268,12 +335,16 @@ std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair
 std::size_t CountFitting(const Query& query)
 {
     const Search search(query);
-    if (search.HasCurrentLimit())
-        return Enumerate(search, [](const Pair&) { return true; });
     std::size_t count = 0;
+    Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i);
-        count += last - first;
+        const auto [first, last] = search.Run(i, cursor);
+        if (!search.FiltersCurrent(i, last)) {
+            count += last - first;
+            continue;
+        }
+        for (std::size_t j = first; j < last; ++j)
+            count += search.PassesCurrent(search.Record(i, j));
     }
     return count;
 }
@@ -397,8 +468,9 @@ std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit
 
     Best best(ranking, limit);
     const auto keyBeyond = [&](const Pair& p, const Pair& worst) { return ranking.CompareKey(p, worst) > 0; };
+    Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i);
+        const auto [first, last] = search.Run(i, cursor);
         if (first == last)
             continue;
         switch (key) {
@@ -436,6 +508,8 @@ std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit
 
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2)
 {
+    if (!UsesRatioTest(spreads) && !(spreads.vrefRange.min > 0))
+        throw InputError("the reference must be above 0");
     const double a = NearestDouble(r1.ohms);
     const double b = NearestDouble(r2.ohms);
     const Extremes e1 = ExtremesOf(a, spreads.r1.tolerance, DriftFraction(spreads, spreads.r1.tcrPpm));

@@ -63,7 +63,11 @@ struct Pair {
 
 // Every fitting pair in the window's order (R1 ascending, for each R1 its R2 ascending)
 // handed to `sink` as it is found, in constant memory. With no Ifb and no temperature
-// coefficient the test and every record are the window's, to the bit. Returns the count.
+// coefficient the test and every record are the window's, to the bit, and so are its
+// arithmetic errors (a zero reference bound raises EZeroDivide). With Ifb or a
+// temperature coefficient the pair's lowest and highest output over the corners of the
+// spreads must lie in the window; that needs a reference above 0, else InputError
+// ("the reference must be above 0"). Returns the count.
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink);
 
 // The count alone, as SolveInOrder finds it.

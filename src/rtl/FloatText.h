@@ -7,7 +7,7 @@
 
 namespace rtl {
 
-// Converts a number text: optional blanks (the space character) around it, an optional
+// Converts a number text (the grammar of rtl/NumberGrammar.h): optional blanks (the space character) around it, an optional
 // sign, digits with at most one "." (digits on either side optional, but a digit or the
 // point must be there), and an optional exponent (e or E, optional sign, at least one
 // digit). "." is 0, "1." is 1, ".5" is 0.5. Raises EConvertError naming the whole text

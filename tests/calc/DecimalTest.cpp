@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "../rtl/Outcome.h"
 #include "calc/InputError.h"
+#include "rtl/FloatText.h"
 
 namespace {
 
@@ -136,6 +138,47 @@ TEST(Decimal, ExactComparisons)
     EXPECT_LT(ParseDecimal("-1"), ParseDecimal("0.5"));
     EXPECT_GT(ParseDecimal("1e20"), ParseDecimal("9999999999999999999e1"));
     EXPECT_LT(ParseDecimal("-1e20"), ParseDecimal("-9999999999999999999e1"));
+}
+
+// Both readers share one grammar: a text that reads as a decimal reads as the same double
+// (or the same overflow) through the run-time conversion, and the decimal grammar is that
+// one without blanks and without a mantissa of a lone point.
+TEST(Decimal, AgreesWithTheRunTimeConversion)
+{
+    std::mt19937 random(7);
+    const std::string alphabet = "0123456789..eE+- x";
+    std::size_t numbers = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::string text;
+        for (int n = std::uniform_int_distribution<int>(1, 8)(random); n > 0; --n)
+            text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        bool isDecimal = true;
+        std::string refusal;
+        Decimal value;
+        try {
+            value = ParseDecimal(text);
+        } catch (const calc::InputError& e) {
+            isDecimal = false;
+            refusal = e.what();
+        }
+        double converted = 0;
+        const std::string conversion = dividra_test::RaisedBy([&] { converted = rtl::TextToFloat(text); });
+        const bool isNumber = conversion.find("EConvertError") == std::string::npos;
+        const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+        const bool blankOrLonePoint =
+            text.find(' ') != std::string::npos || mantissa.find_first_of("0123456789") == std::string::npos;
+        SCOPED_TRACE("'" + text + "'");
+        if (isDecimal) {
+            ++numbers;
+            double nearest = 0;
+            ASSERT_EQ(dividra_test::RaisedBy([&] { nearest = calc::NearestDouble(value); }), conversion);
+            ASSERT_EQ(nearest, converted);
+        } else if (isNumber) {
+            // Or an exponent far beyond the double range, where the conversion gives inf or 0.
+            ASSERT_TRUE(blankOrLonePoint || refusal.ends_with("is out of range")) << refusal;
+        }
+    }
+    EXPECT_GT(numbers, 10000u);
 }
 
 }  // namespace

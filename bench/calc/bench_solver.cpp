@@ -1,0 +1,132 @@
+// Timing of the general solver on the wide E192 query: counting by runs against a plain loop, ranking, streaming.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calc/Solver.h"
+
+namespace {
+
+// E192 for both resistors from 10 ohm to 10 megohm (1153 values each), 0.1% both,
+// Vref 0.8 V +-0.5%, wanted 3.3 V +-2%.
+const calc::Query& WideQuery()
+{
+    static const calc::Query query = [] {
+        calc::Query q;
+        const calc::ResistanceRange range{calc::ParseResistanceValue("10"), calc::ParseResistanceValue("10M")};
+        q.r1 = {calc::SeriesValues("E192", range), calc::PercentFactors(calc::ParseDecimal("0.1")), 0};
+        q.r2 = q.r1;
+        q.vref = 0.8;
+        q.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
+        q.vout = 3.3;
+        q.window = calc::PercentRange(3.3, calc::ParseDecimal("2"));
+        return q;
+    }();
+    return query;
+}
+
+void BM_CountFitting(benchmark::State& state)
+{
+    std::size_t count = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count = calc::CountFitting(WideQuery()));
+    state.counters["pairs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_CountFitting)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The old way: every ordered pair through the same two ratio tests.
+void BM_CountBruteForce(benchmark::State& state)
+{
+    const calc::Query& q = WideQuery();
+    using Ext = long double;
+    std::size_t count = 0;
+    for (auto _ : state) {
+        const double kmax = double(Ext(q.window->max) / q.vrefRange.max - 1);
+        const double kmin = double(Ext(q.window->min) / q.vrefRange.min - 1);
+        std::vector<double> low, high;
+        for (const calc::Resistance& r : q.r1.values) {
+            low.push_back(double(Ext(r.kilohms) * q.r1.tolerance.lower));
+            high.push_back(double(Ext(r.kilohms) * q.r1.tolerance.upper));
+        }
+        count = 0;
+        for (std::size_t i = 0; i < low.size(); ++i)
+            for (std::size_t j = 0; j < low.size(); ++j)
+                count += !(Ext(low[i]) / high[j] < kmin) && !(Ext(high[i]) / low[j] > kmax);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["pairs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_CountBruteForce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Ranked by nominal error with no wanted window: the best 10 of all 1.33 million pairs.
+void BM_SolveRankedByError(benchmark::State& state)
+{
+    calc::Query q = WideQuery();
+    q.window.reset();
+    for (auto _ : state) {
+        std::vector<calc::Pair> best = calc::SolveRanked(q, calc::SortKey::Error, 10);
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_SolveRankedByError)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// Every one of the 1.33 million pairs fits and is handed to the sink.
+void BM_SolveInOrderAllFit(benchmark::State& state)
+{
+    calc::Query q = WideQuery();
+    q.window = calc::Range{0, 1e12};
+    std::size_t count = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        count = calc::SolveInOrder(q, [&](const calc::Pair& p) { sum += p.vout; });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["records"] = static_cast<double>(count);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SolveInOrderAllFit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the median times, so that the figures can be set against their floors at the end.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medianMs[run.run_name.function_name] = run.GetAdjustedRealTime();  // in the run's unit, ms here
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Median(const std::string& name) const
+    {
+        const auto it = m_medianMs.find(name);
+        return it == m_medianMs.end() ? -1 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_medianMs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double count = reporter.Median("BM_CountFitting");
+    const double brute = reporter.Median("BM_CountBruteForce");
+    const double ranked = reporter.Median("BM_SolveRankedByError");
+    if (count > 0 && brute > 0 && ranked > 0) {
+        std::printf("\nE192 10 ohm..10 Mohm, 0.1%%, 0.8 V +-0.5%%, 3.3 V +-2%% (medians):\n");
+        std::printf("  CountFitting          %8.3f ms  (floor 1 ms: %s)\n", count, count <= 1 ? "met" : "MISSED");
+        std::printf("  plain loop            %8.3f ms  speed-up %.0fx (floor 20x: %s)\n", brute, brute / count,
+                    brute / count >= 20 ? "met" : "MISSED");
+        std::printf("  SolveRanked error/10  %8.3f ms  (floor 1 ms: %s)\n", ranked, ranked <= 1 ? "met" : "MISSED");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Fuzz target of ParseResistanceValue: an input error that names the text, or a value above 0 whose text reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "FuzzCheck.h"
+#include "calc/InputError.h"
+#include "calc/ResistorValues.h"
+
+namespace {
+
+// Resistance texts are short; longer inputs only repeat what these cover.
+constexpr std::size_t MaxLength = 64;
+
+std::string Quoted(std::string_view text) { return "text \"" + fuzz::Escaped(text) + "\""; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > MaxLength)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    calc::Resistance value;
+    try {
+        value = calc::ParseResistanceValue(text);
+    } catch (const calc::InputError& e) {
+        const std::string& message = e.Message();  // what() would stop at a NUL byte of the text
+        FUZZ_CHECK(message.starts_with("'" + text + "' "), "an input error names the whole text",
+                   Quoted(text) + ": " + fuzz::Escaped(message));
+        return 0;
+    } catch (const std::exception& e) {
+        fuzz::Fail("only InputError escapes", Quoted(text) + ": " + typeid(e).name() + ": " + e.what());
+    }
+
+    FUZZ_CHECK(!value.ohms.negative && value.ohms.digits != 0 && value.kilohms > 0, "the value is above 0",
+               Quoted(text));
+    const std::string ohms = calc::OhmsText(value);
+    calc::Resistance again;
+    try {
+        again = calc::ParseResistanceValue(ohms);
+    } catch (const std::exception& e) {
+        fuzz::Fail("the ohms text reads back", Quoted(text) + " gave \"" + ohms + "\": " + e.what());
+    }
+    FUZZ_CHECK(again.ohms == value.ohms && std::memcmp(&again.kilohms, &value.kilohms, sizeof value.kilohms) == 0,
+               "the ohms text reads back to the same value", Quoted(text) + " gave \"" + ohms + "\"");
+    return 0;
+}

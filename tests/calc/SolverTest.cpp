@@ -1,0 +1,465 @@
+// The general solver against a plain loop over every pair, its ranking, its corner evaluation and its factors.
+#include "calc/Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc/Divider.h"
+#include "../rtl/Outcome.h"
+#include "calc/InputError.h"
+
+namespace {
+
+using calc::Pair;
+using calc::Query;
+using Ext = long double;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SamePair(const Pair& a, const Pair& b)
+{
+    return a.r1 == b.r1 && a.r2 == b.r2 && SameBits(a.vout, b.vout) && SameBits(a.voutMin, b.voutMin)
+        && SameBits(a.voutMax, b.voutMax) && SameBits(a.error, b.error) && SameBits(a.current, b.current);
+}
+
+std::string Describe(const Query& q, const Pair& p)
+{
+    return testing::PrintToString(calc::OhmsText(q.r1.values[p.r1])) + "/"
+        + testing::PrintToString(calc::OhmsText(q.r2.values[p.r2])) + " vout " + std::to_string(p.vout) + " ["
+        + std::to_string(p.voutMin) + ", " + std::to_string(p.voutMax) + "]";
+}
+
+// ---- the plain loop: every pair, every corner, written out as the definitions say ----
+
+bool RatioTest(const Query& q)
+{
+    return q.ifb.min == 0 && q.ifb.max == 0 && !(q.temperature && (q.r1.tcrPpm != 0 || q.r2.tcrPpm != 0));
+}
+
+double Low(const calc::ResistorChoice& c, double r, const Query& q)
+{
+    if (!q.temperature || c.tcrPpm == 0)
+        return double(Ext(r) * c.tolerance.lower);
+    const double d = std::max(std::fabs(q.temperature->min - 25), std::fabs(q.temperature->max - 25));
+    return double(Ext(r) * c.tolerance.lower * (1 - Ext(c.tcrPpm) * d / 1e6L));
+}
+
+double High(const calc::ResistorChoice& c, double r, const Query& q)
+{
+    if (!q.temperature || c.tcrPpm == 0)
+        return double(Ext(r) * c.tolerance.upper);
+    const double d = std::max(std::fabs(q.temperature->min - 25), std::fabs(q.temperature->max - 25));
+    return double(Ext(r) * c.tolerance.upper * (1 + Ext(c.tcrPpm) * d / 1e6L));
+}
+
+double Output(double r1, double r2, double vref, double ifb)
+{
+    return double(vref * (1 + Ext(r1) / r2) + Ext(ifb) * r1 * 1000);
+}
+
+std::vector<Pair> BruteForce(const Query& q)
+{
+    const bool ratio = RatioTest(q);
+    double kmin = 0, kmax = 0;
+    if (q.window) {
+        kmax = double(Ext(q.window->max) / q.vrefRange.max - 1);
+        kmin = double(Ext(q.window->min) / q.vrefRange.min - 1);
+    }
+    const double ifbTypical = double((Ext(q.ifb.min) + q.ifb.max) / 2);
+    std::vector<Pair> pairs;
+    for (std::uint32_t i = 0; i < q.r1.values.size(); ++i) {
+        for (std::uint32_t j = 0; j < q.r2.values.size(); ++j) {
+            const double r1 = q.r1.values[i].kilohms, r2 = q.r2.values[j].kilohms;
+            const double r1Low = Low(q.r1, r1, q), r1High = High(q.r1, r1, q);
+            const double r2Low = Low(q.r2, r2, q), r2High = High(q.r2, r2, q);
+            Pair p{i, j, 0, 0, 0, 0, 0};
+            p.vout = ifbTypical == 0 ? double((Ext(r1) / r2 + 1) * q.vref) : Output(r1, r2, q.vref, ifbTypical);
+            if (ratio) {
+                const Ext low = Ext(r1Low) / r2High, high = Ext(r1High) / r2Low;
+                if (q.window && (low < kmin || high > kmax))
+                    continue;
+                p.voutMin = double((low + 1) * q.vrefRange.min);
+                p.voutMax = double((high + 1) * q.vrefRange.max);
+            } else {
+                p.voutMin = INFINITY;
+                p.voutMax = -INFINITY;
+                for (double a : {r1Low, r1High})
+                    for (double b : {r2Low, r2High})
+                        for (double v : {q.vrefRange.min, q.vrefRange.max})
+                            for (double f : {q.ifb.min, q.ifb.max}) {
+                                p.voutMin = std::min(p.voutMin, Output(a, b, v, f));
+                                p.voutMax = std::max(p.voutMax, Output(a, b, v, f));
+                            }
+                if (q.window && (p.voutMin < q.window->min || p.voutMax > q.window->max))
+                    continue;
+            }
+            if (q.total && (calc::CompareSum(q.r1.values[i].ohms, q.r2.values[j].ohms, q.total->first) < 0
+                            || calc::CompareSum(q.r1.values[i].ohms, q.r2.values[j].ohms, q.total->second) > 0))
+                continue;
+            p.error = double(Ext(p.vout) - q.vout);
+            p.current = double(p.vout / (Ext(calc::NearestDouble(q.r1.values[i].ohms))
+                                         + calc::NearestDouble(q.r2.values[j].ohms)));
+            if (q.current && (p.current < q.current->min || p.current > q.current->max))
+                continue;
+            pairs.push_back(p);
+        }
+    }
+    return pairs;
+}
+
+std::vector<Pair> Solved(const Query& q)
+{
+    std::vector<Pair> pairs;
+    const std::size_t count = calc::SolveInOrder(q, [&](const Pair& p) { pairs.push_back(p); });
+    EXPECT_EQ(count, pairs.size());
+    EXPECT_EQ(calc::CountFitting(q), pairs.size());
+    return pairs;
+}
+
+void ExpectSame(const Query& q, const std::vector<Pair>& expected, const std::vector<Pair>& got)
+{
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k)
+        ASSERT_TRUE(SamePair(got[k], expected[k])) << "result " << k << ": expected " << Describe(q, expected[k])
+                                                   << ", got " << Describe(q, got[k]);
+}
+
+// ---- seeded random queries ----
+
+class RandomQueries {
+public:
+    explicit RandomQueries(std::uint64_t seed) : m_random(seed) {}
+
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(m_random); }
+    int Integer(int a, int b) { return std::uniform_int_distribution<int>(a, b)(m_random); }
+    bool Chance(double p) { return Uniform(0, 1) < p; }
+
+    std::vector<calc::Resistance> Values()
+    {
+        const auto names = calc::SeriesNames();
+        const std::string_view name = names[Integer(0, static_cast<int>(names.size()) - 1)];
+        // About one to two decades somewhere between 1 ohm and 10 megohm, so that the loop stays short.
+        const double low = std::pow(10.0, Uniform(0, 6));
+        const double high = low * std::pow(10.0, Uniform(name == "E3" || name == "E6" ? 1 : 0.3, 1.6));
+        char lowText[32], highText[32];
+        std::snprintf(lowText, sizeof lowText, "%.3g", low);
+        std::snprintf(highText, sizeof highText, "%.3g", high);
+        return calc::SeriesValues(name, {calc::ParseResistanceValue(lowText), calc::ParseResistanceValue(highText)});
+    }
+
+    calc::Factors Tolerance()
+    {
+        static const char* percents[] = {"0.1", "0.25", "0.5", "1", "2", "5", "10", "20"};
+        return calc::PercentFactors(calc::ParseDecimal(percents[Integer(0, 7)]));
+    }
+
+    Query Next()
+    {
+        Query q;
+        q.r1 = {Values(), Tolerance(), Chance(0.3) ? Uniform(0, 200) : 0};
+        q.r2 = Chance(0.5) ? q.r1 : calc::ResistorChoice{Values(), Tolerance(), Chance(0.3) ? Uniform(0, 200) : 0};
+        q.vref = Uniform(0.5, 2.5);
+        const double spread = Chance(0.3) ? 0 : Uniform(0, 0.03);
+        q.vrefRange = {q.vref * (1 - spread), q.vref * (1 + spread)};
+        if (Chance(0.4)) {
+            const double typical = Uniform(-1e-6, 1e-6);
+            q.ifb = {typical - Uniform(0, 1e-7), typical + Uniform(0, 1e-7)};
+        }
+        if (Chance(0.4))
+            q.temperature = calc::Range{Uniform(-55, 30), Uniform(30, 150)};
+        q.vout = q.vref * std::pow(10.0, Uniform(0, 1.5));
+        if (Chance(0.9)) {
+            const double width = Uniform(0, 0.2);
+            q.window = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
+        }
+        if (Chance(0.2)) {
+            const auto& a = q.r1.values[Integer(0, static_cast<int>(q.r1.values.size()) - 1)].ohms;
+            const auto& b = q.r2.values[Integer(0, static_cast<int>(q.r2.values.size()) - 1)].ohms;
+            q.total = {std::min(a, b), calc::ParseDecimal(calc::SumText(a, b))};
+        }
+        if (Chance(0.2)) {
+            const double middle = q.vout / std::pow(10.0, Uniform(1, 7));
+            q.current = calc::Range{middle / 3, middle * 3};
+        }
+        return q;
+    }
+
+private:
+    std::mt19937_64 m_random;
+};
+
+TEST(Solver, RunsEqualThePlainLoopOnRandomQueries)
+{
+    RandomQueries random(9);
+    std::size_t results = 0, general = 0;
+    for (int round = 0; round < 300; ++round) {
+        const Query q = random.Next();
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BruteForce(q);
+        ExpectSame(q, expected, Solved(q));
+        results += expected.size();
+        general += !RatioTest(q);
+    }
+    EXPECT_GT(results, 10000u);
+    EXPECT_GT(general, 100u);
+}
+
+// Bounds set to the very outputs, totals and currents of pairs, so that pairs lie exactly on them.
+TEST(Solver, PairsExactlyOnABoundFit)
+{
+    RandomQueries random(21);
+    std::size_t onBound = 0;
+    for (int round = 0; round < 300; ++round) {
+        Query q = random.Next();
+        q.window.reset();
+        q.total.reset();
+        q.current.reset();
+        const std::vector<Pair> all = BruteForce(q);
+        const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        q.window = calc::Range{std::min(a.voutMin, b.voutMin), std::max(a.voutMax, b.voutMax)};
+        if (random.Chance(0.3)) {
+            const auto& c = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+            q.total = {calc::ParseDecimal(calc::SumText(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms)),
+                       calc::ParseDecimal(calc::SumText(q.r1.values[c.r1].ohms, q.r2.values[c.r2].ohms))};
+            if (q.total->first > q.total->second)
+                std::swap(q.total->first, q.total->second);
+        }
+        if (random.Chance(0.3)) {
+            const auto& c = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+            q.current = calc::Range{std::min(a.current, c.current), std::max(a.current, c.current)};
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BruteForce(q);
+        for (const Pair& p : expected)
+            onBound += p.voutMin == q.window->min || p.voutMax == q.window->max;
+        ExpectSame(q, expected, Solved(q));
+    }
+    EXPECT_GT(onBound, 100u);
+}
+
+// Values and a tolerance chosen so that many quotients R1min / R2max and R1max / R2min are
+// exact doubles: 25% gives 0.75 R and 1.25 R, and 3a / 5b is exact for a = 5, b = 3 and so on.
+TEST(Solver, RatiosExactlyOnTheWindowsBoundsFit)
+{
+    Query q;
+    q.r1.values = calc::NormaliseStock(calc::ParseStockList("1k,2k,3k,4k,5k,6k,8k,10k,12k,15k,20k,24k,30k,40k"),
+                                       std::nullopt);
+    q.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("25"));
+    q.r2 = q.r1;
+    q.vref = 1;
+    q.vrefRange = {1, 1};
+    q.vout = 2;
+    struct Bounds {
+        double voutMin, voutMax;  // kmin = voutMin - 1, kmax = voutMax - 1 exactly
+    };
+    const Bounds cases[] = {{2, 1000}, {0, 2}, {1.5, 3}, {3, 1000}, {0, 1.5}, {2, 4}};
+    for (const Bounds& c : cases) {
+        q.window = calc::Range{c.voutMin, c.voutMax};
+        SCOPED_TRACE(std::to_string(c.voutMin) + ".." + std::to_string(c.voutMax));
+        const std::vector<Pair> expected = BruteForce(q);
+        std::size_t onBound = 0;
+        for (const Pair& p : expected)
+            onBound += p.voutMin == c.voutMin || p.voutMax == c.voutMax;
+        EXPECT_GT(onBound, 0u);
+        ExpectSame(q, expected, Solved(q));
+    }
+}
+
+// ---- ranking ----
+
+TEST(Solver, RankedEqualsTheStableSortOfThePlainLoop)
+{
+    RandomQueries random(33);
+    for (int round = 0; round < 160; ++round) {
+        Query q = random.Next();
+        if (round % 4 == 0)
+            q.window.reset();
+        const std::vector<Pair> all = BruteForce(q);
+        for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
+            std::vector<Pair> expected = all;
+            std::stable_sort(expected.begin(), expected.end(), [&](const Pair& a, const Pair& b) {
+                switch (key) {
+                case calc::SortKey::Order: return false;
+                case calc::SortKey::Error: return std::fabs(a.error) < std::fabs(b.error);
+                case calc::SortKey::Span: return double(Ext(a.voutMax) - a.voutMin) < double(Ext(b.voutMax) - b.voutMin);
+                case calc::SortKey::Total:
+                    return calc::CompareSums(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms, q.r1.values[b.r1].ohms,
+                                             q.r2.values[b.r2].ohms) < 0;
+                }
+                return false;
+            });
+            for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(10), std::size_t(100)}) {
+                SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", limit "
+                             + std::to_string(limit));
+                std::vector<Pair> best = expected;
+                if (limit != 0 && best.size() > limit)
+                    best.resize(limit);
+                ExpectSame(q, best, calc::SolveRanked(q, key, limit));
+            }
+        }
+    }
+}
+
+TEST(Solver, RankedTiesKeepTheWindowsOrder)
+{
+    // Equal totals and equal errors: 1k + 3k = 2k + 2k = 3k + 1k, and 2k/2k = 1k/1k.
+    Query q;
+    q.r1.values = calc::NormaliseStock(calc::ParseStockList("1k,2k,3k"), std::nullopt);
+    q.r2 = q.r1;
+    q.vref = 1;
+    q.vrefRange = {1, 1};
+    q.vout = 2;
+    const auto order = [&](calc::SortKey key, std::size_t limit) {
+        std::vector<std::string> texts;
+        for (const Pair& p : calc::SolveRanked(q, key, limit))
+            texts.push_back(calc::OhmsText(q.r1.values[p.r1]) + "/" + calc::OhmsText(q.r2.values[p.r2]));
+        return texts;
+    };
+    // Errors 0, 0, 0, then 1/3, then 1/2 twice (1.5 V and 2.5 V).
+    EXPECT_EQ(order(calc::SortKey::Error, 6),
+              (std::vector<std::string>{"1000/1000", "2000/2000", "3000/3000", "2000/3000", "1000/2000", "3000/2000"}));
+    EXPECT_EQ(order(calc::SortKey::Total, 4), (std::vector<std::string>{"1000/1000", "1000/2000", "2000/1000", "1000/3000"}));
+}
+
+// ---- one pair: the forward computation and its corners ----
+
+TEST(Forward, WithoutIfbAndDriftIsTheWindowsComputation)
+{
+    struct Case {
+        const char* tol1;
+        const char* tol2;
+    };
+    const Case cases[] = {{"5", "5"}, {"1", "1"}, {"5", "1"}, {"1", "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tol1) + "% / " + c.tol2 + "%");
+        Query q;
+        q.r1.tolerance = calc::PercentFactors(calc::ParseDecimal(c.tol1));
+        q.r2.tolerance = calc::PercentFactors(calc::ParseDecimal(c.tol2));
+        q.vref = 1.25;
+        q.vrefRange = {1.2, 1.3};
+        const calc::Output got = calc::ComputeForward(q, calc::ParseResistanceValue("3000"), calc::ParseResistanceValue("1k"));
+        const auto t1 = c.tol1[0] == '5' ? calc::TTolerance::Percent5 : calc::TTolerance::Percent1;
+        const auto t2 = c.tol2[0] == '5' ? calc::TTolerance::Percent5 : calc::TTolerance::Percent1;
+        const calc::TOutputRange range = calc::ComputeOutputRange(3000, t1, 1000, t2, 1.2, 1.3);
+        EXPECT_TRUE(SameBits(got.vout, calc::ComputeOutputVoltage(3000, 1000, 1.25)));
+        EXPECT_TRUE(SameBits(got.voutMin, range.VoutMin));
+        EXPECT_TRUE(SameBits(got.voutMax, range.VoutMax));
+    }
+}
+
+// Every point of a dense grid over the spreads lies inside the worst case, and the
+// worst case is reached.
+TEST(Forward, CornersBoundADenseSampleOfTheSpreads)
+{
+    struct Case {
+        const char* r1;
+        const char* r2;
+        double ifbMin, ifbMax;  // amperes
+        double tcr;
+    };
+    const Case cases[] = {
+        {"100k", "47k", 0, 0, 100},
+        {"1M", "100k", -2e-6, 1e-6, 0},
+        {"10M", "1k", -1e-6, -1e-6, 50},  // Ifb R1 outweighs the divider: the output falls with R1
+        {"4k7", "4k7", 1e-7, 5e-7, 250},
+    };
+    constexpr int Steps = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.r1) + " / " + c.r2);
+        Query q;
+        q.r1 = {{}, calc::PercentFactors(calc::ParseDecimal("1")), c.tcr};
+        q.r2 = {{}, calc::PercentFactors(calc::ParseDecimal("0.5")), c.tcr / 2};
+        q.vref = 0.8;
+        q.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("2"));
+        q.ifb = {c.ifbMin, c.ifbMax};
+        q.temperature = calc::Range{-40, 85};
+        const calc::Resistance r1 = calc::ParseResistanceValue(c.r1), r2 = calc::ParseResistanceValue(c.r2);
+        const calc::Output out = calc::ComputeForward(q, r1, r2);
+        // d = max(|-40 - 25|, |85 - 25|) = 65.
+        const double a = calc::NearestDouble(r1.ohms), b = calc::NearestDouble(r2.ohms);
+        const double a0 = double(Ext(a) * q.r1.tolerance.lower * (1 - Ext(c.tcr) * 65 / 1e6L));
+        const double a1 = double(Ext(a) * q.r1.tolerance.upper * (1 + Ext(c.tcr) * 65 / 1e6L));
+        const double b0 = double(Ext(b) * q.r2.tolerance.lower * (1 - Ext(c.tcr / 2) * 65 / 1e6L));
+        const double b1 = double(Ext(b) * q.r2.tolerance.upper * (1 + Ext(c.tcr / 2) * 65 / 1e6L));
+        double low = INFINITY, high = -INFINITY;
+        std::size_t outside = 0;
+        const auto at = [](double lo, double hi, int k) { return k == Steps ? hi : lo + (hi - lo) * k / Steps; };
+        for (int i = 0; i <= Steps; ++i)
+            for (int j = 0; j <= Steps; ++j)
+                for (int v = 0; v <= Steps; ++v)
+                    for (int f = 0; f <= Steps; ++f) {
+                        const double r1x = at(a0, a1, i), r2x = at(b0, b1, j);
+                        const double vx = at(q.vrefRange.min, q.vrefRange.max, v), fx = at(c.ifbMin, c.ifbMax, f);
+                        const double o = double(vx * (1 + Ext(r1x) / r2x) + Ext(fx) * r1x);
+                        outside += o < out.voutMin || o > out.voutMax;
+                        low = std::min(low, o);
+                        high = std::max(high, o);
+                    }
+        EXPECT_EQ(outside, 0u);
+        EXPECT_EQ(low, out.voutMin);
+        EXPECT_EQ(high, out.voutMax);
+        EXPECT_LT(out.voutMin, out.vout);
+        EXPECT_GT(out.voutMax, out.vout);
+    }
+}
+
+TEST(Solver, ErrorsOfTheReference)
+{
+    Query q;
+    q.r1.values = calc::ParseStockList("1k,2k");
+    q.r2 = q.r1;
+    q.vref = 1;
+    q.vrefRange = {0, 1};
+    q.vout = 2;
+    q.window = calc::Range{1.5, 2.5};
+    // The window's test keeps the window's arithmetic error.
+    EXPECT_EQ(dividra_test::RaisedBy([&] { calc::CountFitting(q); }), dividra_test::ZeroDivide);
+    q.ifb = {1e-9, 1e-9};
+    try {
+        calc::CountFitting(q);
+        ADD_FAILURE() << "a reference range from 0 was taken";
+    } catch (const calc::InputError& e) {
+        EXPECT_STREQ(e.what(), "the reference must be above 0");
+    }
+    EXPECT_THROW(calc::ComputeForward(q, q.r1.values[0], q.r1.values[1]), calc::InputError);
+}
+
+// ---- factors ----
+
+TEST(Factors, NearestTheExactDecimals)
+{
+    struct Case {
+        const char* percent;
+        double lower, upper;
+    };
+    const Case cases[] = {
+        {"5", 0.95, 1.05},   {"1", 0.99, 1.01},        {"0.1", 0.999, 1.001}, {"20", 0.8, 1.2},
+        {"0.5", 0.995, 1.005}, {"99.99", 0.0001, 1.9999}, {"1e-30", 1, 1},  // 1 - 1e-32 has 33 digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        const calc::Factors f = calc::PercentFactors(calc::ParseDecimal(c.percent));
+        EXPECT_TRUE(SameBits(f.lower, c.lower));
+        EXPECT_TRUE(SameBits(f.upper, c.upper));
+    }
+    for (const char* bad : {"0", "100", "-1", "150"}) {
+        try {
+            calc::PercentFactors(calc::ParseDecimal(bad));
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const calc::InputError& e) {
+            EXPECT_EQ(e.what(), "'" + std::string(bad) + "' is not above 0 and below 100");
+        }
+    }
+    const calc::Range r = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
+    EXPECT_TRUE(SameBits(r.min, double(Ext(0.8) * 0.995)));
+    EXPECT_TRUE(SameBits(r.max, double(Ext(0.8) * 1.005)));
+}
+
+}  // namespace
