@@ -2,6 +2,7 @@
 #include "Pictures.h"
 
 #include "vcl/Color.h"
+#include "vcl/Font.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -14,12 +15,11 @@
 
 namespace {
 
-// A painting font at an exact pixel size. The stand-in after the design's
-// name keeps the picture right even where no substitutions were installed.
-QFont PictureFont(const QString& name, const QString& standIn, int pixels, bool bold, bool italic)
+// A painting font at an exact pixel size, drawn with the design font's stand-ins.
+QFont PictureFont(const QString& name, int pixels, bool bold, bool italic)
 {
     QFont font;
-    font.setFamilies({name, standIn});
+    font.setFamilies(vcl::StandInFamilies(name));
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setItalic(italic);
@@ -63,14 +63,14 @@ void DrawChip(QPainter& p)
     p.fillRect(QRect(127, 60, 3, 104), Qt::black);
 
     // The caption in white, lifted off the silver by a dark shadow.
-    p.setFont(PictureFont(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"), 17, true, true));
+    p.setFont(PictureFont(QStringLiteral("宋体"), 17, true, true));
     const QRect caption(28, 60, 82, 17);
     p.setPen(QColor(72, 72, 72));
     p.drawText(caption.translated(1, 1), Qt::AlignCenter, QStringLiteral("电源芯片"));
     p.setPen(Qt::white);
     p.drawText(caption, Qt::AlignCenter, QStringLiteral("电源芯片"));
 
-    p.setFont(PictureFont(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), 13, true, false));
+    p.setFont(PictureFont(QStringLiteral("MS Sans Serif"), 13, true, false));
     p.setPen(Qt::black);
     p.drawText(QRect(40, 90, 79, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Vsense"));
 }
@@ -99,7 +99,7 @@ void DrawResistor(QPainter& p, int top, const QString& name, int baseline)
     p.setBrush(Qt::white);
     p.drawRect(195, top, 12, 40);
 
-    p.setFont(PictureFont(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), 13, true, true));
+    p.setFont(PictureFont(QStringLiteral("Times New Roman"), 13, true, true));
     p.drawText(QPoint(212, baseline), name);
 }
 
@@ -114,7 +114,7 @@ void DrawNetwork(QPainter& p)
     p.setBrush(vcl::ToQColor(vcl::clWhite));
     p.drawEllipse(QPointF(244.5, 27.0), 3.5, 3.5);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setFont(PictureFont(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), 13, true, false));
+    p.setFont(PictureFont(QStringLiteral("MS Sans Serif"), 13, true, false));
     p.drawText(QPoint(200, 16), QStringLiteral("Vout"));
 
     // The divider's spine: output, R1, middle node, R2, ground.

@@ -38,7 +38,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    InstallFontSubstitutions();
+    InstallDefaultFont();
 }
 
 void TApplication::SetTitle(const QString& title)
