@@ -1,7 +1,6 @@
 // Linked into a program to time its start: at the first frame of its first window it prints the clock and quits.
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -18,7 +17,8 @@ long long MonotonicNs()
 
 // Sees every event of the application; the first paint of a window is the
 // first frame. The clock is read once that paint and its flush to the screen
-// are done, at the next turn of the event loop.
+// are done, at the next turn of the event loop, ahead of anything else that
+// was waiting for that turn.
 class FirstFrameWatch : public QObject {
 public:
     using QObject::QObject;
@@ -28,16 +28,23 @@ public:
         if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->isWindow()) {
             m_seen = true;
-            QTimer::singleShot(0, [] {
-                std::printf("first-frame-ns %lld\n", MonotonicNs());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
+            QCoreApplication::postEvent(this, new QEvent(kFrameShown), Qt::HighEventPriority);
         }
         return false;
     }
 
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kFrameShown)
+            return QObject::event(event);
+        std::printf("first-frame-ns %lld\n", MonotonicNs());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type kFrameShown = QEvent::Type(QEvent::User + 1);
     bool m_seen = false;
 };
 

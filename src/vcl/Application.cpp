@@ -59,7 +59,61 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+// Sees every event of the application until the forms that wait for the
+// main window's first frame exist: they are created at the next turn of the
+// loop after that frame, or at once when an input event comes first.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(TApplication* app, QWidget* mainForm)
+        : m_app(app)
+        , m_mainForm(mainForm)
+    {
+        app->installEventFilter(this);
+    }
+    ~FirstFrameWatch() override { m_app->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_done)
+            return false;
+        if (event->isInputEvent() || event->type() == QEvent::InputMethod) {
+            Create();
+        } else if (event->type() == QEvent::Paint && watched == m_mainForm && !m_posted) {
+            m_posted = true;
+            QMetaObject::invokeMethod(this, [this] { Create(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Create()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_app->removeEventFilter(this);
+        m_app->CreateFormsAfterFirstFrame();
+    }
+
+    TApplication* m_app;
+    QWidget* m_mainForm;
+    bool m_posted = false;
+    bool m_done = false;
+};
 } // namespace
+
+void TApplication::CreateFormsAfterFirstFrame()
+{
+    std::vector<std::function<void()>> creators;
+    creators.swap(m_afterFirstFrame);
+    for (const auto& create : creators) {
+        try {
+            create();
+        } catch (...) {
+            ShowException(std::current_exception());
+        }
+    }
+}
 
 int TApplication::Run()
 {
@@ -68,6 +122,7 @@ int TApplication::Run()
     setQuitOnLastWindowClosed(false);
     MainFormWatch watch;
     m_mainForm->installEventFilter(&watch);
+    FirstFrameWatch firstFrame(this, m_mainForm);
     try {
         m_mainForm->show();
         exec();

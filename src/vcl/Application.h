@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -34,6 +35,16 @@ public:
     }
     QWidget* MainForm() const { return m_mainForm; }
 
+    // Creates a form once the main window's first frame is shown, so that the
+    // window does not wait for it; any input that comes earlier is served only
+    // after the form exists, so nothing can reach it before. Call before Run().
+    template <class TForm>
+    void CreateFormAfterFirstFrame(TForm*& form)
+    {
+        m_afterFirstFrame.push_back([&form] { form = new TForm(); });
+    }
+    void CreateFormsAfterFirstFrame();
+
     // Shows the main window and serves events until it is closed.
     int Run();
 
@@ -55,6 +66,7 @@ private:
 
     QString m_title;
     QWidget* m_mainForm = nullptr;
+    std::vector<std::function<void()>> m_afterFirstFrame;
     ErrorBox m_errorBox;
 };
 
