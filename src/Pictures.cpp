@@ -2,48 +2,57 @@
 #include "Pictures.h"
 
 #include "pictures/Drawing.h"
+#include "pictures/StoredPicture.h"
 
 #include <QDir>
-#include <QFile>
+#include <QResource>
 
 namespace {
 
-QString StoredPicture(const QString& name)
+QString StoredPath(const QString& name)
 {
-    return QStringLiteral(":/pictures/%1.png").arg(name);
+    return QStringLiteral(":/pictures/%1.argb").arg(name);
+}
+
+// Raw pixels, so that showing a picture reads no image file format at all.
+QImage Stored(const QString& path)
+{
+    return FromStoredPicture(QResource(path).uncompressedData());
+}
+
+QPixmap StoredPicture(const QString& name)
+{
+    return QPixmap::fromImage(Stored(StoredPath(name)));
 }
 
 } // namespace
 
 QPixmap DividerPicture()
 {
-    return QPixmap(StoredPicture(QStringLiteral("divider")));
+    return StoredPicture(QStringLiteral("divider"));
 }
 
 QPixmap ProgramIcon(int size)
 {
-    const QString stored = StoredPicture(QStringLiteral("icon-%1").arg(size));
-    if (QFile::exists(stored))
-        return QPixmap(stored);
-    return QPixmap::fromImage(DrawProgramIcon(size));
+    const QImage stored = Stored(StoredPath(QStringLiteral("icon-%1").arg(size)));
+    return QPixmap::fromImage(stored.isNull() ? DrawProgramIcon(size) : stored);
 }
 
 QIcon ProgramIconSet()
 {
-    // Each size is read only when the desktop asks for it.
     QIcon icon;
-    const QDir pictures(QStringLiteral(":/pictures"), QStringLiteral("icon-*.png"));
+    const QDir pictures(QStringLiteral(":/pictures"), QStringLiteral("icon-*.argb"));
     for (const QString& file : pictures.entryList())
-        icon.addFile(pictures.filePath(file));
+        icon.addPixmap(QPixmap::fromImage(Stored(pictures.filePath(file))));
     return icon;
 }
 
 QPixmap MessengerPicture()
 {
-    return QPixmap(StoredPicture(QStringLiteral("messenger")));
+    return StoredPicture(QStringLiteral("messenger"));
 }
 
 QPixmap BrowserPicture()
 {
-    return QPixmap(StoredPicture(QStringLiteral("browser")));
+    return StoredPicture(QStringLiteral("browser"));
 }

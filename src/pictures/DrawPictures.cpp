@@ -1,6 +1,8 @@
-// Draws the program's pictures into the PNG files named on the command line, each named after what it shows.
+// Draws the program's pictures into the files named on the command line, each named after what it shows.
 #include "pictures/Drawing.h"
+#include "pictures/StoredPicture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -9,7 +11,7 @@
 
 namespace {
 
-// divider.png, messenger.png, browser.png, icon-<size>.png.
+// divider, messenger, browser, icon-<size>.
 QImage Draw(const QString& name)
 {
     if (name == QStringLiteral("divider"))
@@ -34,7 +36,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QString file = QString::fromLocal8Bit(argv[i]);
         const QImage picture = Draw(QFileInfo(file).completeBaseName());
-        if (picture.isNull() || !picture.save(file, "PNG")) {
+        QFile out(file);
+        if (picture.isNull() || !out.open(QIODevice::WriteOnly) || out.write(ToStoredPicture(picture)) < 0) {
             std::fprintf(stderr, "draw_pictures: cannot draw %s\n", argv[i]);
             return 1;
         }
