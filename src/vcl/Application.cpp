@@ -18,6 +18,7 @@ int& BeforeConstruction(int& argc)
     // The windows are laid out in pixels as designed: keep a point a point
     // of a 96 dpi desktop, whatever the screen reports.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    StartLoadingFontConfiguration();
     return argc;
 }
 } // namespace
@@ -26,6 +27,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeConstruction(argc), argv)
 {
     Application = this;
+    WaitForFontConfiguration();
     setApplicationName(QStringLiteral("dividra"));
     setDesktopFileName(QStringLiteral("dividra"));
 }
