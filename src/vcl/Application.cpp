@@ -4,8 +4,12 @@
 #include "vcl/Font.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -154,8 +158,37 @@ void TApplication::ShowMessage(const QString& message)
         m_errorBox(m_title, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, activeWindow());
-    box.exec();
+    MakeErrorBox(text)->exec();
+}
+
+std::unique_ptr<QMessageBox> TApplication::MakeErrorBox(const QString& text) const
+{
+    QWidget* owner = activeWindow();
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, m_title, QString(), QMessageBox::Ok, owner);
+    const QFont font = MakeFont(kWindowFontName, kWindowFontPoints);
+    box->setFont(font);
+    // Room for the icon, the margins and the frame beside the text.
+    const QScreen* screen = owner ? owner->screen() : primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 640;
+    const int maxTextWidth = std::max(200, std::min(640, screenWidth - 160));
+    box->setText(ShortenedToWidth(text, QFontMetrics(font), maxTextWidth));
+    return box;
+}
+
+QString TApplication::ShortenedToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth)
+{
+    if (metrics.horizontalAdvance(text) <= maxWidth)
+        return text;
+    const qsizetype open = text.indexOf(QLatin1Char('\''));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
+    if (open >= 0 && close > open) {
+        const QString before = text.left(open + 1);
+        const QString after = text.mid(close);
+        const int room = maxWidth - metrics.horizontalAdvance(before + after);
+        if (room >= metrics.horizontalAdvance(QStringLiteral("0000…0000")))
+            return before + metrics.elidedText(text.mid(open + 1, close - open - 1), Qt::ElideMiddle, room) + after;
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, maxWidth);
 }
 
 void TApplication::ShowException(std::exception_ptr error)

@@ -6,9 +6,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class QFontMetrics;
+class QMessageBox;
 class QWidget;
 
 namespace vcl {
@@ -57,6 +60,14 @@ public:
     // The message as the box shows it: a full stop is added when the last
     // character sorts after ".".
     static QString ErrorBoxText(const QString& message);
+
+    // The error box for a text, as ShowException shows it: in the windows'
+    // own proportional font, the text shortened to fit the screen.
+    std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text) const;
+    // A text too wide for maxWidth loses the middle of its quoted part (the
+    // value that the message names) to an ellipsis "…", or else the middle
+    // of the whole text, so that what it says around the value stays whole.
+    static QString ShortenedToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
     // Nothing that a handler raises may unwind through Qt's dispatch.
     bool notify(QObject* receiver, QEvent* event) override;
