@@ -22,7 +22,6 @@ int& BeforeConstruction(int& argc)
     // The windows are laid out in pixels as designed: keep a point a point
     // of a 96 dpi desktop, whatever the screen reports.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    StartLoadingFontConfiguration();
     return argc;
 }
 } // namespace
@@ -31,7 +30,6 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeConstruction(argc), argv)
 {
     Application = this;
-    WaitForFontConfiguration();
     setApplicationName(QStringLiteral("dividra"));
     setDesktopFileName(QStringLiteral("dividra"));
 }
@@ -44,7 +42,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    InstallDefaultFont();
+    InstallFonts();
 }
 
 void TApplication::SetTitle(const QString& title)

@@ -7,8 +7,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <thread>
-
 namespace vcl {
 
 namespace {
@@ -96,12 +94,6 @@ int FontSize(const QWidget* control)
 }
 
 namespace {
-std::thread& FontConfigurationLoader()
-{
-    static std::thread loader;
-    return loader;
-}
-
 // Loads the configuration and the font list into a configuration of our own
 // and makes it the current one. Should any of it fail, the font system loads
 // its default configuration itself when it is first asked.
@@ -124,22 +116,9 @@ void LoadFontConfiguration()
 }
 } // namespace
 
-void StartLoadingFontConfiguration()
+void InstallFonts()
 {
-    std::thread& loader = FontConfigurationLoader();
-    if (!loader.joinable())
-        loader = std::thread(LoadFontConfiguration);
-}
-
-void WaitForFontConfiguration()
-{
-    std::thread& loader = FontConfigurationLoader();
-    if (loader.joinable())
-        loader.join();
-}
-
-void InstallDefaultFont()
-{
+    LoadFontConfiguration();
     QApplication::setFont(MakeFont(kWindowFontName, kWindowFontPoints));
 }
 

@@ -33,18 +33,13 @@ int FontSize(const QWidget* control);
 // A font of the given name and size, for painting.
 QFont MakeFont(const QString& name, int points, bool bold = false, bool italic = false);
 
-// Reads the system's font configuration on a thread of its own, while the
-// application object connects to the display; called before it is made.
-// The configuration leaves out Type 1 files: every face the windows use is
-// also installed as OpenType, which loads several times faster.
-void StartLoadingFontConfiguration();
-// Waits until that is done; called before any text is measured or drawn.
-void WaitForFontConfiguration();
-
-// Makes the windows' default font the application's, so that text drawn
-// before a control gets its own font (or by a control that never does, such
-// as the error box) is drawn with the stand-ins too. Called once, before any
-// window is built.
-void InstallDefaultFont();
+// Reads the system's font configuration, leaving out Type 1 files: every
+// face the windows use is also installed as OpenType, which loads several
+// times faster, and the font list is half as long to search. Then makes the
+// windows' default font the application's, so that text drawn before a
+// control gets its own font (or by a control that never does, such as the
+// error box) is drawn with the stand-ins too. Called once, before any window
+// is built.
+void InstallFonts();
 
 } // namespace vcl
