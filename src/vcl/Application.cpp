@@ -2,6 +2,7 @@
 #include "vcl/Application.h"
 
 #include "vcl/Font.h"
+#include "vcl/Style.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -43,6 +44,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     InstallFonts();
+    setStyle(new TWindowsStyle());
 }
 
 void TApplication::SetTitle(const QString& title)
