@@ -14,11 +14,13 @@
 
 namespace {
 
-// Calls a function for each event of one kind that reaches an object.
+// Calls a function for each event of one kind that reaches an object; it
+// goes with the object.
 class OnEvent : public QObject {
 public:
     OnEvent(QObject* watched, QEvent::Type type, std::function<void()> act)
-        : m_type(type)
+        : QObject(watched)
+        , m_type(type)
         , m_act(std::move(act))
     {
         watched->installEventFilter(this);
