@@ -101,14 +101,21 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Both programs in turn, after one start of each that warms the caches.
-bool Measure(const std::string& folder, const char* platform)
+enum class TOutcome { Measured, Skipped, Failed };
+
+// Both programs in turn, after one start of each that warms the caches. A
+// platform on which even the bare window cannot start is skipped.
+TOutcome Measure(const std::string& folder, const char* platform)
 {
     const std::string floor = folder + "/startup_floor";
     const std::string program = folder + "/startup_dividra";
-    if (!TimeToFirstFrame(floor, platform) || !TimeToFirstFrame(program, platform)) {
-        std::printf("%-9s could not start a window, skipped\n", platform);
-        return false;
+    if (!TimeToFirstFrame(floor, platform)) {
+        std::printf("%-9s a bare window cannot start here, skipped\n", platform);
+        return TOutcome::Skipped;
+    }
+    if (!TimeToFirstFrame(program, platform)) {
+        std::printf("%-9s the program did not show its first frame\n", platform);
+        return TOutcome::Failed;
     }
     std::vector<double> floors, programs, ratios;
     for (int run = 0; run < kRuns; ++run) {
@@ -116,7 +123,7 @@ bool Measure(const std::string& folder, const char* platform)
         const auto p = TimeToFirstFrame(program, platform);
         if (!f || !p) {
             std::printf("%-9s a run failed\n", platform);
-            return false;
+            return TOutcome::Failed;
         }
         floors.push_back(*f);
         programs.push_back(*p);
@@ -125,7 +132,7 @@ bool Measure(const std::string& folder, const char* platform)
     std::printf("%-9s start to first frame, median of %d: program %.1f ms, bare window %.1f ms, "
                 "program / bare %.2f (median of pairs)\n",
                 platform, kRuns, Median(programs), Median(floors), Median(ratios));
-    return true;
+    return TOutcome::Measured;
 }
 
 } // namespace
@@ -133,11 +140,11 @@ bool Measure(const std::string& folder, const char* platform)
 int main()
 {
     const std::string folder = OwnFolder();
-    bool ok = Measure(folder, "offscreen");
+    bool failed = Measure(folder, "offscreen") != TOutcome::Measured;
     const char* display = std::getenv("DISPLAY");
     if (display && *display)
-        ok = Measure(folder, "xcb") && ok;
+        failed = Measure(folder, "xcb") == TOutcome::Failed || failed;
     else
         std::printf("xcb       DISPLAY is not set, skipped\n");
-    return ok ? 0 : 1;
+    return failed ? 1 : 0;
 }
