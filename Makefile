@@ -8,7 +8,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config \
     qt6-base-dev qt6-base-dev-tools libgl-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     libcli11-dev nlohmann-json3-dev help2man \
-    fonts-arphic-uming fonts-liberation fonts-urw-base35
+    libfontconfig-dev fonts-arphic-uming fonts-liberation fonts-urw-base35
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -42,7 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Run time: the Qt libraries (found by dpkg-shlibdeps where it is available,
 # else named here), the xcb platform plugin, and the fonts that stand in for
 # the design's Windows fonts.
-set(DIVIDRA_DEB_DEPENDS "qt6-qpa-plugins, fonts-arphic-uming, fonts-liberation, fonts-urw-base35")
+set(DIVIDRA_DEB_DEPENDS "qt6-qpa-plugins, xdg-utils, fonts-arphic-uming, fonts-liberation, fonts-urw-base35")
 find_program(DIVIDRA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DIVIDRA_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

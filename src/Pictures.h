@@ -1,4 +1,4 @@
-// The program's pictures, drawn in code: the divider, the icon and the two link buttons.
+// The program's pictures: the divider, the icon and the two link buttons, drawn once when the program is built.
 #pragma once
 
 #include <QIcon>

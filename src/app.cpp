@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         app.Initialize();
         app.SetTitle(QStringLiteral("Dividra v1.2"));
         app.CreateForm(Form1);
-        app.CreateForm(Form3);
+        app.CreateFormAfterFirstFrame(Form3);
         app.Run();
     } catch (...) {
         app.ShowException(std::current_exception());

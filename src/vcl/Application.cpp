@@ -2,10 +2,15 @@
 #include "vcl/Application.h"
 
 #include "vcl/Font.h"
+#include "vcl/Style.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -38,7 +43,8 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    InstallFontSubstitutions();
+    InstallFonts();
+    setStyle(new TWindowsStyle());
 }
 
 void TApplication::SetTitle(const QString& title)
@@ -59,7 +65,61 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+// Sees every event of the application until the forms that wait for the
+// main window's first frame exist: they are created at the next turn of the
+// loop after that frame, or at once when an input event comes first.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(TApplication* app, QWidget* mainForm)
+        : m_app(app)
+        , m_mainForm(mainForm)
+    {
+        app->installEventFilter(this);
+    }
+    ~FirstFrameWatch() override { m_app->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_done)
+            return false;
+        if (event->isInputEvent() || event->type() == QEvent::InputMethod) {
+            Create();
+        } else if (event->type() == QEvent::Paint && watched == m_mainForm && !m_posted) {
+            m_posted = true;
+            QMetaObject::invokeMethod(this, [this] { Create(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Create()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_app->removeEventFilter(this);
+        m_app->CreateFormsAfterFirstFrame();
+    }
+
+    TApplication* m_app;
+    QWidget* m_mainForm;
+    bool m_posted = false;
+    bool m_done = false;
+};
 } // namespace
+
+void TApplication::CreateFormsAfterFirstFrame()
+{
+    std::vector<std::function<void()>> creators;
+    creators.swap(m_afterFirstFrame);
+    for (const auto& create : creators) {
+        try {
+            create();
+        } catch (...) {
+            ShowException(std::current_exception());
+        }
+    }
+}
 
 int TApplication::Run()
 {
@@ -68,6 +128,7 @@ int TApplication::Run()
     setQuitOnLastWindowClosed(false);
     MainFormWatch watch;
     m_mainForm->installEventFilter(&watch);
+    FirstFrameWatch firstFrame(this, m_mainForm);
     try {
         m_mainForm->show();
         exec();
@@ -97,8 +158,37 @@ void TApplication::ShowMessage(const QString& message)
         m_errorBox(m_title, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, activeWindow());
-    box.exec();
+    MakeErrorBox(text)->exec();
+}
+
+std::unique_ptr<QMessageBox> TApplication::MakeErrorBox(const QString& text) const
+{
+    QWidget* owner = activeWindow();
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, m_title, QString(), QMessageBox::Ok, owner);
+    const QFont font = MakeFont(kWindowFontName, kWindowFontPoints);
+    box->setFont(font);
+    // Room for the icon, the margins and the frame beside the text.
+    const QScreen* screen = owner ? owner->screen() : primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 640;
+    const int maxTextWidth = std::max(200, std::min(640, screenWidth - 160));
+    box->setText(ShortenedToWidth(text, QFontMetrics(font), maxTextWidth));
+    return box;
+}
+
+QString TApplication::ShortenedToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth)
+{
+    if (metrics.horizontalAdvance(text) <= maxWidth)
+        return text;
+    const qsizetype open = text.indexOf(QLatin1Char('\''));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
+    if (open >= 0 && close > open) {
+        const QString before = text.left(open + 1);
+        const QString after = text.mid(close);
+        const int room = maxWidth - metrics.horizontalAdvance(before + after);
+        if (room >= metrics.horizontalAdvance(QStringLiteral("0000…0000")))
+            return before + metrics.elidedText(text.mid(open + 1, close - open - 1), Qt::ElideMiddle, room) + after;
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, maxWidth);
 }
 
 void TApplication::ShowException(std::exception_ptr error)

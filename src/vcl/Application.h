@@ -6,8 +6,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
+class QFontMetrics;
+class QMessageBox;
 class QWidget;
 
 namespace vcl {
@@ -34,6 +38,16 @@ public:
     }
     QWidget* MainForm() const { return m_mainForm; }
 
+    // Creates a form once the main window's first frame is shown, so that the
+    // window does not wait for it; any input that comes earlier is served only
+    // after the form exists, so nothing can reach it before. Call before Run().
+    template <class TForm>
+    void CreateFormAfterFirstFrame(TForm*& form)
+    {
+        m_afterFirstFrame.push_back([&form] { form = new TForm(); });
+    }
+    void CreateFormsAfterFirstFrame();
+
     // Shows the main window and serves events until it is closed.
     int Run();
 
@@ -47,6 +61,14 @@ public:
     // character sorts after ".".
     static QString ErrorBoxText(const QString& message);
 
+    // The error box for a text, as ShowException shows it: in the windows'
+    // own proportional font, the text shortened to fit the screen.
+    std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text) const;
+    // A text too wide for maxWidth loses the middle of its quoted part (the
+    // value that the message names) to an ellipsis "…", or else the middle
+    // of the whole text, so that what it says around the value stays whole.
+    static QString ShortenedToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth);
+
     // Nothing that a handler raises may unwind through Qt's dispatch.
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -55,6 +77,7 @@ private:
 
     QString m_title;
     QWidget* m_mainForm = nullptr;
+    std::vector<std::function<void()>> m_afterFirstFrame;
     ErrorBox m_errorBox;
 };
 

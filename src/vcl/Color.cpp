@@ -33,6 +33,7 @@ void SetColor(QWidget* control, TColor color)
     if (HasTextArea(control)) {
         palette.setColor(QPalette::Base, c);
         // A choice-only list draws its box with the button face.
+        // (the windows' style draws it flat, see Style.h).
         if (qobject_cast<QComboBox*>(control))
             palette.setColor(QPalette::Button, c);
     } else {

@@ -1,24 +1,62 @@
-// Font helpers and font substitutions.
+// Font helpers and the stand-ins for the design's fonts.
 #include "vcl/Font.h"
 
-#include <QStringList>
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
+
+#include <fontconfig/fontconfig.h>
 
 namespace vcl {
 
 namespace {
+constexpr const char* kNameProperty = "vclFontName";
 constexpr const char* kSizeProperty = "vclFontSize";
+
+// The Chinese faces have fixed-width Latin letters, a half em each, much
+// wider than the proportional Latin of the Windows fonts they stand for; so
+// Latin comes from Liberation Serif, which matches that look and width.
+const QString kLatinSerif = QStringLiteral("Liberation Serif");
+const QString kLatinSans = QStringLiteral("Liberation Sans");
+const QString kPalatino = QStringLiteral("P052");
+const QString kSimplified = QStringLiteral("AR PL UMing CN");
+const QString kTraditional = QStringLiteral("AR PL UMing TW");
+
+// The widget whose SetFont the control's font comes from: the control or the
+// nearest window around it that was given a font by name.
+const QWidget* FontOwner(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget())
+        if (w->property(kNameProperty).isValid())
+            return w;
+    return control;
 }
+} // namespace
 
 int PointsToPixels(int points)
 {
     return (points * 96 + 36) / 72; // rounded like a 96 dpi desktop
 }
 
+QStringList StandInFamilies(const QString& name)
+{
+    if (name == QStringLiteral("宋体") || name == QStringLiteral("SimSun"))
+        return {kLatinSerif, kSimplified};
+    if (name == QStringLiteral("PMingLiU"))
+        return {kLatinSerif, kTraditional};
+    if (name == QStringLiteral("Times New Roman") || name == QStringLiteral("MS Serif"))
+        return {kLatinSerif, kSimplified};
+    if (name == QStringLiteral("MS Sans Serif"))
+        return {kLatinSans, kSimplified};
+    if (name == QStringLiteral("Palatino Linotype"))
+        return {kPalatino, kSimplified};
+    return {name};
+}
+
 QFont MakeFont(const QString& name, int points, bool bold, bool italic)
 {
-    QFont font(name);
+    QFont font;
+    font.setFamilies(StandInFamilies(name));
     font.setPixelSize(PointsToPixels(points));
     font.setBold(bold);
     font.setItalic(italic);
@@ -28,10 +66,10 @@ QFont MakeFont(const QString& name, int points, bool bold, bool italic)
 void SetFont(QWidget* control, const QString& name, int points)
 {
     QFont font = control->font();
-    font.setFamily(name);
-    font.setFamilies({name});
+    font.setFamilies(StandInFamilies(name));
     font.setPixelSize(PointsToPixels(points));
     control->setFont(font);
+    control->setProperty(kNameProperty, name);
     control->setProperty(kSizeProperty, points);
 }
 
@@ -45,24 +83,43 @@ void SetFontStyle(QWidget* control, bool bold, bool italic)
 
 QString FontName(const QWidget* control)
 {
-    return control->font().family();
+    const QVariant v = FontOwner(control)->property(kNameProperty);
+    return v.isValid() ? v.toString() : control->font().family();
 }
 
 int FontSize(const QWidget* control)
 {
-    const QVariant v = control->property(kSizeProperty);
+    const QVariant v = FontOwner(control)->property(kSizeProperty);
     return v.isValid() ? v.toInt() : (control->font().pixelSize() * 72 + 48) / 96;
 }
 
-void InstallFontSubstitutions()
+namespace {
+// Loads the configuration and the font list into a configuration of our own
+// and makes it the current one. Should any of it fail, the font system loads
+// its default configuration itself when it is first asked.
+void LoadFontConfiguration()
 {
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), {QStringLiteral("AR PL UMing CN")});
-    QFont::insertSubstitutions(QStringLiteral("PMingLiU"), {QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing CN")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
-    QFont::insertSubstitutions(QStringLiteral("MS Serif"), {QStringLiteral("Liberation Serif")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Palatino Linotype"), {QStringLiteral("P052"), QStringLiteral("URW Palladio L")});
+    static const char kNoType1[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <selectfont><rejectfont><pattern>
+    <patelt name="fontformat"><string>Type 1</string></patelt>
+  </pattern></rejectfont></selectfont>
+</fontconfig>)";
+    FcConfig* config = FcInitLoadConfig();
+    if (!config)
+        return;
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kNoType1), FcTrue)
+        && FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);
+    FcConfigDestroy(config); // the current configuration keeps its own reference
+}
+} // namespace
+
+void InstallFonts()
+{
+    LoadFontConfiguration();
+    QApplication::setFont(MakeFont(kWindowFontName, kWindowFontPoints));
 }
 
 } // namespace vcl

@@ -1,7 +1,7 @@
 // Tests of the About dialog: its start state, the description/history swap, keys, closing and the links.
 #include "Unit3.h"
 
-#include "UrlRecorder.h"
+#include "LinkRecorder.h"
 #include "vcl/Color.h"
 #include "vcl/Font.h"
 
@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -284,9 +285,9 @@ TEST_F(AboutDialog, EnterPressesOnlyTheFocusedButton)
     });
 }
 
-TEST_F(AboutDialog, LinksGoToTheDesktopAndTheDialogStays)
+TEST_F(AboutDialog, LinksGoToTheDesktopAsWrittenAndTheDialogStays)
 {
-    UrlRecorder desktop({QStringLiteral("tencent"), QStringLiteral("https")});
+    LinkRecorder desktop;
     ShowModal([this] {
         form.BitBtn1->click();
         form.BitBtn2->click();
@@ -295,12 +296,13 @@ TEST_F(AboutDialog, LinksGoToTheDesktopAndTheDialogStays)
         form.Button1->click();
     });
 
-    ASSERT_EQ(desktop.opened.size(), 2);
-    const QUrl chat = desktop.opened.at(0);
-    EXPECT_EQ(chat, QUrl(QStringLiteral("tencent://Message/?menu=yes&exe=&uin=") + QLatin1String(AuthorMessengerAccount)));
-    EXPECT_EQ(chat.scheme(), QStringLiteral("tencent"));
-    EXPECT_EQ(chat.query(), QStringLiteral("menu=yes&exe=&uin=") + QLatin1String(AuthorMessengerAccount));
-    EXPECT_EQ(desktop.opened.at(1), QUrl(QLatin1String(NewestVersionPage)));
+    // The launcher receives the very texts, the messenger's host in its capital M.
+    const QList<QStringList> launched = desktop.Launched(2);
+    const QList<QStringList> expected = {
+        {QStringLiteral("tencent://Message/?menu=yes&exe=&uin=") + QLatin1String(AuthorMessengerAccount)},
+        {QLatin1String(NewestVersionPage)},
+    };
+    EXPECT_EQ(launched, expected);
 }
 
 TEST(AboutSettings, LinkValuesAreWellFormed)

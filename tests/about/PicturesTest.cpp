@@ -1,5 +1,6 @@
-// Tests of the drawn pictures: sizes, transparency and the landmarks of the divider.
+// Tests of the pictures: the stored ones are the drawings; sizes, transparency and the landmarks of the divider.
 #include "Pictures.h"
+#include "pictures/Drawing.h"
 
 #include "vcl/Color.h"
 
@@ -44,6 +45,20 @@ TEST(Pictures, DividerFollowsItsDescription)
     for (int y : {183, 187, 191})
         EXPECT_EQ(At(divider, 201, y), black) << "ground bar at " << y;
     EXPECT_EQ(At(divider, 212, 183), face) << "the widest ground bar is 21 px";
+}
+
+// The program shows what the build drew: the same pixels as drawing now.
+TEST(Pictures, StoredPicturesAreTheDrawings)
+{
+    const auto same = [](const QPixmap& stored, const QImage& drawn) {
+        return stored.toImage().convertToFormat(QImage::Format_ARGB32)
+            == drawn.convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_TRUE(same(DividerPicture(), DrawDivider()));
+    EXPECT_TRUE(same(MessengerPicture(), DrawMessenger()));
+    EXPECT_TRUE(same(BrowserPicture(), DrawBrowser()));
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(same(ProgramIcon(size), DrawProgramIcon(size))) << size;
 }
 
 TEST(Pictures, IconAtEveryDesktopSize)

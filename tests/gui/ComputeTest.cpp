@@ -1,6 +1,8 @@
 // The compute command in both modes: field checks, marks, results and errors.
 #include "FormFixture.h"
 
+#include <QSet>
+
 using vcl::GetColor;
 using vcl::clFieldError;
 using vcl::clSilver;
@@ -190,4 +192,35 @@ TEST_F(FormTest, SearchWithAZeroReferenceRaisesAndChangesNothing)
             EXPECT_TRUE(w->isEnabled());
         EXPECT_EQ(form->Worker(), nullptr);
     }
+}
+
+// What the user sees of a list's mark: its face in the very colour, flat, as
+// a field's is, both when marked and when whitened again.
+TEST_F(FormTest, AListsMarkIsItsWholeFaceInOneFlatColour)
+{
+    Click(form->Button1); // no choice: both lists are marked
+    const auto faceColours = [](QComboBox* list) {
+        const QImage face = list->grab().toImage();
+        // The face between the frame and the arrow, above and below the text.
+        QSet<QRgb> colours;
+        for (int x = 3; x < face.width() - 20; ++x)
+            for (int y : {3, face.height() - 4})
+                colours.insert(face.pixel(x, y) | 0xFF000000u);
+        return colours;
+    };
+    struct Case {
+        const char* when;
+        vcl::TColor colour;
+    };
+    const Case cases[] = {{"marked", clFieldError}, {"whitened by a choice", clWhite}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.colour == clWhite) {
+            form->ComboBox1->setCurrentIndex(1);
+            form->ComboBox1Change();
+        }
+        const QSet<QRgb> colours = faceColours(form->ComboBox1);
+        EXPECT_EQ(colours, QSet<QRgb>{vcl::ToQColor(c.colour).rgb()}) << colours.size() << " colours";
+    }
+    EXPECT_EQ(faceColours(form->ComboBox2), QSet<QRgb>{vcl::ToQColor(clFieldError).rgb()});
 }
