@@ -245,7 +245,7 @@ TEST_F(BadInput, EveryForwardFieldGivesAResultOrOneClearErrorAndTheWindowGoesOn)
             Click(form->Button1);
             ExpectNoError();
             ExpectForwardShows(kBase);
-            EXPECT_EQ(form->ValidityMask, 0xFFFF);
+            EXPECT_EQ(form->ValidityMask, Validity::All);
         }
 
         // The three output fields: a paste there is simply replaced by the result.
@@ -294,7 +294,7 @@ TEST_F(BadInput, EverySearchFieldGivesAResultOrOneClearErrorAndTheMemoIsKept)
                     EXPECT_EQ(GetColor(edit), clFieldError);
                 }
                 if (outcome->kind == Outcome::Marked) {
-                    EXPECT_NE(form->ValidityMask & 0x00FF, 0x00FF);
+                    EXPECT_NE(form->ValidityMask & Validity::AllConsistent, Validity::AllConsistent);
                 }
                 // No search ran, no listing started, and the memo still shows the last one.
                 EXPECT_EQ(calc::ComboTable.count.load(), 0u);
