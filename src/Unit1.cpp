@@ -10,6 +10,8 @@
 #include "vcl/Color.h"
 #include "vcl/Font.h"
 
+#include "dividra/Version.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -276,7 +278,7 @@ void TForm1::FormCreate()
                        static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(ComboBox2),
                        static_cast<QWidget*>(Memo1)})
         SetColor(w, clWhite);
-    setWindowTitle(QStringLiteral("Dividra v1.2"));
+    setWindowTitle(QStringLiteral(DIVIDRA_TITLE));
     Label18->hide();
     Label19->hide();
     Memo1->hide();

@@ -3,6 +3,8 @@
 #include "Unit3.h"
 #include "vcl/Application.h"
 
+#include "dividra/Version.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +40,7 @@ int main(int argc, char** argv)
 {
     vcl::TApplication app(argc, argv);
     app.Initialize();
-    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
 

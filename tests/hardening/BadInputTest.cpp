@@ -1,6 +1,8 @@
 // Pasted texts that the key filters never see, in every field of both modes: a right result or exactly one clear error.
 #include "gui/FormFixture.h"
 
+#include "dividra/Version.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -144,7 +146,7 @@ protected:
     {
         ASSERT_EQ(ErrorBoxLog::texts.size(), 1) << ErrorBoxLog::texts.join(" | ").toStdString();
         EXPECT_EQ(ErrorBoxLog::texts.front(), QString::fromStdString(message));
-        EXPECT_EQ(ErrorBoxLog::captions.front(), QStringLiteral("Dividra v1.2"));
+        EXPECT_EQ(ErrorBoxLog::captions.front(), QStringLiteral(DIVIDRA_TITLE));
     }
     void ExpectNoError()
     {

@@ -8,6 +8,8 @@
 #include "calc/calc.h"
 #include "vcl/Application.h"
 
+#include "dividra/Version.h"
+
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTimer>
@@ -28,7 +30,7 @@ int main(int argc, char** argv)
         ++errors;
     });
     app.Initialize();
-    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
     app.CreateForm(Form1);
     app.CreateForm(Form3);
 
