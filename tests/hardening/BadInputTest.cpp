@@ -128,13 +128,8 @@ QString Pasted(const std::string& text)
 // Where the listing of a search ends up: its lines, or the no-pair message of the 5% class.
 QStringList ExpectedMemo(double voutMin, double voutMax, double vsense, double vsenseMin, double vsenseMax)
 {
-    calc::ComboTable.count.store(0);
-    calc::SearchCombos(calc::TTolerance::Percent5, voutMin, voutMax, vsense, vsenseMin, vsenseMax);
-    QStringList lines;
-    const std::uint32_t n = calc::ComboTable.count.load();
-    for (std::uint32_t i = 0; i < n; ++i)
-        lines.append(QString::fromStdString(calc::FormatComboLine(calc::ComboTable.records[i])));
-    calc::ComboTable.count.store(0);
+    QStringList lines =
+        dividra_test::ExpectedLines(calc::TTolerance::Percent5, voutMin, voutMax, vsense, vsenseMin, vsenseMax);
     if (lines.isEmpty())
         lines.append(QStringLiteral("没有合适的电阻组合,要不把输出电压范围放宽一点或把电阻精度换成1%试下?"));
     return lines;
@@ -170,9 +165,9 @@ protected:
     void GoodSearch(const QStringList& sixteen)
     {
         ErrorBoxLog::Clear();
-        SetSearchFields("5", "4.4", "5.7", "1.25", "1.2", "1.3");
+        SetSearchFields(kSixteenPairs);
         Click(form->Button1);
-        ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+        ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
         ExpectNoError();
         ASSERT_EQ(form->Memo1->Lines(), sixteen);
     }
@@ -304,7 +299,7 @@ TEST_F(BadInput, EverySearchFieldGivesAResultOrOneClearErrorAndTheMemoIsKept)
                 EXPECT_EQ(form->Memo1->Lines(), sixteen);
                 break;
             case Outcome::Searches: {
-                ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+                ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
                 ExpectNoError();
                 double values[] = {5, 1.25, 4.4, 5.7, 1.2, 1.3};
                 values[column] = outcome->value;
