@@ -95,9 +95,10 @@ TEST_F(FormTest, QuitProgressIsKeptPerField)
 
 TEST_F(FormTest, MemoWordsShowTheirLinesOnlyWhileNoListingRuns)
 {
+    const QString versionLine = QStringLiteral("version 1.2.2 (2007-11-16)");
     ToSearchMode();
     Type(form->Memo1, "vkersion");
-    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("version 1.2.2 (2007-11-16)"));
+    EXPECT_EQ(form->Memo1->Text(), versionLine);
     EXPECT_EQ(vcl::FontName(form->Memo1), QStringLiteral("宋体"));
     EXPECT_EQ(vcl::FontSize(form->Memo1), 10);
     Type(form->Memo1, "auther");
@@ -111,11 +112,11 @@ TEST_F(FormTest, MemoWordsShowTheirLinesOnlyWhileNoListingRuns)
     Click(form->Button1);
     ASSERT_TRUE(ServeUntil([&] { return form->Button1->text() == kStop; }));
     Type(form->Memo1, "version");
-    EXPECT_NE(form->Memo1->Text(), QStringLiteral("version 1.2.2 (2007-11-16)"));
+    EXPECT_NE(form->Memo1->Text(), versionLine);
     Click(form->Button1);
     ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
     Type(form->Memo1, "k");
-    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("version 1.2.2 (2007-11-16)"));
+    EXPECT_EQ(form->Memo1->Text(), versionLine);
     // The next search puts the memo's own font back.
     SetSearchFields(kSixteenPairs);
     QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
