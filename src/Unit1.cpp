@@ -33,7 +33,7 @@ const QString kStop = QStringLiteral("停止");
 const QString kNoPair5 = QStringLiteral("没有合适的电阻组合,要不把输出电压范围放宽一点或把电阻精度换成1%试下?");
 const QString kNoPair1 = QStringLiteral("没有合适的电阻组合,要不把输出电压范围放宽一点试下?");
 
-// The client area: one width, a fixed height in forward mode, a least one in search mode.
+// The client area: one width; a fixed height in forward mode, a least height in search mode.
 constexpr int kClientWidth = 622;
 constexpr int kForwardHeight = 266;
 constexpr int kSearchMinHeight = 296;
