@@ -20,12 +20,11 @@
 
 #include <memory>
 
+using dividra_test::kCompute;
 using dividra_test::kEveryPair;
 using dividra_test::kSixteenPairs;
+using dividra_test::kStop;
 using dividra_test::ServeUntil;
-
-inline const QString kCompute = QStringLiteral("计算");
-inline const QString kStop = QStringLiteral("停止");
 
 class FormTest : public ::testing::Test {
 protected:

@@ -13,6 +13,10 @@
 
 namespace dividra_test {
 
+// Button1's caption while the window is idle, and while a listing runs.
+inline const QString kCompute = QStringLiteral("计算");
+inline const QString kStop = QStringLiteral("停止");
+
 // The six voltage fields of the search mode.
 struct TSearchFields {
     const char* vout;
@@ -41,7 +45,7 @@ inline void SetSearchFields(TForm1* form, const TSearchFields& fields)
 // The last listing has ended and the window is idle again.
 inline bool ListingDone(TForm1* form)
 {
-    return form->Button1->text() == QStringLiteral("计算") && (!form->Worker() || form->Worker()->Finished())
+    return form->Button1->text() == kCompute && (!form->Worker() || form->Worker()->Finished())
         && form->Edit3->isEnabled();
 }
 
