@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
-# CI fuzzing: builds the libFuzzer targets with clang and runs each for a bounded time on a copy of its seed corpus.
+# CI fuzzing: builds the libFuzzer targets with clang and runs each on a copy of its seed corpus until it has made a set number of executions or its time is up.
 #
-#   FUZZ_SECONDS  seconds per target (default 60)
-#   FUZZ_TARGETS  the targets to run (default all four)
+#   FUZZ_RUNS     executions per target (default 10000000)
+#   FUZZ_SECONDS  the most seconds that the fuzzing takes in all (default 300)
+#   FUZZ_TARGETS  the targets to run (default all of them)
+#   FUZZ_JOBS     fuzzing processes at once (default the number of cores)
 #   JOBS          parallel build jobs (default the number of cores)
 #
-# The targets run one after the other, each in one process, so a two-core machine
-# keeps a core free for the system. Exits non-zero when a target crashes, breaks a
+# A target whose code throws makes only some 15000 to 50000 executions a second in
+# one process under the address sanitizer, so the targets run side by side, each in
+# slices that fuzz one corpus. Exits non-zero when a target crashes, breaks a
 # property, times out or runs out of memory; the input that did it is kept in
-# build-fuzz/fuzz-artifacts.
+# build-fuzz/fuzz-artifacts. A target that the deadline stops short of FUZZ_RUNS is
+# named in the summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD=build-fuzz
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_RUNS=${FUZZ_RUNS:-10000000}
+FUZZ_SECONDS=${FUZZ_SECONDS:-300}
 FUZZ_TARGETS=${FUZZ_TARGETS:-"fuzz_strtofloat fuzz_parseresistance fuzz_formatfixed4 fuzz_keyfilters fuzz_resistancevalue"}
 JOBS=${JOBS:-$(nproc)}
+FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 
-case $FUZZ_SECONDS in
-    '' | *[!0-9]*) echo "FUZZ_SECONDS must be a whole number of seconds, not '$FUZZ_SECONDS'" >&2; exit 2 ;;
-esac
+for setting in FUZZ_RUNS FUZZ_SECONDS FUZZ_JOBS; do
+    case ${!setting} in
+        '' | *[!0-9]* | 0) echo "$setting must be a whole number above 0, not '${!setting}'" >&2; exit 2 ;;
+    esac
+done
 
 # A build directory configured with another compiler cannot be switched to clang in place.
 if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$BUILD/CMakeCache.txt"; then
@@ -31,7 +39,8 @@ echo "== configure $BUILD"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja \
     -DDIVIDRA_BUILD_GUI=OFF -DDIVIDRA_BUILD_TESTS=OFF -DDIVIDRA_BUILD_BENCH=OFF -DDIVIDRA_FUZZ=ON
 echo "== build"
-cmake --build "$BUILD" -j "$JOBS" --target $FUZZ_TARGETS
+read -r -a targets <<<"$FUZZ_TARGETS"
+cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
 
 # Abort on the first report of either sanitizer, with a stack, so that libFuzzer keeps the input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:symbolize=1}
@@ -42,55 +51,108 @@ artifacts=$BUILD/fuzz-artifacts
 logs=$BUILD/fuzz-logs
 mkdir -p "$corpora" "$artifacts" "$logs"
 
-failed=()
-summary=()
-for target in $FUZZ_TARGETS; do
-    binary=$BUILD/fuzz/$target
-    seeds=fuzz/corpus/$target
-    corpus=$corpora/$target
-    log=$logs/$target.log
+# Each target's executions are cut into twice as many slices as processes may run at
+# once, so that the cores which the quick targets leave free take over slices of the
+# slow ones. Slices of one target fuzz its corpus together, the later ones from what
+# the earlier found. A slice may take twice its target's fair share of the time, and
+# all of them end by the one deadline.
+slices=$((2 * FUZZ_JOBS))
+runs_each=$(((FUZZ_RUNS + slices - 1) / slices))
+slice_seconds=$((FUZZ_SECONDS / ${#targets[@]}))
+[ "$slice_seconds" -ge 1 ] || slice_seconds=1
+deadline=$(($(date +%s) + FUZZ_SECONDS))
 
+# One slice: a libFuzzer process on the target's corpus; its exit status (or "late"
+# when the deadline came first) goes next to its log.
+fuzz_slice() {
+    local target=$1 slice=$2
+    local log=$logs/$target.$slice.log
+    local left=$((deadline - $(date +%s)))
+    if [ "$left" -le 0 ]; then
+        echo late >"$log.status"
+        return
+    fi
+    [ "$left" -le "$slice_seconds" ] || left=$slice_seconds
+    local args=(-runs="$runs_each" -max_total_time="$left" -timeout=25 -rss_limit_mb=2048
+                -print_final_stats=1 -artifact_prefix="$artifacts/$target/")
+    case $target in
+        fuzz_strtofloat | fuzz_parseresistance | fuzz_resistancevalue) args+=(-dict=fuzz/dict/number.dict) ;;
+    esac
+    local status=0
+    "$BUILD/fuzz/$target" "${args[@]}" "$corpora/$target" >"$log" 2>&1 || status=$?
+    echo "$status" >"$log.status"
+}
+
+for target in "${targets[@]}"; do
     # A fresh copy each run: libFuzzer adds the inputs it finds to its corpus directory,
     # and the seeds in the repository stay as they are.
-    rm -rf "$corpus"
-    mkdir -p "$corpus"
-    if [ -d "$seeds" ]; then
-        cp -R "$seeds/." "$corpus/"
+    rm -rf "${corpora:?}/$target" "${artifacts:?}/$target" "$logs/$target".*
+    mkdir -p "$corpora/$target" "$artifacts/$target"
+    if [ -d "fuzz/corpus/$target" ]; then
+        cp -R "fuzz/corpus/$target/." "$corpora/$target/"
     fi
-    rm -rf "${artifacts:?}/$target"
-    mkdir -p "$artifacts/$target"
+done
 
-    args=(-max_total_time="$FUZZ_SECONDS" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
-          -artifact_prefix="$artifacts/$target/")
-    case $target in
-        fuzz_strtofloat | fuzz_parseresistance) args+=(-dict=fuzz/dict/number.dict) ;;
-    esac
+echo "== fuzzing ${#targets[@]} targets, $FUZZ_JOBS processes at once: $FUZZ_RUNS runs per target" \
+     "in $slices slices of at most $slice_seconds s, within $FUZZ_SECONDS s"
+# Round the targets, one slice of each at a time, so that all of them move on alike.
+running=0
+for ((slice = 1; slice <= slices; slice++)); do
+    for target in "${targets[@]}"; do
+        if [ "$running" -ge "$FUZZ_JOBS" ]; then
+            wait -n || true
+            running=$((running - 1))
+        fi
+        fuzz_slice "$target" "$slice" &
+        running=$((running + 1))
+    done
+done
+wait
 
-    echo "== $target: $FUZZ_SECONDS s"
-    status=0
-    "$binary" "${args[@]}" "$corpus" >"$log" 2>&1 || status=$?
-
-    done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -n 1 || true)
-    if [ "$status" -ne 0 ] || [ -z "$done_line" ]; then
-        echo "!! $target failed (exit $status):"
-        grep -E -A1 '^\*\*\* property violated|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" \
-            | head -n 20 || true
-        echo "!! the end of $log:"
-        tail -n 40 "$log"
+failed=()
+summary=()
+for target in "${targets[@]}"; do
+    runs=0
+    processes=0
+    late=0
+    broken=""
+    for ((slice = 1; slice <= slices; slice++)); do
+        log=$logs/$target.$slice.log
+        status=$(cat "$log.status" 2>/dev/null || echo "?")
+        if [ "$status" = late ]; then
+            late=$((late + 1))
+            continue
+        fi
+        done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -n 1 || true)
+        if [ "$status" != 0 ] || [ -z "$done_line" ]; then
+            broken=$broken" $slice:$status"
+            echo "!! $target, slice $slice failed (exit $status):"
+            grep -E -A1 '^\*\*\* property violated|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' \
+                "$log" | head -n 20 || true
+            echo "!! the end of $log:"
+            tail -n 40 "$log"
+            continue
+        fi
+        runs=$((runs + $(sed -E 's/^Done ([0-9]+) runs in.*/\1/' <<<"$done_line")))
+        processes=$((processes + 1))
+    done
+    if [ -n "$broken" ]; then
         for crash in "$artifacts/$target"/*; do
             [ -f "$crash" ] || continue
             echo "!! input kept in $crash:"
             od -A d -t x1z -v "$crash" | head -n 20
         done
         failed+=("$target")
-        summary+=("$(printf '%-22s FAILED (exit %s)' "$target" "$status")")
-    else
-        runs=$(sed -E 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\1/' <<<"$done_line")
-        seconds=$(sed -E 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\2/' <<<"$done_line")
-        units=$(find "$corpus" -type f | wc -l)
-        summary+=("$(printf '%-22s %12s runs in %4s s, corpus %s inputs' "$target" "$runs" "$seconds" "$units")")
+        summary+=("$(printf '%-22s FAILED (slice:exit%s)' "$target" "$broken")")
+        continue
     fi
+    units=$(find "$corpora/$target" -type f | wc -l)
+    short=""
+    [ "$runs" -ge "$FUZZ_RUNS" ] || short="  (the deadline came before $FUZZ_RUNS runs; $late slices not started)"
+    summary+=("$(printf '%-22s %12s runs in %2s processes, corpus %s inputs%s' \
+        "$target" "$runs" "$processes" "$units" "$short")")
 done
+echo "== fuzzing took $((FUZZ_SECONDS - deadline + $(date +%s))) s"
 
 echo "== fuzzing summary"
 printf '%s\n' "${summary[@]}"

@@ -2,7 +2,7 @@
 # Smoke check of the Debian package: install build/dividra_*.deb, run /usr/bin/dividra under Xvfb, do one forward compute through the window, quit it.
 #
 # Run from `make package-smoke` (after `make package`). Needs apt-get; installs
-# xvfb, xdotool, xclip and xauth when missing. Environment:
+# xvfb, xdotool, xclip, xauth and the desktop-file and AppStream validators when missing. Environment:
 #   DIVIDRA_SMOKE_KEEP=1   leave the package installed afterwards (by default
 #                          it is removed again when it was not installed before)
 #   DIVIDRA_SMOKE_DISPLAY  first X display number to try (default 97)
@@ -91,7 +91,7 @@ mkdir -m 700 "$WORK/fb" "$WORK/runtime"
 
 # --- Helper tools -----------------------------------------------------------
 missing=""
-for p in xvfb xdotool xclip xauth; do
+for p in xvfb xdotool xclip xauth desktop-file-utils appstream; do
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
@@ -103,7 +103,7 @@ if [ -n "$missing" ]; then
         die "could not install$missing"
     fi
 fi
-for t in Xvfb xdotool xclip xauth; do
+for t in Xvfb xdotool xclip xauth desktop-file-validate appstreamcli; do
     command -v "$t" >/dev/null || die "$t is not available"
 done
 
@@ -131,10 +131,29 @@ fi
 installed=$(dpkg-query -W -f='${Version}' dividra 2>/dev/null)
 [ "$installed" = "$pkg_version" ] && pass "dividra $installed is installed" \
     || fail "installed version is '$installed', expected $pkg_version"
-for f in /usr/bin/dividra /usr/share/applications/dividra.desktop /usr/share/metainfo/dividra.metainfo.xml \
+for f in /usr/bin/dividra /usr/share/applications/org.example.dividra.desktop \
+         /usr/share/metainfo/org.example.dividra.metainfo.xml \
          /usr/share/icons/hicolor/48x48/apps/dividra.png; do
     [ -e "$f" ] || fail "missing installed file $f"
 done
+
+# The launcher entry and the software-centre description, as the package holds them:
+# both validators clean (no hints either), and the description's launchable found.
+mkdir "$WORK/tree"
+dpkg-deb -x "$DEB" "$WORK/tree" || die "cannot unpack $DEB"
+if desktop-file-validate "$WORK/tree/usr/share/applications/"*.desktop >"$WORK/desktop.log" 2>&1 \
+        && [ ! -s "$WORK/desktop.log" ]; then
+    pass "desktop-file-validate: the launcher entry is clean"
+else
+    cat "$WORK/desktop.log"
+    fail "desktop-file-validate complains about the launcher entry"
+fi
+if appstreamcli validate-tree --pedantic --no-net "$WORK/tree/usr" >"$WORK/appstream.log" 2>&1; then
+    pass "appstreamcli validate-tree --pedantic: the description and its launcher entry agree"
+else
+    cat "$WORK/appstream.log"
+    fail "appstreamcli validate-tree complains"
+fi
 if dpkg-deb --fsys-tarfile "$DEB" | tar -xOf - ./usr/bin/dividra | cmp -s - /usr/bin/dividra; then
     pass "/usr/bin/dividra is the program of the package"
 else
@@ -187,9 +206,11 @@ env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_IM_MODULE -u XMODIFIERS \
 APP_PID=$!
 
 WIN=""
-find_window() { WIN=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Dividra v1\.2$' 2>/dev/null | head -n 1); [ -n "$WIN" ]; }
-wait_for 20 find_window || die "no window 'Dividra v1.2' within 20 s"
-pass "window 'Dividra v1.2' is shown (id $WIN)"
+# The title names the version without its last part: 1.2.2 is "Dividra v1.2".
+TITLE="Dividra v${pkg_version%.*}"
+find_window() { WIN=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^${TITLE//./\\.}\$" 2>/dev/null | head -n 1); [ -n "$WIN" ]; }
+wait_for 20 find_window || die "no window '$TITLE' within 20 s"
+pass "window '$TITLE' is shown (id $WIN)"
 
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
 echo "  window at $X,$Y, size ${WIDTH}x$HEIGHT"

@@ -6,28 +6,12 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "PrefixWalk.h"
 #include "calc/calc.h"
-#include "rtl/FloatText.h"
 
 namespace {
 
-// The walk in its plain form, byte by byte: the running value starts at 0; a K
-// multiplies it by 1000, any other byte at position n sets it to the conversion of the
-// first n bytes. Quadratic in the length, so only short texts are compared against it.
-double PrefixWalk(const std::string& text)
-{
-    double value = 0;
-    for (std::size_t n = 1; n <= text.size(); ++n) {
-        if (text[n - 1] == 'K') {
-            value *= 1000.0;  // exact in extended precision, so one rounding to double either way
-            if (std::isinf(value))
-                throw rtl::EOverflow();
-        } else {
-            value = rtl::StrToFloat(text.substr(0, n));
-        }
-    }
-    return value;
-}
+using dividra_test::PrefixWalk;
 
 // Long enough for texts with exponents, blanks and several K, short enough for the walk.
 constexpr std::size_t MaxCompared = 320;

@@ -10,6 +10,8 @@
 #include "vcl/Color.h"
 #include "vcl/Font.h"
 
+#include "dividra/Version.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -31,9 +33,31 @@ const QString kStop = QStringLiteral("停止");
 const QString kNoPair5 = QStringLiteral("没有合适的电阻组合,要不把输出电压范围放宽一点或把电阻精度换成1%试下?");
 const QString kNoPair1 = QStringLiteral("没有合适的电阻组合,要不把输出电压范围放宽一点试下?");
 
+// The client area: one width; a fixed height in forward mode, a least height in search mode.
 constexpr int kClientWidth = 622;
 constexpr int kForwardHeight = 266;
 constexpr int kSearchMinHeight = 296;
+
+// The search mode's column from the top down: the memo below the Vsense row,
+// a gap, then Panel2 (the buttons and both groups) and a margin above the
+// bottom edge. The memo takes whatever height the window gives it.
+constexpr int kMemoLeft = 280;
+constexpr int kMemoTop = 88;
+constexpr int kMemoWidth = 330;
+constexpr int kMemoToPanel2 = 8;
+constexpr int kPanel2Left = 256;
+constexpr int kPanel2Width = 361;
+constexpr int kPanel2Height = 73;
+constexpr int kBelowPanel2 = 7;
+// Panel2's top is the client height less this, the memo's height the client height less that.
+constexpr int kPanel2FromBottom = kPanel2Height + kBelowPanel2;
+constexpr int kMemoFromBottom = kPanel2FromBottom + kMemoToPanel2 + kMemoTop;
+constexpr int kMemoLeastHeight = kSearchMinHeight - kMemoFromBottom;
+constexpr int kPanel2SearchTop = kSearchMinHeight - kPanel2FromBottom;
+// In forward mode Panel2 sits below Panel1 at a fixed top.
+constexpr int kPanel2ForwardTop = 184;
+static_assert(kPanel2FromBottom == 80 && kMemoFromBottom == 176 && kMemoLeastHeight == 120
+              && kPanel2SearchTop == 216);
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top)
 {
@@ -177,7 +201,7 @@ void TForm1::BuildControls()
     SetFontColor(Label19, clRed);
 
     Memo1 = new TMemo(this);
-    Memo1->setGeometry(280, 88, 330, 120);
+    Memo1->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoLeastHeight);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setReadOnly(true);
@@ -185,7 +209,7 @@ void TForm1::BuildControls()
     SetFont(Memo1, QStringLiteral("PMingLiU"), 8);
 
     Panel2 = new QWidget(this);
-    Panel2->setGeometry(256, 184, 361, 73);
+    Panel2->setGeometry(kPanel2Left, kPanel2ForwardTop, kPanel2Width, kPanel2Height);
     Button2 = new QPushButton(QStringLiteral("关于"), Panel2);
     Button2->setGeometry(0, 8, 33, 57);
     Button1 = new QPushButton(kCompute, Panel2);
@@ -254,7 +278,7 @@ void TForm1::FormCreate()
                        static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(ComboBox2),
                        static_cast<QWidget*>(Memo1)})
         SetColor(w, clWhite);
-    setWindowTitle(QStringLiteral("Dividra v1.2"));
+    setWindowTitle(QStringLiteral(DIVIDRA_TITLE));
     Label18->hide();
     Label19->hide();
     Memo1->hide();
@@ -263,8 +287,8 @@ void TForm1::FormCreate()
     move(238, 140);
     SetClientHeight(kForwardHeight);
     SetClientWidth(kClientWidth);
-    Memo1->setGeometry(280, 88, 330, 120);
-    Panel2->move(256, 184);
+    Memo1->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoLeastHeight);
+    Panel2->move(kPanel2Left, kPanel2ForwardTop);
 
     SetFont(Button1, QStringLiteral("宋体"), 10);
     SetFont(Button2, QStringLiteral("宋体"), 10);
@@ -330,7 +354,7 @@ void TForm1::RadioButton2Click()
     Panel1->show();
     RadioButton3->setEnabled(false);
     RadioButton4->setEnabled(false);
-    Panel2->move(Panel2->x(), 184);
+    Panel2->move(Panel2->x(), kPanel2ForwardTop);
     ApplyModeConstraints();
     SetClientHeight(kForwardHeight);
     SetColor(Edit3, clWhite);
@@ -351,7 +375,7 @@ void TForm1::RadioButton1Click()
     RadioButton3->setChecked(true);
     SetColor(Edit5, clWhite);
     SetColor(Edit8, clWhite);
-    Panel2->move(Panel2->x(), 216);
+    Panel2->move(Panel2->x(), kPanel2SearchTop);
     ApplyModeConstraints();
     SetClientHeight(kSearchMinHeight);
 }
@@ -377,8 +401,8 @@ void TForm1::FormResize()
         if (height() < kSearchMinHeight)
             resize(width(), kSearchMinHeight);
         const int h = height();
-        Memo1->resize(Memo1->width(), h - 176);
-        Panel2->move(Panel2->x(), h - 80);
+        Memo1->resize(Memo1->width(), h - kMemoFromBottom);
+        Panel2->move(Panel2->x(), h - kPanel2FromBottom);
     }
     m_inResize = false;
 }
@@ -408,33 +432,36 @@ void TForm1::Button2Click()
 // ---------------------------------------------------------------- compute
 
 // Records one check in the mask and marks its field.
-void TForm1::CheckRange(TEdit* edit, int bit, bool failed)
+void TForm1::CheckRange(TEdit* edit, std::uint16_t bit, bool failed)
 {
-    const std::uint16_t mask = std::uint16_t(1u << bit);
     if (failed)
-        ValidityMask &= std::uint16_t(~mask);
+        ValidityMask &= std::uint16_t(~bit);
     else
-        ValidityMask |= mask;
+        ValidityMask |= bit;
     SetColor(edit, failed ? clFieldError : clWhite);
 }
 
-void TForm1::CheckFilled(TEdit* edit, int bit)
+void TForm1::CheckFilled(TEdit* edit, std::uint16_t bit)
 {
     // No trimming: a text of blanks counts as filled.
     CheckRange(edit, bit, edit->text().isEmpty());
 }
 
-void TForm1::CheckChoice(QComboBox* list, QLabel* warning, int bit)
+void TForm1::CheckChoice(QComboBox* list, QLabel* warning, std::uint16_t bit)
 {
-    const std::uint16_t mask = std::uint16_t(1u << bit);
     if (list->currentIndex() == -1) {
-        ValidityMask &= std::uint16_t(~mask);
+        ValidityMask &= std::uint16_t(~bit);
         SetColor(list, clFieldError);
         warning->show();
     } else {
         // A list that passes keeps its marks until the user picks an item.
-        ValidityMask |= mask;
+        ValidityMask |= bit;
     }
+}
+
+bool TForm1::AllFilled() const
+{
+    return (ValidityMask & Validity::AllFilled) == Validity::AllFilled;
 }
 
 void TForm1::Button1Click()
@@ -450,13 +477,13 @@ void TForm1::Button1Click()
 
 void TForm1::ComputeForward()
 {
-    ValidityMask = 0xFFFF;
-    CheckFilled(Edit1, 8);
-    CheckFilled(Edit2, 9);
-    CheckFilled(Edit4, 10);
-    CheckFilled(Edit6, 11);
-    CheckFilled(Edit7, 12);
-    if ((ValidityMask & 0xFF00) != 0xFF00)
+    ValidityMask = Validity::All;
+    CheckFilled(Edit1, Validity::R1Filled);
+    CheckFilled(Edit2, Validity::R2Filled);
+    CheckFilled(Edit4, Validity::VsenseFilled);
+    CheckFilled(Edit6, Validity::VsenseMinFilled);
+    CheckFilled(Edit7, Validity::VsenseMaxFilled);
+    if (!AllFilled())
         return;
 
     const double R1 = calc::ParseResistance(Utf8(Edit1));
@@ -468,12 +495,12 @@ void TForm1::ComputeForward()
     const double Vout = calc::ComputeOutputVoltage(R1, R2, Vsense);
     Edit3->setText(QString::fromStdString(calc::FormatFixed4(Vout)));
 
-    CheckRange(Edit6, 0, VsenseMin > Vsense);
-    CheckRange(Edit7, 1, VsenseMax < Vsense);
-    CheckChoice(ComboBox1, Label18, 2);
-    CheckChoice(ComboBox2, Label19, 3);
+    CheckRange(Edit6, Validity::VsenseMinInRange, VsenseMin > Vsense);
+    CheckRange(Edit7, Validity::VsenseMaxInRange, VsenseMax < Vsense);
+    CheckChoice(ComboBox1, Label18, Validity::R1ToleranceChosen);
+    CheckChoice(ComboBox2, Label19, Validity::R2ToleranceChosen);
 
-    if (ValidityMask == 0xFFFF) {
+    if (ValidityMask == Validity::All) {
         SetColor(Edit5, clWhite);
         SetColor(Edit8, clWhite);
         const auto tolR1 = ComboBox1->currentIndex() == 0 ? calc::TTolerance::Percent5 : calc::TTolerance::Percent1;
@@ -519,14 +546,14 @@ void TForm1::WaitForListing()
 
 void TForm1::ComputeSearch()
 {
-    ValidityMask = 0xFFFF;
-    CheckFilled(Edit3, 13);
-    CheckFilled(Edit4, 10);
-    CheckFilled(Edit5, 14);
-    CheckFilled(Edit6, 11);
-    CheckFilled(Edit7, 12);
-    CheckFilled(Edit8, 15);
-    if ((ValidityMask & 0xFF00) != 0xFF00)
+    ValidityMask = Validity::All;
+    CheckFilled(Edit3, Validity::VoutFilled);
+    CheckFilled(Edit4, Validity::VsenseFilled);
+    CheckFilled(Edit5, Validity::VoutMinFilled);
+    CheckFilled(Edit6, Validity::VsenseMinFilled);
+    CheckFilled(Edit7, Validity::VsenseMaxFilled);
+    CheckFilled(Edit8, Validity::VoutMaxFilled);
+    if (!AllFilled())
         return;
 
     const double Vout = rtl::StrToFloat(Utf8(Edit3));
@@ -536,11 +563,11 @@ void TForm1::ComputeSearch()
     const double VsenseMin = rtl::StrToFloat(Utf8(Edit6));
     const double VsenseMax = rtl::StrToFloat(Utf8(Edit7));
 
-    CheckRange(Edit5, 4, VoutMin > Vout);
-    CheckRange(Edit8, 5, VoutMax < Vout);
-    CheckRange(Edit6, 0, VsenseMin > Vsense);
-    CheckRange(Edit7, 1, VsenseMax < Vsense);
-    if (ValidityMask != 0xFFFF)
+    CheckRange(Edit5, Validity::VoutMinInRange, VoutMin > Vout);
+    CheckRange(Edit8, Validity::VoutMaxInRange, VoutMax < Vout);
+    CheckRange(Edit6, Validity::VsenseMinInRange, VsenseMin > Vsense);
+    CheckRange(Edit7, Validity::VsenseMaxInRange, VsenseMax < Vsense);
+    if (ValidityMask != Validity::All)
         return;
 
     const auto tolerance = RadioButton3->isChecked() ? calc::TTolerance::Percent5 : calc::TTolerance::Percent1;

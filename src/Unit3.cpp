@@ -7,6 +7,8 @@
 #include "vcl/Font.h"
 #include "vcl/Shell.h"
 
+#include "dividra/Version.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -69,7 +71,7 @@ void TForm3::BuildControls()
     Image1->setGeometry(12, 12, 32, 32);
     Image1->setPixmap(ProgramIcon(32));
 
-    Label1 = new QLabel(QStringLiteral("Dividra  v1.2"), this);
+    Label1 = new QLabel(QStringLiteral("Dividra  v" DIVIDRA_VERSION_SHORT), this);
     Label1->move(56, 12);
     Label2 = new QLabel(QStringLiteral("tavi  2007"), this);
     Label2->move(56, 32);
@@ -86,9 +88,11 @@ void TForm3::BuildControls()
 
     ListBox1 = new QListWidget(this);
     ListBox1->setGeometry(12, 56, 205, 137);
+    // The history, oldest first; the second line is the running version's. A new
+    // version writes its predecessor's number here as text and adds its own line.
     ListBox1->addItems({
         QStringLiteral("  v1.0                         2007.11.9"),
-        QStringLiteral("  v1.2                         2007.11.13"),
+        QStringLiteral("  v" DIVIDRA_VERSION_SHORT "                         2007.11.13"),
         QStringLiteral("  最后更新                2007.11.16"),
     });
     ListBox1->setItemDelegate(new FixedRowHeight(14, ListBox1));

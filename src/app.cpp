@@ -3,6 +3,8 @@
 #include "Unit3.h"
 #include "vcl/Application.h"
 
+#include "dividra/Version.h"
+
 #include <cstdlib>
 
 namespace {
@@ -25,7 +27,7 @@ int main(int argc, char** argv)
     vcl::TApplication app(argc, argv);
     try {
         app.Initialize();
-        app.SetTitle(QStringLiteral("Dividra v1.2"));
+        app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
         app.CreateForm(Form1);
         app.CreateFormAfterFirstFrame(Form3);
         app.Run();

@@ -3,6 +3,8 @@
 
 #include "vcl/Application.h"
 
+#include "dividra/Version.h"
+
 #include <gtest/gtest.h>
 
 QStringList ErrorBoxLog::captions;
@@ -23,7 +25,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     vcl::TApplication app(argc, argv);
     app.Initialize();
-    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
     // A real error box would wait for a click; the tests read what it shows.
     app.SetErrorBox([](const QString& caption, const QString& text) {
         ErrorBoxLog::captions.append(caption);

@@ -4,6 +4,8 @@
 #include "calc/calc.h"
 #include "vcl/Application.h"
 
+#include "dividra/Version.h"
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -110,7 +112,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     vcl::TApplication app(argc, argv);
     app.Initialize();
-    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
     app.CreateForm(Form1);
     Form1->show();
     FillFullSearch(Form1);

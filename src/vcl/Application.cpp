@@ -31,8 +31,11 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeConstruction(argc), argv)
 {
     Application = this;
+    // The X11 window class (the launcher entry's StartupWMClass) and the Wayland
+    // application id, by which a desktop finds the launcher entry
+    // packaging/org.example.dividra.desktop for the window.
     setApplicationName(QStringLiteral("dividra"));
-    setDesktopFileName(QStringLiteral("dividra"));
+    setDesktopFileName(QStringLiteral("org.example.dividra"));
 }
 
 TApplication::~TApplication()

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +11,7 @@
 #include <string>
 
 #include "../rtl/Outcome.h"
-#include "rtl/FloatText.h"
+#include "PrefixWalk.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ using calc::FormatFixed4;
 using calc::ParseResistance;
 using dividra_test::ConvertError;
 using dividra_test::Overflow;
+using dividra_test::PrefixWalk;
 using dividra_test::RaisedBy;
 
 struct ParseCase {
@@ -72,24 +72,6 @@ TEST(ParseResistance, Texts)
         SCOPED_TRACE("text '" + c.text + "'");
         ExpectParse(c);
     }
-}
-
-// The walk in its plain form: K multiplies, any other character at position n
-// converts the first n characters. Quadratic; only for short texts.
-double PrefixWalk(const std::string& text)
-{
-    double value = 0;
-    for (std::size_t n = 1; n <= text.size(); ++n) {
-        if (text[n - 1] == 'K') {
-            const double product = value * 1000.0;
-            if (std::isinf(product))
-                throw rtl::EOverflow();
-            value = product;
-        } else {
-            value = rtl::StrToFloat(text.substr(0, n));
-        }
-    }
-    return value;
 }
 
 TEST(ParseResistance, AgreesWithThePrefixWalkOnEveryShortText)

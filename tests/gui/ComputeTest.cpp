@@ -48,7 +48,7 @@ TEST_F(FormTest, ForwardComputeShowsVoutAndItsRange)
         EXPECT_EQ(form->Edit8->text(), QString::fromUtf8(c.voutMax));
         EXPECT_EQ(GetColor(form->Edit5), c.rangeShown ? clWhite : clSilver);
         EXPECT_EQ(GetColor(form->Edit8), c.rangeShown ? clWhite : clSilver);
-        EXPECT_EQ(form->ValidityMask == 0xFFFF, c.rangeShown);
+        EXPECT_EQ(form->ValidityMask == Validity::All, c.rangeShown);
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(FormTest, ForwardComputeMarksMissingChoicesAndBadRanges)
     EXPECT_EQ(GetColor(form->ComboBox2), clFieldError);
     EXPECT_TRUE(form->Label18->isVisible());
     EXPECT_TRUE(form->Label19->isVisible());
-    EXPECT_EQ(form->ValidityMask, 0xFFFF & ~(1 << 2) & ~(1 << 3));
+    EXPECT_EQ(form->ValidityMask, Validity::All & ~(Validity::R1ToleranceChosen | Validity::R2ToleranceChosen));
 
     // A list that passes keeps its marks until the user picks: the compute does not clear them.
     form->ComboBox1->setCurrentIndex(0);
@@ -72,7 +72,7 @@ TEST_F(FormTest, ForwardComputeMarksMissingChoicesAndBadRanges)
     EXPECT_TRUE(form->Label18->isVisible());
     EXPECT_EQ(GetColor(form->Edit6), clFieldError);
     EXPECT_EQ(GetColor(form->Edit7), clFieldError);
-    EXPECT_EQ(form->ValidityMask, 0xFFFF & ~0x3);
+    EXPECT_EQ(form->ValidityMask, Validity::All & ~(Validity::VsenseMinInRange | Validity::VsenseMaxInRange));
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("2.5000"));
 
     // Equality passes both range checks.
@@ -99,7 +99,7 @@ TEST_F(FormTest, AnEmptyFieldStopsTheForwardComputeBeforeParsing)
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("old"));
     EXPECT_EQ(GetColor(form->Edit3), clFieldError);
     EXPECT_EQ(GetColor(form->ComboBox1), clWhite); // the choice checks did not run
-    EXPECT_EQ(form->ValidityMask, 0xFFFF & ~(1 << 9));
+    EXPECT_EQ(form->ValidityMask, Validity::All & ~Validity::R2Filled);
 }
 
 TEST_F(FormTest, ForwardErrorsEndTheComputeWhereTheyArise)
@@ -140,7 +140,7 @@ TEST_F(FormTest, SearchChecksMarkFieldsAndRunNoSearchOnFailure)
     EXPECT_EQ(GetColor(form->Edit5), clWhite);
     EXPECT_EQ(form->Memo1->Text(), QStringLiteral("kept"));
     EXPECT_EQ(calc::ComboTable.count.load(), 0u);
-    EXPECT_EQ(form->ValidityMask, 0xFFFF & ~(1 << 5));
+    EXPECT_EQ(form->ValidityMask, Validity::All & ~Validity::VoutMaxInRange);
 
     // An empty field: marked, nothing parsed (the bad text elsewhere raises nothing).
     SetSearchFields("", "x", "5.7", "1.25", "1.2", "1.3");

@@ -1,6 +1,8 @@
 // A fresh, shown main window for each GUI test, and helpers to drive it.
 #pragma once
 
+#include "Listings.h"
+#include "ServeUntil.h"
 #include "Unit1.h"
 #include "calc/calc.h"
 #include "gui_test_support.h"
@@ -9,7 +11,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,24 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
-inline const QString kCompute = QStringLiteral("计算");
-inline const QString kStop = QStringLiteral("停止");
-
-// Serves events until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using dividra_test::kCompute;
+using dividra_test::kEveryPair;
+using dividra_test::kSixteenPairs;
+using dividra_test::kStop;
+using dividra_test::ServeUntil;
 
 class FormTest : public ::testing::Test {
 protected:
@@ -58,22 +48,23 @@ protected:
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // Fills the six voltage fields of the search mode.
+    void SetSearchFields(const dividra_test::TSearchFields& fields) { dividra_test::SetSearchFields(form.get(), fields); }
     void SetSearchFields(const char* vout, const char* voutMin, const char* voutMax, const char* vsense,
                          const char* vsenseMin, const char* vsenseMax)
     {
-        form->Edit3->setText(QString::fromUtf8(vout));
-        form->Edit5->setText(QString::fromUtf8(voutMin));
-        form->Edit8->setText(QString::fromUtf8(voutMax));
-        form->Edit4->setText(QString::fromUtf8(vsense));
-        form->Edit6->setText(QString::fromUtf8(vsenseMin));
-        form->Edit7->setText(QString::fromUtf8(vsenseMax));
+        SetSearchFields({vout, voutMin, voutMax, vsense, vsenseMin, vsenseMax});
     }
 
-    bool ListingDone()
+    // Starts a listing of every pair of the class, as the user would: mode, class, fields, compute.
+    void StartEveryPairListing(QRadioButton* toleranceClass)
     {
-        return form->Button1->text() == kCompute && (!form->Worker() || form->Worker()->Finished())
-            && form->Edit3->isEnabled();
+        ToSearchMode();
+        QTest::mouseClick(toleranceClass, Qt::LeftButton);
+        SetSearchFields(kEveryPair);
+        Click(form->Button1);
     }
+
+    bool ListingDone() { return dividra_test::ListingDone(form.get()); }
 
     // The ten controls that a listing disables.
     std::vector<QWidget*> ListingControls() const

@@ -16,7 +16,7 @@ const char* const kFirstLine = "R1 = 3K,  R2 = 1K;    Vout = 5.0000 V   ( 4.4571
 TEST_F(FormTest, ListsEveryPairInTableOrderThenRestoresTheWindow)
 {
     ToSearchMode();
-    SetSearchFields("5", "4.4", "5.7", "1.25", "1.2", "1.3");
+    SetSearchFields(kSixteenPairs);
     form->Memo1->SetText("old text");
     Click(form->Button1);
     // While the listing runs the ten controls are disabled and Button1 stays usable.
@@ -24,7 +24,7 @@ TEST_F(FormTest, ListsEveryPairInTableOrderThenRestoresTheWindow)
         EXPECT_FALSE(w->isEnabled());
     EXPECT_TRUE(form->Button1->isEnabled());
 
-    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
     const QStringList lines = form->Memo1->Lines();
     ASSERT_EQ(lines.size(), 16);
     EXPECT_EQ(lines.front(), QString::fromLatin1(kFirstLine));
@@ -44,12 +44,9 @@ TEST_F(FormTest, ListsEveryPairInTableOrderThenRestoresTheWindow)
 
 TEST_F(FormTest, TheWorkerShowsStopWhileItLists)
 {
-    ToSearchMode();
-    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
-    SetSearchFields("1", "0", "1000", "1", "1", "1");
-    Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return form->Button1->text() == kStop; }));
-    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }, 60000));
+    StartEveryPairListing(form->RadioButton4);
+    ASSERT_TRUE(ServeUntil([&] { return form->Button1->text() == kStop; }));
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }, 60000));
     EXPECT_EQ(form->Memo1->LineCount(), 51984);
     EXPECT_EQ(form->Memo1->Lines().back(),
               QStringLiteral("R1 = 97.6K,  R2 = 97.6K;    Vout = 2.0000 V   ( 1.9802 ~ 2.0202)"));
@@ -57,11 +54,8 @@ TEST_F(FormTest, TheWorkerShowsStopWhileItLists)
 
 TEST_F(FormTest, AStopRestoresTheWindowAtOnceAndAddsAtMostOneLine)
 {
-    ToSearchMode();
-    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
-    SetSearchFields("1", "0", "1000", "1", "1", "1");
-    Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return form->Memo1->LineCount() >= 100; }));
+    StartEveryPairListing(form->RadioButton4);
+    ASSERT_TRUE(ServeUntil([&] { return form->Memo1->LineCount() >= 100; }));
     ASSERT_EQ(form->Button1->text(), kStop);
 
     Click(form->Button1);
@@ -71,7 +65,7 @@ TEST_F(FormTest, AStopRestoresTheWindowAtOnceAndAddsAtMostOneLine)
         EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(form->Worker()->Terminated());
 
-    ASSERT_TRUE(WaitUntil([&] { return form->Worker()->Finished(); }));
+    ASSERT_TRUE(ServeUntil([&] { return form->Worker()->Finished(); }));
     QCoreApplication::processEvents();
     EXPECT_LE(form->Memo1->LineCount(), atStop + 1);
     EXPECT_LT(form->Memo1->LineCount(), 51984);
@@ -80,17 +74,14 @@ TEST_F(FormTest, AStopRestoresTheWindowAtOnceAndAddsAtMostOneLine)
 
 TEST_F(FormTest, ASearchRightAfterAStopListsOnlyItsOwnLines)
 {
-    ToSearchMode();
-    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
-    SetSearchFields("1", "0", "1000", "1", "1", "1");
-    Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return form->Memo1->LineCount() >= 10; }));
+    StartEveryPairListing(form->RadioButton4);
+    ASSERT_TRUE(ServeUntil([&] { return form->Memo1->LineCount() >= 10; }));
     Click(form->Button1); // stop
     // At once a new search, before the stopped worker has necessarily ended.
     QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
-    SetSearchFields("5", "4.4", "5.7", "1.25", "1.2", "1.3");
+    SetSearchFields(kSixteenPairs);
     Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
     const QStringList lines = form->Memo1->Lines();
     ASSERT_EQ(lines.size(), 16);
     EXPECT_EQ(lines.front(), QString::fromLatin1(kFirstLine));
@@ -99,22 +90,19 @@ TEST_F(FormTest, ASearchRightAfterAStopListsOnlyItsOwnLines)
 TEST_F(FormTest, AComputeRightAfterTheStartWaitsForTheEarlierWorker)
 {
     ToSearchMode();
-    SetSearchFields("5", "4.4", "5.7", "1.25", "1.2", "1.3");
+    SetSearchFields(kSixteenPairs);
     // Two computes in one go: the second comes before the first worker's
     // first hand-over has run, while the caption still reads compute.
     form->Button1Click();
     form->Button1Click();
-    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
     EXPECT_EQ(form->Memo1->LineCount(), 16);
 }
 
 TEST_F(FormTest, TheWorkerThreadIsNamedForDebuggers)
 {
-    ToSearchMode();
-    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
-    SetSearchFields("1", "0", "1000", "1", "1", "1");
-    Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return form->Button1->text() == kStop; }));
+    StartEveryPairListing(form->RadioButton4);
+    ASSERT_TRUE(ServeUntil([&] { return form->Button1->text() == kStop; }));
     bool found = false;
     for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
@@ -123,21 +111,18 @@ TEST_F(FormTest, TheWorkerThreadIsNamedForDebuggers)
     }
     EXPECT_TRUE(found);
     Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return form->Worker()->Finished(); }));
+    ASSERT_TRUE(ServeUntil([&] { return form->Worker()->Finished(); }));
 }
 
 TEST_F(FormTest, ClosingDuringAListingEndsAtOnce)
 {
-    ToSearchMode();
-    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
-    SetSearchFields("1", "0", "1000", "1", "1", "1");
-    Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return form->Memo1->LineCount() >= 10; }));
+    StartEveryPairListing(form->RadioButton4);
+    ASSERT_TRUE(ServeUntil([&] { return form->Memo1->LineCount() >= 10; }));
     ThreadM* worker = form->Worker();
     form->close();
     // The worker ends without a further line reaching the window.
     const int atClose = form->Memo1->LineCount();
-    ASSERT_TRUE(WaitUntil([&] { return worker->Finished(); }, 5000));
+    ASSERT_TRUE(ServeUntil([&] { return worker->Finished(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Memo1->LineCount(), atClose);
     EXPECT_FALSE(form->isVisible());

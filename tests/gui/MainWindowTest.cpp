@@ -1,6 +1,7 @@
 // The main window's start state, its two modes and its size rules.
 #include "FormFixture.h"
 
+#include "dividra/Version.h"
 #include "vcl/Application.h"
 
 #include <QGroupBox>
@@ -258,7 +259,7 @@ TEST_F(FormTest, AnErrorInAHandlerReachesTheErrorBoxAndTheWindowGoesOn)
     form->ComboBox2->setCurrentIndex(0);
     Click(form->Button1);
     ASSERT_EQ(ErrorBoxLog::texts.size(), 1);
-    EXPECT_EQ(ErrorBoxLog::captions.front(), QStringLiteral("Dividra v1.2"));
+    EXPECT_EQ(ErrorBoxLog::captions.front(), QStringLiteral(DIVIDRA_TITLE));
     EXPECT_EQ(ErrorBoxLog::texts.front(), QStringLiteral("'a' is not a valid floating point value."));
     EXPECT_TRUE(form->Edit3->text().isEmpty());
 

@@ -1,11 +1,14 @@
 // Writes PNG pictures of the main window in both modes and of the About dialog.
+#include "Listings.h"
+#include "ServeUntil.h"
 #include "Unit1.h"
 #include "Unit3.h"
 #include "vcl/Application.h"
 
+#include "dividra/Version.h"
+
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -23,11 +26,7 @@ bool Save(QWidget* w, const QString& dir, const char* name)
 
 void ServeUntilIdle(TForm1* form)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while ((form->Button1->text() != QStringLiteral("计算") || (form->Worker() && !form->Worker()->Finished()))
-           && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    dividra_test::ServeUntil([form] { return dividra_test::ListingDone(form); }, 10000);
     form->Memo1->Flush();
     QCoreApplication::processEvents();
 }
@@ -38,7 +37,7 @@ int main(int argc, char** argv)
 {
     vcl::TApplication app(argc, argv);
     app.Initialize();
-    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
 
@@ -60,9 +59,7 @@ int main(int argc, char** argv)
 
     // The search mode with the pairs for 4.4 to 5.7 V.
     Form1->RadioButton1->setChecked(true);
-    Form1->Edit3->setText("5");
-    Form1->Edit5->setText("4.4");
-    Form1->Edit8->setText("5.7");
+    dividra_test::SetSearchFields(Form1, dividra_test::kSixteenPairs);
     Form1->Button1Click();
     ServeUntilIdle(Form1);
     ok = Save(Form1, dir, "search.png") && ok;

@@ -95,9 +95,10 @@ TEST_F(FormTest, QuitProgressIsKeptPerField)
 
 TEST_F(FormTest, MemoWordsShowTheirLinesOnlyWhileNoListingRuns)
 {
+    const QString versionLine = QStringLiteral("version 1.2.2 (2007-11-16)");
     ToSearchMode();
     Type(form->Memo1, "vkersion");
-    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("version 1.2.2 (2007-11-16)"));
+    EXPECT_EQ(form->Memo1->Text(), versionLine);
     EXPECT_EQ(vcl::FontName(form->Memo1), QStringLiteral("宋体"));
     EXPECT_EQ(vcl::FontSize(form->Memo1), 10);
     Type(form->Memo1, "auther");
@@ -107,21 +108,21 @@ TEST_F(FormTest, MemoWordsShowTheirLinesOnlyWhileNoListingRuns)
 
     // During a listing the words show nothing; a k after the listing shows it.
     QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
-    SetSearchFields("1", "0", "1000", "1", "1", "1");
+    SetSearchFields(kEveryPair);
     Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return form->Button1->text() == kStop; }));
+    ASSERT_TRUE(ServeUntil([&] { return form->Button1->text() == kStop; }));
     Type(form->Memo1, "version");
-    EXPECT_NE(form->Memo1->Text(), QStringLiteral("version 1.2.2 (2007-11-16)"));
+    EXPECT_NE(form->Memo1->Text(), versionLine);
     Click(form->Button1);
-    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
     Type(form->Memo1, "k");
-    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("version 1.2.2 (2007-11-16)"));
+    EXPECT_EQ(form->Memo1->Text(), versionLine);
     // The next search puts the memo's own font back.
-    SetSearchFields("5", "4.4", "5.7", "1.25", "1.2", "1.3");
+    SetSearchFields(kSixteenPairs);
     QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
     Click(form->Button1);
     EXPECT_EQ(vcl::FontName(form->Memo1), QStringLiteral("PMingLiU"));
-    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
 }
 
 TEST_F(FormTest, JokeFlipsTheBobbingAndTheTicksMoveTheWindow)

@@ -1,6 +1,8 @@
 // Pasted texts that the key filters never see, in every field of both modes: a right result or exactly one clear error.
 #include "gui/FormFixture.h"
 
+#include "dividra/Version.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -126,13 +128,8 @@ QString Pasted(const std::string& text)
 // Where the listing of a search ends up: its lines, or the no-pair message of the 5% class.
 QStringList ExpectedMemo(double voutMin, double voutMax, double vsense, double vsenseMin, double vsenseMax)
 {
-    calc::ComboTable.count.store(0);
-    calc::SearchCombos(calc::TTolerance::Percent5, voutMin, voutMax, vsense, vsenseMin, vsenseMax);
-    QStringList lines;
-    const std::uint32_t n = calc::ComboTable.count.load();
-    for (std::uint32_t i = 0; i < n; ++i)
-        lines.append(QString::fromStdString(calc::FormatComboLine(calc::ComboTable.records[i])));
-    calc::ComboTable.count.store(0);
+    QStringList lines =
+        dividra_test::ExpectedLines(calc::TTolerance::Percent5, voutMin, voutMax, vsense, vsenseMin, vsenseMax);
     if (lines.isEmpty())
         lines.append(QStringLiteral("没有合适的电阻组合,要不把输出电压范围放宽一点或把电阻精度换成1%试下?"));
     return lines;
@@ -144,7 +141,7 @@ protected:
     {
         ASSERT_EQ(ErrorBoxLog::texts.size(), 1) << ErrorBoxLog::texts.join(" | ").toStdString();
         EXPECT_EQ(ErrorBoxLog::texts.front(), QString::fromStdString(message));
-        EXPECT_EQ(ErrorBoxLog::captions.front(), QStringLiteral("Dividra v1.2"));
+        EXPECT_EQ(ErrorBoxLog::captions.front(), QStringLiteral(DIVIDRA_TITLE));
     }
     void ExpectNoError()
     {
@@ -168,9 +165,9 @@ protected:
     void GoodSearch(const QStringList& sixteen)
     {
         ErrorBoxLog::Clear();
-        SetSearchFields("5", "4.4", "5.7", "1.25", "1.2", "1.3");
+        SetSearchFields(kSixteenPairs);
         Click(form->Button1);
-        ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+        ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
         ExpectNoError();
         ASSERT_EQ(form->Memo1->Lines(), sixteen);
     }
@@ -245,7 +242,7 @@ TEST_F(BadInput, EveryForwardFieldGivesAResultOrOneClearErrorAndTheWindowGoesOn)
             Click(form->Button1);
             ExpectNoError();
             ExpectForwardShows(kBase);
-            EXPECT_EQ(form->ValidityMask, 0xFFFF);
+            EXPECT_EQ(form->ValidityMask, Validity::All);
         }
 
         // The three output fields: a paste there is simply replaced by the result.
@@ -294,7 +291,7 @@ TEST_F(BadInput, EverySearchFieldGivesAResultOrOneClearErrorAndTheMemoIsKept)
                     EXPECT_EQ(GetColor(edit), clFieldError);
                 }
                 if (outcome->kind == Outcome::Marked) {
-                    EXPECT_NE(form->ValidityMask & 0x00FF, 0x00FF);
+                    EXPECT_NE(form->ValidityMask & Validity::AllConsistent, Validity::AllConsistent);
                 }
                 // No search ran, no listing started, and the memo still shows the last one.
                 EXPECT_EQ(calc::ComboTable.count.load(), 0u);
@@ -302,7 +299,7 @@ TEST_F(BadInput, EverySearchFieldGivesAResultOrOneClearErrorAndTheMemoIsKept)
                 EXPECT_EQ(form->Memo1->Lines(), sixteen);
                 break;
             case Outcome::Searches: {
-                ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }));
+                ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
                 ExpectNoError();
                 double values[] = {5, 1.25, 4.4, 5.7, 1.2, 1.3};
                 values[column] = outcome->value;

@@ -3,10 +3,13 @@
 // Argument: the number of lines after which the window is closed. Prints "closing <lines>"
 // just before the close and "ended <lines>" when the event loop has returned; exits 0 unless
 // something went wrong (an error box, or a line reaching the window after the close).
+#include "Listings.h"
 #include "Unit1.h"
 #include "Unit3.h"
 #include "calc/calc.h"
 #include "vcl/Application.h"
+
+#include "dividra/Version.h"
 
 #include <QRadioButton>
 #include <QPushButton>
@@ -28,7 +31,7 @@ int main(int argc, char** argv)
         ++errors;
     });
     app.Initialize();
-    app.SetTitle(QStringLiteral("Dividra v1.2"));
+    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
     app.CreateForm(Form1);
     app.CreateForm(Form3);
 
@@ -36,12 +39,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, Form1, [] {
         Form1->RadioButton1->setChecked(true);
         Form1->RadioButton4->setChecked(true);
-        Form1->Edit3->setText(QStringLiteral("1"));
-        Form1->Edit5->setText(QStringLiteral("0"));
-        Form1->Edit8->setText(QStringLiteral("1000"));
-        Form1->Edit4->setText(QStringLiteral("1"));
-        Form1->Edit6->setText(QStringLiteral("1"));
-        Form1->Edit7->setText(QStringLiteral("1"));
+        dividra_test::SetSearchFields(Form1, dividra_test::kEveryPair);
         Form1->Button1->click();
     });
 

@@ -31,19 +31,6 @@ struct SearchSetup {
 const SearchSetup kWide5{"5% wide", &TForm1::RadioButton3, calc::TTolerance::Percent5};
 const SearchSetup kFull1{"1% full", &TForm1::RadioButton4, calc::TTolerance::Percent1};
 
-// The lines that a listing of the search must show: every record of the result table, formatted.
-QStringList ExpectedLines(calc::TTolerance tol)
-{
-    calc::ComboTable.count.store(0);
-    calc::SearchCombos(tol, 0, 1000, 1, 1, 1);
-    QStringList lines;
-    const std::uint32_t n = calc::ComboTable.count.load();
-    for (std::uint32_t i = 0; i < n; ++i)
-        lines.append(QString::fromStdString(calc::FormatComboLine(calc::ComboTable.records[i])));
-    calc::ComboTable.count.store(0);
-    return lines;
-}
-
 // Where two line lists first differ, for a readable failure.
 std::string FirstDifference(const QStringList& got, const QStringList& want)
 {
@@ -116,7 +103,7 @@ protected:
     void Start(const SearchSetup& setup)
     {
         (form.get()->*setup.tolerance)->setChecked(true);
-        SetSearchFields("1", "0", "1000", "1", "1", "1");
+        SetSearchFields(kEveryPair);
         Click(form->Button1);
     }
 };
@@ -131,8 +118,8 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
     std::printf("soak: seed %u (set DIVIDRA_SOAK_SEED to repeat another)\n", seed);
     std::mt19937 random(seed);
 
-    const QStringList wide5 = ExpectedLines(calc::TTolerance::Percent5);
-    const QStringList full1 = ExpectedLines(calc::TTolerance::Percent1);
+    const QStringList wide5 = dividra_test::ExpectedLines(calc::TTolerance::Percent5, kEveryPair);
+    const QStringList full1 = dividra_test::ExpectedLines(calc::TTolerance::Percent1, kEveryPair);
     ASSERT_EQ(wide5.size(), 2304);
     ASSERT_EQ(full1.size(), 51984);
 
@@ -167,7 +154,7 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
         // listing runs to its end every other time and is stopped otherwise.
         const int way = full ? (cycle / 50 % 2 == 0 ? 0 : 9) : int(random() % 10);
         if (way < 2) {
-            ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }, kWaitMs));
+            ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }, kWaitMs));
             const QStringList lines = form->Memo1->Lines();
             ASSERT_EQ(lines, expected) << FirstDifference(lines, expected);
             ++finished;
@@ -175,7 +162,7 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
         }
 
         const int stopAt = int(random() % std::uint32_t(expected.size()));
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(ServeUntil(
             [&] { return ListingDone() || (form->Button1->text() == kStop && form->Memo1->LineCount() >= stopAt); },
             kWaitMs));
         if (form->Button1->text() != kStop) {
@@ -198,7 +185,7 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
             // Let the stopped worker end: it adds at most the line it was handing over.
             ThreadM* worker = form->Worker();
             ASSERT_NE(worker, nullptr);
-            ASSERT_TRUE(WaitUntil([&] { return worker->Finished(); }, kWaitMs));
+            ASSERT_TRUE(ServeUntil([&] { return worker->Finished(); }, kWaitMs));
             QCoreApplication::processEvents();
             const QStringList lines = form->Memo1->Lines();
             ASSERT_TRUE(IsPrefix(lines, expected)) << FirstDifference(lines, expected);
@@ -210,7 +197,7 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
         }
         // The next cycle starts at once.
     }
-    ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }, kWaitMs));
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }, kWaitMs));
     std::printf("soak: %d cycles: %d finished, %d stopped and waited for, %d stopped and restarted at once,"
                 " %d started twice in a row\n",
                 kCycles, finished, stoppedAndWaited, stoppedAndRestarted, doubleStarts);

@@ -1,8 +1,8 @@
 // Threads whose hand-overs run on the UI thread, waits that serve them, and abandoning.
+#include "ServeUntil.h"
 #include "vcl/Thread.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -12,14 +12,7 @@
 
 namespace {
 
-bool ServeUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using dividra_test::ServeUntil;
 
 class Counter : public vcl::TThread {
 public:
