@@ -88,11 +88,10 @@ void TForm3::BuildControls()
 
     ListBox1 = new QListWidget(this);
     ListBox1->setGeometry(12, 56, 205, 137);
-    // The history, oldest first; the second line is the running version's. A new
-    // version writes its predecessor's number here as text and adds its own line.
+    // The history, oldest first: dated facts, so written as text, not from the version.
     ListBox1->addItems({
         QStringLiteral("  v1.0                         2007.11.9"),
-        QStringLiteral("  v" DIVIDRA_VERSION_SHORT "                         2007.11.13"),
+        QStringLiteral("  v1.2                         2007.11.13"),
         QStringLiteral("  最后更新                2007.11.16"),
     });
     ListBox1->setItemDelegate(new FixedRowHeight(14, ListBox1));
