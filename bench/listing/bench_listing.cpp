@@ -23,10 +23,11 @@ namespace {
 
 const QString kCompute = QStringLiteral("计算");
 
+// The window is restored and every line stands in the memo's document.
 bool ListingDone(TForm1* form)
 {
     return form->Button1->text() == kCompute && form->Worker() && form->Worker()->Finished()
-        && form->Edit3->isEnabled();
+        && form->Edit3->isEnabled() && form->Memo1->PendingLines() == 0;
 }
 
 // Serves events as the program's own loop does until the condition holds.
@@ -184,7 +185,7 @@ int main(int argc, char** argv)
     }
 
     const double listingMs = Median(listing), floorMs = Median(floor), bareMs = Median(bareMemo);
-    std::printf("full listing, 51984 lines, click to caption restored: median %.1f ms (min %.1f, max %.1f)\n",
+    std::printf("full listing, 51984 lines, click to caption restored and all lines in the memo: median %.1f ms (min %.1f, max %.1f)\n",
                 listingMs, *std::min_element(listing.begin(), listing.end()),
                 *std::max_element(listing.begin(), listing.end()));
     std::printf("floor 1 (bare hand-overs + one batched insert):       median %.1f ms\n", floorMs);

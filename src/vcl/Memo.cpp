@@ -25,18 +25,40 @@ TMemo::TMemo(QWidget* parent)
 
 void TMemo::AddLine(const QString& line)
 {
-    m_pending.append(line);
+    if (m_pendingLines != 0)
+        m_pending += QLatin1Char('\n');
+    m_pending += line;
+    ++m_pendingLines;
+    StartFlushTimer();
+}
+
+void TMemo::AddLine(QLatin1StringView line)
+{
+    if (m_pendingLines != 0)
+        m_pending += QLatin1Char('\n');
+    m_pending += line;
+    ++m_pendingLines;
+    StartFlushTimer();
+}
+
+void TMemo::StartFlushTimer()
+{
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
+}
+
+void TMemo::DropPending()
+{
+    m_flushTimer.stop();
+    m_pending.resize(0);
+    m_pendingLines = 0;
 }
 
 void TMemo::Flush()
 {
     m_flushTimer.stop();
-    if (m_pending.isEmpty())
+    if (m_pendingLines == 0)
         return;
-    QString batch = m_pending.join(QLatin1Char('\n'));
-    m_pending.clear();
     QScrollBar* bar = verticalScrollBar();
     const bool follow = bar->value() == bar->maximum();
     QTextCursor cursor(document());
@@ -46,23 +68,22 @@ void TMemo::Flush()
     // memo is empty.
     if (!document()->isEmpty())
         cursor.insertBlock();
-    cursor.insertText(batch);
+    cursor.insertText(m_pending);
     cursor.endEditBlock();
+    DropPending();
     if (follow)
         bar->setValue(bar->maximum());
 }
 
 void TMemo::Clear()
 {
-    m_flushTimer.stop();
-    m_pending.clear();
+    DropPending();
     clear();
 }
 
 void TMemo::SetText(const QString& text)
 {
-    m_flushTimer.stop();
-    m_pending.clear();
+    DropPending();
     setPlainText(text);
 }
 
@@ -83,7 +104,7 @@ QStringList TMemo::Lines()
 int TMemo::LineCount()
 {
     const int stored = document()->isEmpty() ? 0 : document()->blockCount();
-    return stored + int(m_pending.size());
+    return stored + int(m_pendingLines);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)

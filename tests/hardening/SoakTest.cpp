@@ -25,17 +25,22 @@ struct SearchSetup {
     const char* name;
     QRadioButton* TForm1::*tolerance;
     calc::TTolerance tol;
+    double voutMax;
+    const char* voutMaxText;
 };
 
 // The widest searches: every pair fits.
-const SearchSetup kWide5{"5% wide", &TForm1::RadioButton3, calc::TTolerance::Percent5};
-const SearchSetup kFull1{"1% full", &TForm1::RadioButton4, calc::TTolerance::Percent1};
+const SearchSetup kWide5{"5% wide", &TForm1::RadioButton3, calc::TTolerance::Percent5, 1000, "1000"};
+const SearchSetup kFull1{"1% full", &TForm1::RadioButton4, calc::TTolerance::Percent1, 1000, "1000"};
+// The pairs with R1 at most a fifth of R2: long enough (about 11000 lines) to span
+// many bursts of hand-overs, so that a stop lands inside it.
+const SearchSetup kPart1{"1% up to 1.2 V", &TForm1::RadioButton4, calc::TTolerance::Percent1, 1.2, "1.2"};
 
 // The lines that a listing of the search must show: every record of the result table, formatted.
-QStringList ExpectedLines(calc::TTolerance tol)
+QStringList ExpectedLines(const SearchSetup& setup)
 {
     calc::ComboTable.count.store(0);
-    calc::SearchCombos(tol, 0, 1000, 1, 1, 1);
+    calc::SearchCombos(setup.tol, 0, setup.voutMax, 1, 1, 1);
     QStringList lines;
     const std::uint32_t n = calc::ComboTable.count.load();
     for (std::uint32_t i = 0; i < n; ++i)
@@ -116,7 +121,7 @@ protected:
     void Start(const SearchSetup& setup)
     {
         (form.get()->*setup.tolerance)->setChecked(true);
-        SetSearchFields("1", "0", "1000", "1", "1", "1");
+        SetSearchFields("1", "0", setup.voutMaxText, "1", "1", "1");
         Click(form->Button1);
     }
 };
@@ -131,10 +136,12 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
     std::printf("soak: seed %u (set DIVIDRA_SOAK_SEED to repeat another)\n", seed);
     std::mt19937 random(seed);
 
-    const QStringList wide5 = ExpectedLines(calc::TTolerance::Percent5);
-    const QStringList full1 = ExpectedLines(calc::TTolerance::Percent1);
+    const QStringList wide5 = ExpectedLines(kWide5);
+    const QStringList full1 = ExpectedLines(kFull1);
+    const QStringList part1 = ExpectedLines(kPart1);
     ASSERT_EQ(wide5.size(), 2304);
     ASSERT_EQ(full1.size(), 51984);
+    ASSERT_GT(part1.size(), 5000);
 
     ToSearchMode();
     Watchdog watchdog(std::chrono::seconds(kWaitMs / 1000 + 60));
@@ -144,9 +151,14 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
     std::set<qsizetype> stopLines;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         watchdog.Cycle(cycle);
+        // A fifth of the listings run to their end, a fifth are stopped and left to end,
+        // the rest are stopped and followed at once by the next compute. The full 1%
+        // listing runs to its end every other time and is stopped otherwise. The 5%
+        // listing, which a burst or two of hand-overs covers, is only run to its end.
         const bool full = cycle % 50 == 49;
-        const SearchSetup& setup = full ? kFull1 : kWide5;
-        const QStringList& expected = full ? full1 : wide5;
+        const int way = full ? (cycle / 50 % 2 == 0 ? 0 : 9) : int(random() % 10);
+        const SearchSetup& setup = full ? kFull1 : way < 2 ? kWide5 : kPart1;
+        const QStringList& expected = full ? full1 : way < 2 ? wide5 : part1;
         SCOPED_TRACE(testing::Message() << "cycle " << cycle << ", " << setup.name << ", seed " << seed);
 
         // The previous listing may still be ending: this compute waits for it.
@@ -162,10 +174,6 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
         for (QWidget* w : ListingControls())
             ASSERT_FALSE(w->isEnabled());
 
-        // A fifth of the listings run to their end, a fifth are stopped and left to end,
-        // the rest are stopped and followed at once by the next compute. The full 1%
-        // listing runs to its end every other time and is stopped otherwise.
-        const int way = full ? (cycle / 50 % 2 == 0 ? 0 : 9) : int(random() % 10);
         if (way < 2) {
             ASSERT_TRUE(WaitUntil([&] { return ListingDone(); }, kWaitMs));
             const QStringList lines = form->Memo1->Lines();
