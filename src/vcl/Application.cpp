@@ -2,10 +2,15 @@
 #include "vcl/Application.h"
 
 #include "vcl/Font.h"
+#include "vcl/Resources.h"
+#include "vcl/Signals.h"
 
 #include <QEvent>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <cstdio>
+#include <new>
 
 namespace vcl {
 
@@ -18,6 +23,8 @@ int& BeforeConstruction(int& argc)
     // The windows are laid out in pixels as designed: keep a point a point
     // of a 96 dpi desktop, whatever the screen reports.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    ReturnLargeBlocksWhenFreed();
+    EndIfQtCannotStartItsThreads();
     return argc;
 }
 } // namespace
@@ -68,6 +75,7 @@ int TApplication::Run()
     setQuitOnLastWindowClosed(false);
     MainFormWatch watch;
     m_mainForm->installEventFilter(&watch);
+    const TCloseOnSignals closeOnSignals(m_mainForm);
     try {
         m_mainForm->show();
         exec();
@@ -85,23 +93,36 @@ QString TApplication::ErrorBoxText(const QString& message)
     return message;
 }
 
-void TApplication::ShowException(const std::exception& error)
+void TApplication::ShowException(const std::exception& error) noexcept
 {
-    ShowMessage(QString::fromUtf8(error.what()));
-}
-
-void TApplication::ShowMessage(const QString& message)
-{
-    const QString text = ErrorBoxText(message);
-    if (m_errorBox) {
-        m_errorBox(m_title, text);
-        return;
+    try {
+        if (dynamic_cast<const std::bad_alloc*>(&error))
+            ShowMessage(QStringLiteral("Out of memory"));
+        else
+            ShowMessage(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowMessage(QString());
     }
-    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, activeWindow());
-    box.exec();
 }
 
-void TApplication::ShowException(std::exception_ptr error)
+void TApplication::ShowMessage(const QString& message) noexcept
+{
+    // Showing an error must not raise one: with the memory used up, the box
+    // itself may fail; the message then goes to stderr and the program goes on.
+    try {
+        const QString text = ErrorBoxText(message);
+        if (m_errorBox) {
+            m_errorBox(m_title, text);
+            return;
+        }
+        QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, activeWindow());
+        box.exec();
+    } catch (...) {
+        std::fputs("dividra: an error could not be shown (out of memory)\n", stderr);
+    }
+}
+
+void TApplication::ShowException(std::exception_ptr error) noexcept
 {
     try {
         std::rethrow_exception(error);

@@ -1,11 +1,17 @@
 // The memo: batched appends and the character event.
 #include "vcl/Memo.h"
 
+#include "vcl/Application.h"
+
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <memory>
+#include <new>
 
 namespace vcl {
 
@@ -120,6 +126,32 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    try {
+        auto data = std::make_unique<QMimeData>();
+        QString text = textCursor().selectedText();
+        // The selection marks its line ends with the paragraph separator.
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        data->setText(text);
+        return data.release();
+    } catch (const std::bad_alloc&) {
+        // Nothing may unwind through Qt's key handling: the error box comes
+        // once it has returned, and the clipboard gets nothing.
+        try {
+            QMetaObject::invokeMethod(
+                const_cast<TMemo*>(this),
+                [] {
+                    if (Application)
+                        Application->ShowException(std::bad_alloc());
+                },
+                Qt::QueuedConnection);
+        } catch (...) {
+        }
+        return nullptr;
+    }
 }
 
 } // namespace vcl

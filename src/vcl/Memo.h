@@ -31,6 +31,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // What a copy (and on X the selection itself) hands to the clipboard: the
+    // selected text alone. Qt's own copies the selection into a whole new
+    // document, several times the text's size, which a long listing under a
+    // memory limit cannot afford.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void StartFlushTimer();
