@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <new>
 
 #include <pthread.h>
 #include <sched.h>
@@ -100,7 +101,8 @@ public:
 
 private:
     bool RunPending();
-    void Post();
+    static void Post(QEvent* event);
+    QEvent* NewEvent() const;
     // Spins at most rounds times while waiting(state) holds; returns the state.
     template <class Waiting>
     std::uint32_t SpinWhile(Waiting waiting, int rounds) const;
@@ -118,7 +120,13 @@ private:
     // Written by the UI thread before kDone, read by the worker after it.
     alignas(64) std::exception_ptr m_error;
     std::weak_ptr<SyncMailbox> m_self;
+    // The worker's next event, made before its hand-over is published: a
+    // failed allocation must not leave work pending whose data is gone.
+    QEvent* m_spareEvent = nullptr;
     friend class TThread;
+
+public:
+    ~SyncMailbox() { delete m_spareEvent; }
 };
 
 namespace {
@@ -164,9 +172,13 @@ public:
 
 } // namespace
 
-void SyncMailbox::Post()
+QEvent* SyncMailbox::NewEvent() const
 {
-    auto* event = new SyncEvent(m_self);
+    return new SyncEvent(m_self);
+}
+
+void SyncMailbox::Post(QEvent* event)
+{
     VCL_TSAN_RELEASE(event);
     QCoreApplication::postEvent(SyncHub::Instance(), event);
 }
@@ -189,6 +201,8 @@ void SyncMailbox::Call(void (*call)(void*), void* context)
     std::uint32_t state = m_state.load(std::memory_order_relaxed);
     if (state == kAbandoned)
         throw Abandoned{};
+    if (!m_spareEvent)
+        m_spareEvent = NewEvent();
     m_call = call;
     m_context = context;
     // From kIdle or kDone; only the UI thread's abandoning can come between.
@@ -201,7 +215,7 @@ void SyncMailbox::Call(void (*call)(void*), void* context)
     // consistent): either this sees the UI thread leave Serve, or the UI
     // thread sees this hand-over as it leaves. At worst the work is posted twice.
     if (!m_serving.load(std::memory_order_seq_cst))
-        Post();
+        Post(std::exchange(m_spareEvent, nullptr));
 
     state = SpinWhile([](std::uint32_t s) { return s == kPending; }, kWorkerSpin);
     while (state == kPending) {
@@ -266,8 +280,14 @@ void SyncMailbox::Serve()
     m_serving.store(false, std::memory_order_seq_cst);
     // Work that came in after the burst was used up waits for an event of
     // its own, behind whatever else the window has to do.
-    if (m_state.load(std::memory_order_seq_cst) == kPending)
-        Post();
+    if (m_state.load(std::memory_order_seq_cst) == kPending) {
+        try {
+            Post(NewEvent());
+        } catch (const std::bad_alloc&) {
+            // The work waits for the next wait on the worker (a compute, the
+            // window's close) instead of ending the program.
+        }
+    }
 }
 
 void SyncMailbox::WaitForFinish()
