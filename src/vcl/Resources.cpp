@@ -43,6 +43,10 @@ void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 void ReturnLargeBlocksWhenFreed()
 {
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    // All threads share one heap: ours and Qt's allocate little, while each
+    // further heap of the C library reserves 64 MB of address space, which a
+    // memory limit (ulimit -v) counts in full.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 void EndIfQtCannotStartItsThreads()

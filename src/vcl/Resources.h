@@ -6,7 +6,8 @@ namespace vcl {
 // Large blocks (a listing's text, the memo's block table) go back to the
 // system when they are freed, so the peak stays that of one listing however
 // many follow. Without this the C library raises its threshold for such
-// blocks after the first is freed and keeps later ones in the heap.
+// blocks after the first is freed and keeps later ones in the heap. And all
+// threads share one heap, so that no thread reserves address space of its own.
 void ReturnLargeBlocksWhenFreed();
 
 // Qt paints with threads of its own and waits for them; when one cannot
