@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
+
 #ifndef DIVIDRA_PROGRAM
 #error "DIVIDRA_PROGRAM must name the program"
 #endif
@@ -49,6 +51,47 @@ TEST(NoDisplay, TheProgramSaysSoOnOneLineNamesDisplayAndEndsWithOne)
         EXPECT_EQ(program.readAllStandardError().toStdString(), c.expected);
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     }
+}
+
+// Address-space limits do not mix with the sanitizers' shadow memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DIVIDRA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DIVIDRA_SANITIZED 1
+#endif
+#endif
+
+TEST(TooLittleMemory, UnderUlimitV150000TheProgramSaysSoOnOneLineAndEndsWithOne)
+{
+#ifdef DIVIDRA_SANITIZED
+    GTEST_SKIP() << "a sanitizer build needs more address space than the limit leaves";
+#else
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    // As `ulimit -v 150000` would: Qt's own threads cannot start.
+    program.setChildProcessModifier([] {
+        const rlimit limit{150000 * 1024, 150000 * 1024};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    program.start(QStringLiteral(DIVIDRA_PROGRAM), {});
+    const bool ended = program.waitForFinished(kStartUpMs);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the window hangs instead of ending";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QStringList ours = QString::fromUtf8(program.readAllStandardError())
+                                 .split(QLatin1Char('\n'))
+                                 .filter(QRegularExpression(QStringLiteral("^dividra:")));
+    ASSERT_EQ(ours.size(), 1);
+    EXPECT_TRUE(ours.front().startsWith(QStringLiteral("dividra: Qt cannot start a thread of its own (")))
+        << ours.front().toStdString();
+#endif
 }
 
 TEST(Signals, IntTermAndHupMidListingCloseTheWindowAndTheProgramEndsWithZero)
