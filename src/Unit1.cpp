@@ -119,9 +119,10 @@ void ThreadM::Execute()
     std::uint32_t i = 0;
     // The count is read afresh before every line: a stop sets it to 0.
     while (i < table.count.load(std::memory_order_acquire)) {
+        // Built here; the UI thread copies it into the memo's own buffer, so
+        // no memory passes from this thread to the other.
         const std::string line = calc::FormatComboLine(table.records[i]);
-        QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
-        Synchronize([form, &text] { form->Memo1->AddLine(text); });
+        Synchronize([form, text = QLatin1StringView(line)] { form->Memo1->AddLine(text); });
         ++i;
     }
 

@@ -2,9 +2,11 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "vcl/Application.h"
+#include "vcl/Display.h"
 
 #include "dividra/Version.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +26,11 @@ void PreferX11()
 int main(int argc, char** argv)
 {
     PreferX11();
+    // Without a display Qt would abort with advice to reinstall; say what is missing.
+    if (const std::string reason = vcl::NoDisplayReason(); !reason.empty()) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+    }
     vcl::TApplication app(argc, argv);
     try {
         app.Initialize();

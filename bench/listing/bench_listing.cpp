@@ -1,5 +1,6 @@
-// Times a full 51984-line listing in the real main window against the floor of
-// its bare hand-overs, a stop in the middle, and the program's peak memory.
+// Times a full 51984-line listing in the real main window against two floors (its
+// bare hand-overs; a bare memo given every line at once), a stop in the middle,
+// and the program's peak memory after one and after twenty listings.
 #include "Unit1.h"
 #include "calc/calc.h"
 #include "vcl/Application.h"
@@ -24,10 +25,11 @@ namespace {
 
 const QString kCompute = QStringLiteral("计算");
 
+// The window is restored and every line stands in the memo's document.
 bool ListingDone(TForm1* form)
 {
     return form->Button1->text() == kCompute && form->Worker() && form->Worker()->Finished()
-        && form->Edit3->isEnabled();
+        && form->Edit3->isEnabled() && form->Memo1->PendingLines() == 0;
 }
 
 // Serves events as the program's own loop does until the condition holds.
@@ -70,6 +72,30 @@ protected:
 public:
     QStringList lines;
 };
+
+// The second floor: a bare memo of the same size and font that receives all
+// lines, formatted here, in one append.
+double BareMemoMs(const QFont& font)
+{
+    QPlainTextEdit memo;
+    memo.setFont(font);
+    memo.resize(330, 120);
+    memo.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    auto& table = calc::ComboTable;
+    const std::uint32_t count = table.count.load(std::memory_order_acquire);
+    QString text;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i != 0)
+            text += QLatin1Char('\n');
+        text += QLatin1StringView(calc::FormatComboLine(table.records[i]));
+    }
+    memo.appendPlainText(text);
+    QCoreApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
 
 double FloorMs()
 {
@@ -117,9 +143,13 @@ int main(int argc, char** argv)
     Form1->show();
     FillFullSearch(Form1);
 
+    // Twenty listings: the time of each, the peak memory after the first and
+    // after the last.
+    constexpr int kListings = 20;
     constexpr int kRuns = 7;
-    std::vector<double> listing, floor;
-    for (int run = 0; run < kRuns; ++run) {
+    std::vector<double> listing, floor, bareMemo;
+    long peakAfterOneKb = 0;
+    for (int run = 0; run < kListings; ++run) {
         QElapsedTimer clock;
         clock.start();
         Form1->Button1Click();
@@ -129,11 +159,15 @@ int main(int argc, char** argv)
             std::printf("listing wrote %d lines, expected %u\n", Form1->Memo1->LineCount(), calc::ComboCapacity);
             return 1;
         }
+        if (run == 0)
+            peakAfterOneKb = PeakMemoryKb();
     }
-    // Measured before the floor runs, whose own memo would add to it.
+    // Measured before the floor runs, whose own memos would add to it.
     const long peakKb = PeakMemoryKb();
     for (int run = 0; run < kRuns; ++run)
         floor.push_back(FloorMs());
+    for (int run = 0; run < kRuns; ++run)
+        bareMemo.push_back(BareMemoMs(Form1->Memo1->font()));
 
     // A stop in the middle of a full listing.
     std::vector<double> restore;
@@ -152,13 +186,17 @@ int main(int argc, char** argv)
         extraLines.push_back(Form1->Memo1->LineCount() - atStop);
     }
 
-    const double listingMs = Median(listing), floorMs = Median(floor);
-    std::printf("full listing, 51984 lines, click to caption restored: median %.1f ms (min %.1f, max %.1f)\n",
+    const double listingMs = Median(listing), floorMs = Median(floor), bareMs = Median(bareMemo);
+    std::printf("full listing, 51984 lines, click to caption restored and all lines in the memo: median %.1f ms (min %.1f, max %.1f)\n",
                 listingMs, *std::min_element(listing.begin(), listing.end()),
                 *std::max_element(listing.begin(), listing.end()));
-    std::printf("floor (bare hand-overs + one batched insert):        median %.1f ms\n", floorMs);
-    std::printf("listing / floor: %.2f\n", listingMs / floorMs);
-    std::printf("peak memory of the process after %d full listings: %.1f MB\n", kRuns, double(peakKb) / 1024.0);
+    std::printf("floor 1 (bare hand-overs + one batched insert):       median %.1f ms\n", floorMs);
+    std::printf("floor 2 (bare memo, every line in one append):        median %.1f ms\n", bareMs);
+    std::printf("listing / floor 1: %.2f\n", listingMs / floorMs);
+    std::printf("listing / floor 2: %.2f\n", listingMs / bareMs);
+    std::printf("peak memory of the process: %.1f MB after 1 full listing, %.1f MB after %d (ratio %.2f)\n",
+                double(peakAfterOneKb) / 1024.0, double(peakKb) / 1024.0, kListings,
+                double(peakKb) / double(peakAfterOneKb));
     std::printf("stop in the middle: window restored within %.3f ms (median); lines after the stop: max %d\n",
                 Median(restore), *std::max_element(extraLines.begin(), extraLines.end()));
     delete Form1;

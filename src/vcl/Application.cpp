@@ -2,6 +2,8 @@
 #include "vcl/Application.h"
 
 #include "vcl/Font.h"
+#include "vcl/Resources.h"
+#include "vcl/Signals.h"
 #include "vcl/Style.h"
 
 #include <QEvent>
@@ -11,6 +13,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 
 namespace vcl {
 
@@ -23,6 +27,8 @@ int& BeforeConstruction(int& argc)
     // The windows are laid out in pixels as designed: keep a point a point
     // of a 96 dpi desktop, whatever the screen reports.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    ReturnLargeBlocksWhenFreed();
+    EndIfQtCannotStartItsThreads();
     return argc;
 }
 } // namespace
@@ -132,6 +138,7 @@ int TApplication::Run()
     MainFormWatch watch;
     m_mainForm->installEventFilter(&watch);
     FirstFrameWatch firstFrame(this, m_mainForm);
+    const TCloseOnSignals closeOnSignals(m_mainForm);
     try {
         m_mainForm->show();
         exec();
@@ -149,19 +156,16 @@ QString TApplication::ErrorBoxText(const QString& message)
     return message;
 }
 
-void TApplication::ShowException(const std::exception& error)
+void TApplication::ShowException(const std::exception& error) noexcept
 {
-    ShowMessage(QString::fromUtf8(error.what()));
-}
-
-void TApplication::ShowMessage(const QString& message)
-{
-    const QString text = ErrorBoxText(message);
-    if (m_errorBox) {
-        m_errorBox(m_title, text);
-        return;
+    try {
+        if (dynamic_cast<const std::bad_alloc*>(&error))
+            ShowMessage(QStringLiteral("Out of memory"));
+        else
+            ShowMessage(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowMessage(QString());
     }
-    MakeErrorBox(text)->exec();
 }
 
 std::unique_ptr<QMessageBox> TApplication::MakeErrorBox(const QString& text) const
@@ -194,7 +198,23 @@ QString TApplication::ShortenedToWidth(const QString& text, const QFontMetrics& 
     return metrics.elidedText(text, Qt::ElideMiddle, maxWidth);
 }
 
-void TApplication::ShowException(std::exception_ptr error)
+void TApplication::ShowMessage(const QString& message) noexcept
+{
+    // Showing an error must not raise one: with the memory used up, the box
+    // itself may fail; the message then goes to stderr and the program goes on.
+    try {
+        const QString text = ErrorBoxText(message);
+        if (m_errorBox) {
+            m_errorBox(m_title, text);
+            return;
+        }
+        MakeErrorBox(text)->exec();
+    } catch (...) {
+        std::fputs("dividra: an error could not be shown (out of memory)\n", stderr);
+    }
+}
+
+void TApplication::ShowException(std::exception_ptr error) noexcept
 {
     try {
         std::rethrow_exception(error);

@@ -53,8 +53,9 @@ public:
 
     // The error box: a modal box with the stop icon and an OK button,
     // captioned with the title. Tests replace it to read what it would show.
-    void ShowException(const std::exception& error);
-    void ShowException(std::exception_ptr error);
+    // A failed allocation (std::bad_alloc) reads "Out of memory". Neither raises.
+    void ShowException(const std::exception& error) noexcept;
+    void ShowException(std::exception_ptr error) noexcept;
     void SetErrorBox(ErrorBox box) { m_errorBox = std::move(box); }
 
     // The message as the box shows it: a full stop is added when the last
@@ -73,7 +74,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    void ShowMessage(const QString& message);
+    void ShowMessage(const QString& message) noexcept;
 
     QString m_title;
     QWidget* m_mainForm = nullptr;

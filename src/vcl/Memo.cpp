@@ -1,11 +1,17 @@
 // The memo: batched appends and the character event.
 #include "vcl/Memo.h"
 
+#include "vcl/Application.h"
+
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <memory>
+#include <new>
 
 namespace vcl {
 
@@ -25,18 +31,40 @@ TMemo::TMemo(QWidget* parent)
 
 void TMemo::AddLine(const QString& line)
 {
-    m_pending.append(line);
+    if (m_pendingLines != 0)
+        m_pending += QLatin1Char('\n');
+    m_pending += line;
+    ++m_pendingLines;
+    StartFlushTimer();
+}
+
+void TMemo::AddLine(QLatin1StringView line)
+{
+    if (m_pendingLines != 0)
+        m_pending += QLatin1Char('\n');
+    m_pending += line;
+    ++m_pendingLines;
+    StartFlushTimer();
+}
+
+void TMemo::StartFlushTimer()
+{
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
+}
+
+void TMemo::DropPending()
+{
+    m_flushTimer.stop();
+    m_pending.resize(0);
+    m_pendingLines = 0;
 }
 
 void TMemo::Flush()
 {
     m_flushTimer.stop();
-    if (m_pending.isEmpty())
+    if (m_pendingLines == 0)
         return;
-    QString batch = m_pending.join(QLatin1Char('\n'));
-    m_pending.clear();
     QScrollBar* bar = verticalScrollBar();
     const bool follow = bar->value() == bar->maximum();
     QTextCursor cursor(document());
@@ -46,23 +74,22 @@ void TMemo::Flush()
     // memo is empty.
     if (!document()->isEmpty())
         cursor.insertBlock();
-    cursor.insertText(batch);
+    cursor.insertText(m_pending);
     cursor.endEditBlock();
+    DropPending();
     if (follow)
         bar->setValue(bar->maximum());
 }
 
 void TMemo::Clear()
 {
-    m_flushTimer.stop();
-    m_pending.clear();
+    DropPending();
     clear();
 }
 
 void TMemo::SetText(const QString& text)
 {
-    m_flushTimer.stop();
-    m_pending.clear();
+    DropPending();
     setPlainText(text);
 }
 
@@ -83,7 +110,7 @@ QStringList TMemo::Lines()
 int TMemo::LineCount()
 {
     const int stored = document()->isEmpty() ? 0 : document()->blockCount();
-    return stored + int(m_pending.size());
+    return stored + int(m_pendingLines);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)
@@ -99,6 +126,32 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    try {
+        auto data = std::make_unique<QMimeData>();
+        QString text = textCursor().selectedText();
+        // The selection marks its line ends with the paragraph separator.
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        data->setText(text);
+        return data.release();
+    } catch (const std::bad_alloc&) {
+        // Nothing may unwind through Qt's key handling: the error box comes
+        // once it has returned, and the clipboard gets nothing.
+        try {
+            QMetaObject::invokeMethod(
+                const_cast<TMemo*>(this),
+                [] {
+                    if (Application)
+                        Application->ShowException(std::bad_alloc());
+                },
+                Qt::QueuedConnection);
+        } catch (...) {
+        }
+        return nullptr;
+    }
 }
 
 } // namespace vcl

@@ -2,9 +2,11 @@
 //
 // A hand-over posts one event to the UI thread, which then keeps serving the
 // worker's following hand-overs for a few milliseconds before it returns to
-// its event loop. Both sides spin briefly before they sleep, so a stream of
-// small hand-overs costs about a microsecond each instead of two thread
-// wake-ups, while the window is still served between the bursts.
+// its event loop. One atomic word says where a hand-over stands; each side
+// spins a bounded number of rounds on it and then sleeps on it (a futex,
+// through std::atomic wait and notify), so a stream of small hand-overs costs
+// two cache-line transfers each, no lock, no clock read while spinning and no
+// thread wake-up, while the window is still served between the bursts.
 #include "vcl/Thread.h"
 
 #include <QCoreApplication>
@@ -12,15 +14,16 @@
 #include <QObject>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
+#include <new>
 
 #include <pthread.h>
 #include <sched.h>
 
 // Qt's event queue hands a posted event over under its own lock, which a
 // ThreadSanitizer build cannot see in the uninstrumented Qt libraries; the
-// hand-over of our event is told to it here.
+// hand-over of our event is told to it here. Everything else is ordered by
+// our own atomics, which it sees.
 #if defined(__SANITIZE_THREAD__)
 #define VCL_TSAN 1
 #elif defined(__has_feature)
@@ -51,10 +54,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long the UI thread keeps serving one worker before it looks at its
-// other events again, and how long each side spins before it sleeps.
-constexpr auto kBurst = std::chrono::milliseconds(4);
-constexpr auto kUiSpin = std::chrono::microseconds(30);
-constexpr auto kWorkerSpin = std::chrono::microseconds(60);
+// other events again; the clock is read once every kBurstCheck hand-overs.
+constexpr auto kBurst = std::chrono::milliseconds(1);
+constexpr int kBurstCheck = 32;
+// Rounds that each side spins before it sleeps: a few tens of microseconds,
+// several times what the other side takes for one line.
+constexpr int kUiSpin = 2000;
+constexpr int kWorkerSpin = 4000;
 
 struct Abandoned {};
 
@@ -71,17 +77,14 @@ bool MaySpin()
     return maySpin;
 }
 
-// Spins until done() holds or the time is up; returns at once where spinning
-// cannot pay.
-template <class Done>
-void SpinUntil(Done done, Clock::duration limit)
-{
-    if (!MaySpin())
-        return;
-    const auto until = Clock::now() + limit;
-    while (!done() && Clock::now() < until)
-        VCL_CPU_RELAX();
-}
+// Where the one hand-over of a mailbox stands.
+enum State : std::uint32_t {
+    kIdle,      // nothing handed over; the worker may hand over
+    kPending,   // handed over; the UI thread carries it out
+    kDone,      // carried out; the worker goes on
+    kFinished,  // the body has ended
+    kAbandoned, // nothing more runs on the UI thread
+};
 
 } // namespace
 
@@ -89,29 +92,41 @@ class SyncMailbox {
 public:
     // Worker side.
     void Call(void (*call)(void*), void* context);
+    void MarkFinished();
     // UI side.
     void Serve();
     void WaitForFinish();
     void Abandon();
-    void MarkFinished();
     bool Finished() const { return m_finished.load(std::memory_order_acquire); }
 
 private:
-    bool RunPending(std::unique_lock<std::mutex>& lock);
-    void Post();
+    bool RunPending();
+    static void Post(QEvent* event);
+    QEvent* NewEvent() const;
+    // Spins at most rounds times while waiting(state) holds; returns the state.
+    template <class Waiting>
+    std::uint32_t SpinWhile(Waiting waiting, int rounds) const;
 
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
+    // The state and the work share one cache line of their own: the line that
+    // tells the UI thread there is work also brings the work.
+    alignas(64) std::atomic<std::uint32_t> m_state{kIdle};
+    std::atomic<bool> m_serving{false}; // the UI thread is in Serve and will see new work
+    std::atomic<bool> m_finished{false};
+    bool m_running = false; // the UI thread carries out the pending work (a nested wait must not run it again)
+    // Written by the worker before kPending, read by the UI thread after it.
     void (*m_call)(void*) = nullptr;
     void* m_context = nullptr;
-    std::exception_ptr m_error;
-    std::atomic<bool> m_pending{false};
-    std::atomic<bool> m_done{false};
-    std::atomic<bool> m_finished{false};
-    bool m_serving = false; // the UI thread is in Serve and will see new work
-    bool m_abandoned = false;
+    alignas(void*) unsigned char m_room[kSyncMailboxRoom];
+    // Written by the UI thread before kDone, read by the worker after it.
+    alignas(64) std::exception_ptr m_error;
     std::weak_ptr<SyncMailbox> m_self;
+    // The worker's next event, made before its hand-over is published: a
+    // failed allocation must not leave work pending whose data is gone.
+    QEvent* m_spareEvent = nullptr;
     friend class TThread;
+
+public:
+    ~SyncMailbox() { delete m_spareEvent; }
 };
 
 namespace {
@@ -157,123 +172,145 @@ public:
 
 } // namespace
 
-void SyncMailbox::Post()
+QEvent* SyncMailbox::NewEvent() const
 {
-    auto* event = new SyncEvent(m_self);
+    return new SyncEvent(m_self);
+}
+
+void SyncMailbox::Post(QEvent* event)
+{
     VCL_TSAN_RELEASE(event);
     QCoreApplication::postEvent(SyncHub::Instance(), event);
 }
 
+template <class Waiting>
+std::uint32_t SyncMailbox::SpinWhile(Waiting waiting, int rounds) const
+{
+    std::uint32_t state = m_state.load(std::memory_order_acquire);
+    if (!MaySpin())
+        return state;
+    for (int i = 0; waiting(state) && i < rounds; ++i) {
+        VCL_CPU_RELAX();
+        state = m_state.load(std::memory_order_acquire);
+    }
+    return state;
+}
+
 void SyncMailbox::Call(void (*call)(void*), void* context)
 {
-    bool post = false;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_abandoned)
+    std::uint32_t state = m_state.load(std::memory_order_relaxed);
+    if (state == kAbandoned)
+        throw Abandoned{};
+    if (!m_spareEvent)
+        m_spareEvent = NewEvent();
+    m_call = call;
+    m_context = context;
+    // From kIdle or kDone; only the UI thread's abandoning can come between.
+    while (!m_state.compare_exchange_weak(state, kPending, std::memory_order_seq_cst))
+        if (state == kAbandoned)
             throw Abandoned{};
-        m_call = call;
-        m_context = context;
-        m_error = nullptr;
-        m_done.store(false, std::memory_order_relaxed);
-        m_pending.store(true, std::memory_order_release);
-        post = !m_serving;
-        // The UI thread may be waiting for this thread in WaitFor.
-        m_cv.notify_all();
+    // The UI thread may sleep in WaitForFinish; without a sleeper this is one load.
+    m_state.notify_one();
+    // Both sides order their flag and the state the same way (sequentially
+    // consistent): either this sees the UI thread leave Serve, or the UI
+    // thread sees this hand-over as it leaves. At worst the work is posted twice.
+    if (!m_serving.load(std::memory_order_seq_cst))
+        Post(std::exchange(m_spareEvent, nullptr));
+
+    state = SpinWhile([](std::uint32_t s) { return s == kPending; }, kWorkerSpin);
+    while (state == kPending) {
+        m_state.wait(state, std::memory_order_acquire);
+        state = m_state.load(std::memory_order_acquire);
     }
-    if (post)
-        Post();
-
-    SpinUntil([this] { return m_done.load(std::memory_order_acquire); }, kWorkerSpin);
-
-    std::unique_lock lock(m_mutex);
-    m_cv.wait(lock, [this] { return m_done.load(std::memory_order_relaxed) || m_abandoned; });
-    if (!m_done.load(std::memory_order_relaxed))
+    if (state != kDone)
         throw Abandoned{};
     if (m_error)
         std::rethrow_exception(std::exchange(m_error, nullptr));
 }
 
-bool SyncMailbox::RunPending(std::unique_lock<std::mutex>& lock)
+void SyncMailbox::MarkFinished()
 {
-    if (!m_pending.load(std::memory_order_acquire) || m_abandoned)
+    m_finished.store(true, std::memory_order_release);
+    std::uint32_t state = m_state.load(std::memory_order_relaxed);
+    while (state != kAbandoned && !m_state.compare_exchange_weak(state, kFinished, std::memory_order_release)) {
+    }
+    m_state.notify_all();
+    m_finished.notify_all();
+}
+
+bool SyncMailbox::RunPending()
+{
+    if (m_running || m_state.load(std::memory_order_acquire) != kPending)
         return false;
-    auto* call = m_call;
-    void* context = m_context;
-    m_pending.store(false, std::memory_order_relaxed);
-    lock.unlock();
+    // While work is pending only this thread changes the state, so a plain
+    // store ends it: the worker waits and nothing else writes the line.
+    m_running = true;
     std::exception_ptr error;
     try {
-        call(context);
+        m_call(m_context);
     } catch (...) {
         error = std::current_exception();
     }
-    lock.lock();
-    m_error = error;
-    m_done.store(true, std::memory_order_release);
-    m_cv.notify_all();
+    m_running = false;
+    if (error)
+        m_error = std::move(error);
+    // The work itself may have abandoned the mailbox.
+    if (m_state.load(std::memory_order_relaxed) == kPending)
+        m_state.store(kDone, std::memory_order_release);
+    m_state.notify_one();
     return true;
 }
 
 void SyncMailbox::Serve()
 {
-    std::unique_lock lock(m_mutex);
-    if (m_serving)
+    if (m_serving.load(std::memory_order_relaxed))
         return; // a nested serve from inside a hand-over: the outer one goes on
-    m_serving = true;
+    m_serving.store(true, std::memory_order_seq_cst);
     const auto burstEnd = Clock::now() + kBurst;
-    for (;;) {
-        RunPending(lock);
-        if (m_abandoned || Clock::now() >= burstEnd)
+    for (int served = 1;; ++served) {
+        if (!RunPending())
+            break;
+        if (served % kBurstCheck == 0 && Clock::now() >= burstEnd)
             break;
         // Wait a moment for the worker's next hand-over before giving the
         // event loop its turn.
-        lock.unlock();
-        SpinUntil(
-            [this] {
-                return m_pending.load(std::memory_order_acquire) || m_finished.load(std::memory_order_acquire);
-            },
-            kUiSpin);
-        lock.lock();
-        if (!m_pending.load(std::memory_order_relaxed))
+        if (SpinWhile([](std::uint32_t s) { return s == kDone; }, kUiSpin) != kPending)
             break;
     }
-    m_serving = false;
+    m_serving.store(false, std::memory_order_seq_cst);
     // Work that came in after the burst was used up waits for an event of
     // its own, behind whatever else the window has to do.
-    if (m_pending.load(std::memory_order_relaxed) && !m_abandoned) {
-        lock.unlock();
-        Post();
+    if (m_state.load(std::memory_order_seq_cst) == kPending) {
+        try {
+            Post(NewEvent());
+        } catch (const std::bad_alloc&) {
+            // The work waits for the next wait on the worker (a compute, the
+            // window's close) instead of ending the program.
+        }
     }
 }
 
 void SyncMailbox::WaitForFinish()
 {
-    std::unique_lock lock(m_mutex);
     for (;;) {
-        while (RunPending(lock)) {
+        while (RunPending()) {
         }
-        if (m_finished.load(std::memory_order_acquire))
-            return;
-        m_cv.wait(lock, [this] {
-            return m_finished.load(std::memory_order_relaxed)
-                || (m_pending.load(std::memory_order_relaxed) && !m_abandoned);
-        });
+        const std::uint32_t state = m_state.load(std::memory_order_acquire);
+        if (state == kFinished || state == kAbandoned)
+            break;
+        if (state != kPending)
+            m_state.wait(state, std::memory_order_acquire);
     }
+    // An abandoned body ends on its own, without the UI thread.
+    while (!m_finished.load(std::memory_order_acquire))
+        m_finished.wait(false, std::memory_order_acquire);
 }
 
 void SyncMailbox::Abandon()
 {
-    std::lock_guard lock(m_mutex);
-    m_abandoned = true;
-    m_pending.store(false, std::memory_order_relaxed);
-    m_cv.notify_all();
-}
-
-void SyncMailbox::MarkFinished()
-{
-    std::lock_guard lock(m_mutex);
-    m_finished.store(true, std::memory_order_release);
-    m_cv.notify_all();
+    // Work still pending is dropped; the worker's next look at the state ends its body.
+    m_state.store(kAbandoned, std::memory_order_release);
+    m_state.notify_all();
 }
 
 TThread::TThread()
@@ -322,6 +359,11 @@ void TThread::WaitFor()
 void TThread::Abandon()
 {
     m_mailbox->Abandon();
+}
+
+void* TThread::MailboxRoom()
+{
+    return m_mailbox->m_room;
 }
 
 void TThread::SynchronizeRaw(void (*call)(void*), void* context)

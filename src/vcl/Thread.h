@@ -2,8 +2,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +21,9 @@ public:
 };
 
 class SyncMailbox;
+
+// Room in a thread's mailbox for a copy of one small piece of work.
+inline constexpr std::size_t kSyncMailboxRoom = 40;
 
 class TThread {
 public:
@@ -63,12 +68,25 @@ protected:
     template <class Work>
     void Synchronize(Work&& work)
     {
-        using W = std::remove_reference_t<Work>;
-        SynchronizeRaw([](void* w) { (*static_cast<W*>(w))(); }, const_cast<void*>(static_cast<const void*>(&work)));
+        using W = std::remove_cvref_t<Work>;
+        if constexpr (kFitsInMailbox<W>) {
+            // A small piece of work travels inside the mailbox itself, so the UI
+            // thread finds it in the cache line that tells it there is work.
+            void* copy = ::new (MailboxRoom()) W(work);
+            SynchronizeRaw([](void* w) { (*static_cast<W*>(w))(); }, copy);
+        } else {
+            SynchronizeRaw([](void* w) { (*static_cast<W*>(w))(); },
+                           const_cast<void*>(static_cast<const void*>(&work)));
+        }
     }
 
 private:
+    template <class W>
+    static constexpr bool kFitsInMailbox = sizeof(W) <= kSyncMailboxRoom && alignof(W) <= alignof(void*)
+        && std::is_nothrow_copy_constructible_v<W> && std::is_trivially_destructible_v<W>;
+
     void Start();
+    void* MailboxRoom();
     void SynchronizeRaw(void (*call)(void*), void* context);
 
     std::shared_ptr<SyncMailbox> m_mailbox;

@@ -25,11 +25,16 @@ struct SearchSetup {
     const char* name;
     QRadioButton* TForm1::*tolerance;
     calc::TTolerance tol;
+    dividra_test::TSearchFields fields;
 };
 
 // The widest searches: every pair fits.
-const SearchSetup kWide5{"5% wide", &TForm1::RadioButton3, calc::TTolerance::Percent5};
-const SearchSetup kFull1{"1% full", &TForm1::RadioButton4, calc::TTolerance::Percent1};
+const SearchSetup kWide5{"5% wide", &TForm1::RadioButton3, calc::TTolerance::Percent5, dividra_test::kEveryPair};
+const SearchSetup kFull1{"1% full", &TForm1::RadioButton4, calc::TTolerance::Percent1, dividra_test::kEveryPair};
+// The pairs with R1 at most a fifth of R2: long enough (about 11000 lines) to span
+// many bursts of hand-overs, so that a stop lands inside it.
+const SearchSetup kPart1{"1% up to 1.2 V", &TForm1::RadioButton4, calc::TTolerance::Percent1,
+                         {"1", "0", "1.2", "1", "1", "1"}};
 
 // Where two line lists first differ, for a readable failure.
 std::string FirstDifference(const QStringList& got, const QStringList& want)
@@ -103,7 +108,7 @@ protected:
     void Start(const SearchSetup& setup)
     {
         (form.get()->*setup.tolerance)->setChecked(true);
-        SetSearchFields(kEveryPair);
+        SetSearchFields(setup.fields);
         Click(form->Button1);
     }
 };
@@ -118,10 +123,12 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
     std::printf("soak: seed %u (set DIVIDRA_SOAK_SEED to repeat another)\n", seed);
     std::mt19937 random(seed);
 
-    const QStringList wide5 = dividra_test::ExpectedLines(calc::TTolerance::Percent5, kEveryPair);
-    const QStringList full1 = dividra_test::ExpectedLines(calc::TTolerance::Percent1, kEveryPair);
+    const QStringList wide5 = dividra_test::ExpectedLines(kWide5.tol, kWide5.fields);
+    const QStringList full1 = dividra_test::ExpectedLines(kFull1.tol, kFull1.fields);
+    const QStringList part1 = dividra_test::ExpectedLines(kPart1.tol, kPart1.fields);
     ASSERT_EQ(wide5.size(), 2304);
     ASSERT_EQ(full1.size(), 51984);
+    ASSERT_GT(part1.size(), 5000);
 
     ToSearchMode();
     Watchdog watchdog(std::chrono::seconds(kWaitMs / 1000 + 60));
@@ -131,9 +138,14 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
     std::set<qsizetype> stopLines;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         watchdog.Cycle(cycle);
+        // A fifth of the listings run to their end, a fifth are stopped and left to end,
+        // the rest are stopped and followed at once by the next compute. The full 1%
+        // listing runs to its end every other time and is stopped otherwise. The 5%
+        // listing, which a burst or two of hand-overs covers, is only run to its end.
         const bool full = cycle % 50 == 49;
-        const SearchSetup& setup = full ? kFull1 : kWide5;
-        const QStringList& expected = full ? full1 : wide5;
+        const int way = full ? (cycle / 50 % 2 == 0 ? 0 : 9) : int(random() % 10);
+        const SearchSetup& setup = full ? kFull1 : way < 2 ? kWide5 : kPart1;
+        const QStringList& expected = full ? full1 : way < 2 ? wide5 : part1;
         SCOPED_TRACE(testing::Message() << "cycle " << cycle << ", " << setup.name << ", seed " << seed);
 
         // The previous listing may still be ending: this compute waits for it.
@@ -149,10 +161,6 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
         for (QWidget* w : ListingControls())
             ASSERT_FALSE(w->isEnabled());
 
-        // A fifth of the listings run to their end, a fifth are stopped and left to end,
-        // the rest are stopped and followed at once by the next compute. The full 1%
-        // listing runs to its end every other time and is stopped otherwise.
-        const int way = full ? (cycle / 50 % 2 == 0 ? 0 : 9) : int(random() % 10);
         if (way < 2) {
             ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }, kWaitMs));
             const QStringList lines = form->Memo1->Lines();

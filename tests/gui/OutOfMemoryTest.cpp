@@ -1,0 +1,178 @@
+// Memory running out: a failed allocation ends the worker's body silently; one in a handler is shown and the window goes on.
+//
+// This test program replaces the global operator new, so that allocations fail on purpose: on
+// the worker's thread once it has made a given number of them, or on the calling thread while
+// a FailHere object lives.
+#include "FormFixture.h"
+
+#include "dividra/Version.h"
+
+#include "vcl/Application.h"
+
+#include <QClipboard>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Allocations that the worker ("PrintR") may still make before each further one fails; < 0: no limit.
+std::atomic<long> g_workerAllowance{-1};
+thread_local bool t_failHere = false;
+
+bool OnTheWorker()
+{
+    char name[16] = {};
+    return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strcmp(name, "PrintR") == 0;
+}
+
+bool ShouldFail()
+{
+    if (t_failHere)
+        return true;
+    if (g_workerAllowance.load(std::memory_order_relaxed) < 0 || !OnTheWorker())
+        return false;
+    return g_workerAllowance.fetch_sub(1) <= 0;
+}
+
+// Every allocation on this thread fails while it lives.
+struct FailHere {
+    FailHere() { t_failHere = true; }
+    ~FailHere() { t_failHere = false; }
+};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (ShouldFail())
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+class OutOfMemory : public FormTest {
+protected:
+    void TearDown() override
+    {
+        g_workerAllowance = -1;
+        FormTest::TearDown();
+    }
+    void StartFullListing()
+    {
+        ToSearchMode();
+        form->RadioButton4->setChecked(true);
+        SetSearchFields(dividra_test::kEveryPair);
+        Click(form->Button1);
+    }
+};
+
+} // namespace
+
+TEST_F(OutOfMemory, AFailedAllocationInTheWorkerEndsItsBodySilently)
+{
+    // The worker fails at different points: before its first hand-over (the caption still
+    // reads compute), at its first line, and after a few hundred lines.
+    for (long allowance : {0L, 1L, 2L, 300L, 301L, 302L}) {
+        SCOPED_TRACE(testing::Message() << "allocations allowed to the worker: " << allowance);
+        ErrorBoxLog::Clear();
+        g_workerAllowance = allowance;
+        StartFullListing();
+        ThreadM* worker = form->Worker();
+        ASSERT_NE(worker, nullptr);
+        ASSERT_TRUE(ServeUntil([&] { return worker->Finished(); }));
+        g_workerAllowance = -1;
+        QCoreApplication::processEvents();
+
+        // No error box, no further line, and the end changes are not made.
+        EXPECT_TRUE(ErrorBoxLog::texts.isEmpty()) << ErrorBoxLog::texts.join(" | ").toStdString();
+        const QStringList lines = form->Memo1->Lines();
+        EXPECT_LT(lines.size(), 1000);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(lines[i].toStdString(), calc::FormatComboLine(calc::ComboTable.records[i]));
+        EXPECT_EQ(form->Button1->text(), allowance == 0 ? kCompute : kStop);
+        for (QWidget* w : ListingControls())
+            EXPECT_FALSE(w->isEnabled());
+
+        // The stop branch restores the window.
+        if (form->Button1->text() == kStop) {
+            Click(form->Button1);
+            EXPECT_EQ(form->Button1->text(), kCompute);
+            for (QWidget* w : ListingControls())
+                EXPECT_TRUE(w->isEnabled());
+        }
+        // The next listing runs in full and restores the window at its end.
+        Click(form->Button1);
+        ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }, 60000));
+        EXPECT_EQ(form->Memo1->LineCount(), int(calc::ComboCapacity));
+        for (QWidget* w : ListingControls())
+            EXPECT_TRUE(w->isEnabled());
+        ToForwardMode();
+    }
+}
+
+TEST_F(OutOfMemory, AFailedAllocationInAHandlerIsShownAndTheWindowGoesOn)
+{
+    // The compute command of the forward mode, its first allocation failing.
+    vcl::Guard([&] {
+        const FailHere fail;
+        form->Button1Click();
+    });
+    ASSERT_EQ(ErrorBoxLog::texts, QStringList{QStringLiteral("Out of memory.")});
+    EXPECT_EQ(ErrorBoxLog::captions, QStringList{QStringLiteral(DIVIDRA_TITLE)});
+
+    ErrorBoxLog::Clear();
+    form->ComboBox1->setCurrentIndex(0);
+    form->ComboBox2->setCurrentIndex(0);
+    Click(form->Button1);
+    EXPECT_TRUE(ErrorBoxLog::texts.isEmpty());
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("2.0000"));
+    EXPECT_FALSE(form->Edit5->text().isEmpty());
+}
+
+TEST_F(OutOfMemory, AnErrorBoxThatCannotBeShownDoesNotEndTheProgram)
+{
+    vcl::Application->SetErrorBox([](const QString&, const QString&) { throw std::bad_alloc(); });
+    vcl::Guard([] { throw std::bad_alloc(); });
+    vcl::Application->ShowException(std::make_exception_ptr(std::runtime_error("lost")));
+    // Back to the log that the other tests read.
+    vcl::Application->SetErrorBox([](const QString& caption, const QString& text) {
+        ErrorBoxLog::captions.append(caption);
+        ErrorBoxLog::texts.append(text);
+    });
+    Click(form->Button1);
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("2.0000"));
+}
+
+// The memo's copy holds the text alone, not Qt's copy of the selection as a document.
+TEST_F(OutOfMemory, ACopyOfTheMemoGivesTheClipboardItsPlainText)
+{
+    StartFullListing();
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }, 60000));
+    form->Memo1->Flush();
+    form->Memo1->setFocus();
+    QTest::keyClick(form->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->Memo1, Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(copied.size(), qsizetype(calc::ComboCapacity));
+    EXPECT_EQ(copied.front().toStdString(), calc::FormatComboLine(calc::ComboTable.records[0]));
+    EXPECT_EQ(copied.back().toStdString(), calc::FormatComboLine(calc::ComboTable.records[calc::ComboCapacity - 1]));
+
+}

@@ -1,0 +1,143 @@
+// Edges of the environment, with real processes: no display to show the window on, and signals that end the program.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+#ifndef DIVIDRA_PROGRAM
+#error "DIVIDRA_PROGRAM must name the program"
+#endif
+#ifndef DIVIDRA_SIGNAL_HELPER
+#error "DIVIDRA_SIGNAL_HELPER must name the helper executable"
+#endif
+
+namespace {
+
+// Start-up may be slow under a sanitizer.
+constexpr int kStartUpMs = 60000;
+
+struct NoDisplayCase {
+    const char* name;
+    const char* display; // nullptr: unset
+    const char* expected;
+};
+
+} // namespace
+
+TEST(NoDisplay, TheProgramSaysSoOnOneLineNamesDisplayAndEndsWithOne)
+{
+    const NoDisplayCase cases[] = {
+        {"DISPLAY unset", nullptr, "dividra: no display: DISPLAY is not set; use dividra-cli to work without a window\n"},
+        {"no X server at DISPLAY", ":93", "dividra: no display: no X server answers at DISPLAY=:93; use dividra-cli to work without a window\n"},
+    };
+    for (const NoDisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (c.display)
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(DIVIDRA_PROGRAM), {});
+        ASSERT_TRUE(program.waitForFinished(kStartUpMs));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError().toStdString(), c.expected);
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
+}
+
+// Address-space limits do not mix with the sanitizers' shadow memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DIVIDRA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DIVIDRA_SANITIZED 1
+#endif
+#endif
+
+// Under an address-space limit (as `ulimit -v` sets) the program either works, and then
+// a SIGTERM closes it with exit 0, or it says on one line that Qt cannot start its own
+// threads and ends with 1; it never stays a black window that ignores the close. How much
+// room the window needs depends on the machine, so the limits span both outcomes, and the
+// smallest ones must reach the clear error.
+TEST(TooLittleMemory, UnderAnAddressSpaceLimitTheProgramWorksOrSaysSoOnOneLine)
+{
+#ifdef DIVIDRA_SANITIZED
+    GTEST_SKIP() << "a sanitizer build needs more address space than the limits leave";
+#else
+    int saidSo = 0;
+    for (const long kilobytes : {150000L, 130000L, 115000L, 105000L}) {
+        SCOPED_TRACE(testing::Message() << "ulimit -v " << kilobytes);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.setChildProcessModifier([kilobytes] {
+            const rlimit limit{rlim_t(kilobytes) * 1024, rlim_t(kilobytes) * 1024};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        program.start(QStringLiteral(DIVIDRA_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(kStartUpMs));
+        if (!program.waitForFinished(3000)) {
+            // Still running: it must be a working window that a signal closes.
+            ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+            const bool ended = program.waitForFinished(kStartUpMs);
+            if (!ended) {
+                program.kill();
+                program.waitForFinished();
+            }
+            ASSERT_TRUE(ended) << "the window ignores the close";
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 0);
+            continue;
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QStringList ours = QString::fromUtf8(program.readAllStandardError())
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QRegularExpression(QStringLiteral("^dividra:")));
+        ASSERT_EQ(ours.size(), 1);
+        EXPECT_TRUE(ours.front().startsWith(QStringLiteral("dividra: Qt cannot start a thread of its own (")))
+            << ours.front().toStdString();
+        ++saidSo;
+    }
+    EXPECT_GE(saidSo, 1) << "no limit reached the clear error";
+#endif
+}
+
+TEST(Signals, IntTermAndHupMidListingCloseTheWindowAndTheProgramEndsWithZero)
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal);
+        QProcess child;
+        child.start(QStringLiteral(DIVIDRA_SIGNAL_HELPER), {});
+        ASSERT_TRUE(child.waitForStarted(kStartUpMs));
+        QByteArray out;
+        while (!out.contains("listing ") && child.state() == QProcess::Running)
+            if (child.waitForReadyRead(kStartUpMs))
+                out += child.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("listing ")) << out.toStdString() << child.readAllStandardError().toStdString();
+
+        ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
+        const bool ended = child.waitForFinished(10000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        out += child.readAllStandardOutput();
+        ASSERT_TRUE(ended) << "still running after the signal; output: " << out.toStdString();
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "killed by the signal";
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        // The window closed mid-listing: the event loop returned before the last line.
+        const QRegularExpressionMatch ended_at = QRegularExpression(QStringLiteral("ended (\\d+)")).match(QString::fromUtf8(out));
+        ASSERT_TRUE(ended_at.hasMatch()) << out.toStdString();
+        EXPECT_LT(ended_at.captured(1).toInt(), 51984);
+    }
+}
