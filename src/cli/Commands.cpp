@@ -60,13 +60,13 @@ int RunSearch(const SearchTexts& texts)
         count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
         format->Begin(out, count);
         PairStream stream(*format, out, PairStream::ThreadsFor(count));
+        // The search stops with the limit's last record: no pair after it is formed.
         std::size_t left = count;
-        calc::SolveInOrder(query, [&](const calc::Pair& pair) {
-            if (left > 0) {
-                --left;
+        if (left > 0)
+            calc::SolveInOrderWhile(query, [&](const calc::Pair& pair) {
                 stream.Add(pair);
-            }
-        });
+                return --left > 0;
+            });
         stream.Finish();
     } else {
         const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
