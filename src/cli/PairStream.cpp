@@ -47,8 +47,9 @@ PairStream::PairStream(const PairFormat& format, OutputBuffer& out, unsigned thr
 {
     if (threads == 0)
         return;
-    // One being filled, one being formatted by each thread and the caller, and as many queued.
-    for (unsigned i = 0; i < 2 * threads + 2; ++i) {
+    // One being filled, one being formatted by each thread and the caller, and twice as many
+    // queued: the threads keep working while the caller formats or writes.
+    for (unsigned i = 0; i < 3 * threads + 3; ++i) {
         m_chunks.push_back(std::make_unique<Chunk>());
         m_chunks.back()->pairs.reserve(ChunkPairs);
     }
