@@ -157,22 +157,24 @@ char* WritePlain(char* out, bool negative, std::uint64_t magnitude, long long ex
     }
     if (negative)
         *out++ = '-';
-    char digits[20];
-    const auto count = static_cast<long long>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    if (exponent >= 0) {
-        out = std::copy_n(digits, count, out);
-        return std::fill_n(out, exponent, '0');
-    }
+    // The digits straight into place (at most 20), then the point moved in among them.
+    char* const end = std::to_chars(out, out + 20, magnitude).ptr;
+    const long long count = end - out;
+    if (exponent >= 0)
+        return std::fill_n(end, exponent, '0');
     const long long before = count + exponent;  // digits before the point
     if (before > 0) {
-        out = std::copy_n(digits, before, out);
-        *out++ = '.';
-        return std::copy_n(digits + before, count - before, out);
+        std::memmove(out + before + 1, out + before, static_cast<std::size_t>(count - before));
+        out[before] = '.';
+        return end + 1;
     }
-    *out++ = '0';
-    *out++ = '.';
-    out = std::fill_n(out, -before, '0');
-    return std::copy_n(digits, count, out);
+    // "0." and -before zeros go in front of the digits.
+    const long long lead = 2 - before;
+    std::memmove(out + lead, out, static_cast<std::size_t>(count));
+    out[0] = '0';
+    out[1] = '.';
+    std::fill_n(out + 2, -before, '0');
+    return out + lead + count;
 }
 
 // |a| against |b|, both nonzero: the leading digit's place first, then the digits aligned
