@@ -34,7 +34,7 @@ public:
     void Finish();
 
     // The worker threads worth starting for `count` records on the cores this process may
-    // run on (its affinity, as taskset and container limits set it).
+    // run on (its affinity, as taskset or a container's cpuset sets it).
     static unsigned ThreadsFor(std::size_t count);
 
 private:
