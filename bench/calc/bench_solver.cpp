@@ -90,6 +90,44 @@ void BM_SolveInOrderAllFit(benchmark::State& state)
 }
 BENCHMARK(BM_SolveInOrderAllFit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same search stopped after its first pair, as `--limit 1` stops it.
+void BM_SolveInOrderWhileFirst(benchmark::State& state)
+{
+    calc::Query q = WideQuery();
+    q.window = calc::Range{0, 1e12};
+    for (auto _ : state) {
+        double vout = 0;
+        benchmark::DoNotOptimize(calc::SolveInOrderWhile(q, [&](const calc::Pair& p) {
+            vout = p.vout;
+            return false;
+        }));
+        benchmark::DoNotOptimize(vout);
+    }
+}
+BENCHMARK(BM_SolveInOrderWhileFirst)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The exact R1 + R2 text of every E192 pair, as a string and written into a buffer.
+template <bool IntoBuffer>
+void BM_TotalTexts(benchmark::State& state)
+{
+    const std::vector<calc::Resistance>& values = WideQuery().r1.values;
+    char buffer[128];
+    std::size_t length = 0;
+    for (auto _ : state) {
+        for (const calc::Resistance& a : values)
+            for (const calc::Resistance& b : values) {
+                if constexpr (IntoBuffer)
+                    length += static_cast<std::size_t>(calc::WriteSumText(buffer, a.ohms, b.ohms) - buffer);
+                else
+                    length += calc::SumText(a.ohms, b.ohms).size();
+                benchmark::DoNotOptimize(buffer);
+            }
+    }
+    benchmark::DoNotOptimize(length);
+}
+BENCHMARK(BM_TotalTexts<false>)->Name("BM_SumText")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TotalTexts<true>)->Name("BM_WriteSumText")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // Keeps the median times, so that the figures can be set against their floors at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -126,6 +164,17 @@ int main(int argc, char** argv)
         std::printf("  plain loop            %8.3f ms  speed-up %.0fx (floor 20x: %s)\n", brute, brute / count,
                     brute / count >= 20 ? "met" : "MISSED");
         std::printf("  SolveRanked error/10  %8.3f ms  (floor 1 ms: %s)\n", ranked, ranked <= 1 ? "met" : "MISSED");
+    }
+    const double all = reporter.Median("BM_SolveInOrderAllFit");
+    const double first = reporter.Median("BM_SolveInOrderWhileFirst");
+    const double sumText = reporter.Median("BM_SumText");
+    const double written = reporter.Median("BM_WriteSumText");
+    if (all > 0 && first > 0 && sumText > 0 && written > 0) {
+        std::printf("every E192 pair fits (1.33 million), medians:\n");
+        std::printf("  all pairs in order    %8.3f ms\n  stopped after one     %8.3f ms\n", all, first);
+        const double texts = 1153.0 * 1153.0 / 1e6;  // ms per text in ns
+        std::printf("  R1 + R2 texts         SumText %.1f ns, WriteSumText %.1f ns a pair (%.1fx)\n",
+                    sumText / texts, written / texts, sumText / written);
     }
     benchmark::Shutdown();
     return 0;

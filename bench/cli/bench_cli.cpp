@@ -1,4 +1,4 @@
-// dividra-cli timed as whole processes: every E192 pair streamed as CSV (records/s, peak RSS) and a typical query's wall time, each against a floor.
+// dividra-cli timed as whole processes (every E192 pair streamed as CSV: records/s, peak RSS; a typical query's wall time, each against a floor) and its CSV stream in the process at each number of formatting threads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "cli/Commands.h"
+#include "cli/OutputBuffer.h"
+#include "cli/PairStream.h"
+#include "cli/SearchQuery.h"
 
 extern char** environ;
 
@@ -102,6 +107,40 @@ long CountRecords(const std::vector<std::string>& words)
     return lines - 1;  // the header
 }
 
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The same all-pairs CSV stream in this process, written to /dev/null with `threads`
+// formatting threads (0: on the search's own thread): the median of five runs.
+struct StreamFigures {
+    std::size_t records;
+    double seconds;     // wall
+    double cpuSeconds;  // all threads
+};
+
+StreamFigures StreamInProcess(const cli::SearchQuery& search, unsigned threads)
+{
+    const int devNull = open("/dev/null", O_WRONLY);
+    std::vector<StreamFigures> runs;
+    for (int run = 0; run < 6; ++run) {
+        cli::OutputBuffer out(devNull);
+        const double cpu = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t records = cli::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
+        out.Flush();
+        const auto stop = std::chrono::steady_clock::now();
+        if (run > 0)  // the first warms the caches
+            runs.push_back({records, std::chrono::duration<double>(stop - start).count(), CpuSeconds() - cpu});
+    }
+    close(devNull);
+    std::sort(runs.begin(), runs.end(), [](const StreamFigures& a, const StreamFigures& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
 }  // namespace
 
 int main()
@@ -135,5 +174,28 @@ int main()
                 query.medianSeconds * 1e3, query.peakKiB / 1024.0);
     std::printf("  floor: /bin/true         %8.2f ms                      peak RSS %5.1f MB\n",
                 empty.medianSeconds * 1e3, empty.peakKiB / 1024.0);
+
+    cli::SearchTexts texts;
+    texts.vout = "1";
+    texts.window = "0..1e9";
+    texts.spreads.vref = "1";
+    texts.spreads.shared.series = "E192";
+    texts.spreads.shared.range = "10..10M";
+    texts.spreads.shared.tol = "0.1";
+    texts.format = "csv";
+    const cli::SearchQuery search = cli::ReadSearchQuery(texts);
+    const unsigned chosen = cli::PairStream::ThreadsFor(records);
+    std::printf("the same CSV stream in this process by formatting threads (%u for this machine), median of 5:\n",
+                chosen);
+    std::vector<unsigned> counts = {0, 1, 2, 3, 4, 6};
+    if (std::find(counts.begin(), counts.end(), chosen) == counts.end())
+        counts.push_back(chosen);
+    for (const unsigned threads : counts) {
+        const StreamFigures f = StreamInProcess(search, threads);
+        std::printf("  %u thread%s%-22s %8.1f ms  %6.2f M records/s (floor 5: %s)  CPU %5.1f ns a record\n", threads,
+                    threads == 1 ? " " : "s", threads == 0 ? " (search's own)" : threads == chosen ? " (chosen)" : "",
+                    f.seconds * 1e3, f.records / f.seconds / 1e6, f.records / f.seconds >= 5e6 ? "met" : "MISSED",
+                    f.cpuSeconds / f.records * 1e9);
+    }
     return 0;
 }

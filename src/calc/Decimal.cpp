@@ -1,9 +1,11 @@
-// Exact decimal numbers: reading them, their nearest doubles, their plain texts and exact sums.
+// Exact decimal numbers: reading them, their nearest doubles, their plain texts and exact sums, written without allocating.
 #include "calc/Decimal.h"
 
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <charconv>
+#include <cstring>
 #include <cstdlib>
 
 #include "calc/InputError.h"
@@ -116,34 +118,132 @@ std::strong_ordering SignOf(const Wide& value)
     return value.negative ? std::strong_ordering::less : std::strong_ordering::greater;
 }
 
-// Plain notation of a digit string times 10^exponent, no leading or trailing zeros.
-std::string PlainText(bool negative, std::string digits, long long exponent)
+constexpr std::uint64_t PowersOfTen64[] = {1ULL,
+                                           10ULL,
+                                           100ULL,
+                                           1000ULL,
+                                           10000ULL,
+                                           100000ULL,
+                                           1000000ULL,
+                                           10000000ULL,
+                                           100000000ULL,
+                                           1000000000ULL,
+                                           10000000000ULL,
+                                           100000000000ULL,
+                                           1000000000000ULL,
+                                           10000000000000ULL,
+                                           100000000000000ULL,
+                                           1000000000000000ULL,
+                                           10000000000000000ULL,
+                                           100000000000000000ULL,
+                                           1000000000000000000ULL,
+                                           10000000000000000000ULL};
+
+int DigitCount(std::uint64_t value)  // value > 0
 {
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos)
-        return "0";
-    digits.erase(0, first);
-    while (digits.back() == '0') {
-        digits.pop_back();
+    int count = 1;
+    while (count < 20 && value >= PowersOfTen64[count])
+        ++count;
+    return count;
+}
+
+// Plain notation of magnitude * 10^exponent, magnitude > 0: no exponent, no leading or
+// trailing zeros.
+char* WritePlain(char* out, bool negative, std::uint64_t magnitude, long long exponent)
+{
+    while (magnitude % 10 == 0) {
+        magnitude /= 10;
         ++exponent;
     }
-    std::string text = negative ? "-" : "";
-    if (exponent >= 0) {
-        text += digits;
-        text.append(static_cast<std::size_t>(exponent), '0');
-        return text;
-    }
-    const long long before = static_cast<long long>(digits.size()) + exponent;  // digits before the point
+    if (negative)
+        *out++ = '-';
+    // The digits straight into place (at most 20), then the point moved in among them.
+    char* const end = std::to_chars(out, out + 20, magnitude).ptr;
+    const long long count = end - out;
+    if (exponent >= 0)
+        return std::fill_n(end, exponent, '0');
+    const long long before = count + exponent;  // digits before the point
     if (before > 0) {
-        text.append(digits, 0, static_cast<std::size_t>(before));
-        text += '.';
-        text.append(digits, static_cast<std::size_t>(before));
-    } else {
-        text += "0.";
-        text.append(static_cast<std::size_t>(-before), '0');
-        text += digits;
+        std::memmove(out + before + 1, out + before, static_cast<std::size_t>(count - before));
+        out[before] = '.';
+        return end + 1;
     }
-    return text;
+    // "0." and -before zeros go in front of the digits.
+    const long long lead = 2 - before;
+    std::memmove(out + lead, out, static_cast<std::size_t>(count));
+    out[0] = '0';
+    out[1] = '.';
+    std::fill_n(out + 2, -before, '0');
+    return out + lead + count;
+}
+
+// |a| against |b|, both nonzero: the leading digit's place first, then the digits aligned
+// at it (both fit in 64 bits there, having at most 19 digits).
+std::strong_ordering CompareMagnitudes(const Decimal& a, const Decimal& b)
+{
+    const int countA = DigitCount(a.digits);
+    const int countB = DigitCount(b.digits);
+    const long long leadA = a.exponent + static_cast<long long>(countA);
+    const long long leadB = b.exponent + static_cast<long long>(countB);
+    if (leadA != leadB)
+        return leadA <=> leadB;
+    const std::uint64_t x = countA < countB ? a.digits * PowersOfTen64[countB - countA] : a.digits;
+    const std::uint64_t y = countB < countA ? b.digits * PowersOfTen64[countA - countB] : b.digits;
+    return x <=> y;
+}
+
+// The digit of the value at the 10^place.
+int DigitAt(const Decimal& value, long long place)
+{
+    const long long index = place - value.exponent;
+    if (index < 0 || index >= 20)
+        return 0;
+    return static_cast<int>(value.digits / PowersOfTen64[index] % 10);
+}
+
+// The sum a + b, both nonzero, digit by digit from the lowest place: for sums that do not
+// fit in 64 bits. The text is written backwards and turned round, in the room that the
+// result may take.
+char* WriteLongSum(char* out, const Decimal& a, const Decimal& b)
+{
+    const bool subtract = a.negative != b.negative;
+    const std::strong_ordering order = CompareMagnitudes(a, b);
+    if (subtract && order == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    const Decimal& big = order >= 0 ? a : b;
+    const Decimal& small = order >= 0 ? b : a;
+    const long long low = std::min<long long>({a.exponent, b.exponent, 0});
+    const long long high =
+        std::max(a.exponent + DigitCount(a.digits), b.exponent + DigitCount(b.digits)) + 1LL;  // a carry's place
+    char* p = out;
+    int carry = 0;
+    for (long long place = low; place < std::max(high, 1LL); ++place) {
+        if (place == 0 && low < 0)
+            *p++ = '.';
+        int digit = subtract ? DigitAt(big, place) - DigitAt(small, place) - carry
+                             : DigitAt(big, place) + DigitAt(small, place) + carry;
+        carry = subtract ? digit < 0 : digit >= 10;
+        digit = subtract ? (digit < 0 ? digit + 10 : digit) : digit % 10;
+        *p++ = static_cast<char>('0' + digit);
+    }
+    // Backwards: the decimals' trailing zeros come first, the integer's leading zeros last.
+    char* first = out;
+    if (low < 0) {
+        while (*first == '0')
+            ++first;
+        if (*first == '.')
+            ++first;
+    }
+    while (p - first > 1 && p[-1] == '0' && p[-2] != '.')
+        --p;
+    if (big.negative)
+        *p++ = '-';
+    std::reverse(first, p);
+    if (first != out)
+        std::memmove(out, first, static_cast<std::size_t>(p - first));
+    return out + (p - first);
 }
 
 // Exact sums of small values in 128 bits, when the exponents lie close enough together.
@@ -253,15 +353,64 @@ double NearestDouble(const Decimal& value)
     return rtl::TextToFloat(text);
 }
 
+std::size_t TextLength(const Decimal& value)
+{
+    if (value.digits == 0)
+        return 1;
+    const long long count = DigitCount(value.digits);
+    const long long exponent = value.exponent;
+    const long long plain = exponent >= 0 ? count + exponent : count + exponent > 0 ? count + 1 : 2 - exponent;
+    return static_cast<std::size_t>(plain + (value.negative ? 1 : 0));
+}
+
+char* WriteText(char* out, const Decimal& value)
+{
+    if (value.digits == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    return WritePlain(out, value.negative, value.digits, value.exponent);
+}
+
 std::string ToText(const Decimal& value)
 {
-    return PlainText(value.negative, std::to_string(value.digits), value.exponent);
+    std::string text(TextLength(value), '\0');
+    WriteText(text.data(), value);
+    return text;
+}
+
+char* WriteSumText(char* out, const Decimal& a, const Decimal& b)
+{
+    if (a.digits == 0)
+        return WriteText(out, b);
+    if (b.digits == 0)
+        return WriteText(out, a);
+    // Both aligned at the lower exponent: one 64-bit sum or difference when they fit.
+    const long long exponent = std::min(a.exponent, b.exponent);
+    const long long shiftA = a.exponent - exponent;
+    const long long shiftB = b.exponent - exponent;
+    std::uint64_t x = 0, y = 0;
+    if (shiftA < 20 && shiftB < 20 && !__builtin_mul_overflow(a.digits, PowersOfTen64[shiftA], &x)
+        && !__builtin_mul_overflow(b.digits, PowersOfTen64[shiftB], &y)) {
+        std::uint64_t sum = 0;
+        if (a.negative == b.negative && !__builtin_add_overflow(x, y, &sum))
+            return WritePlain(out, a.negative, sum, exponent);
+        if (a.negative != b.negative) {
+            if (x == y) {
+                *out = '0';
+                return out + 1;
+            }
+            return x > y ? WritePlain(out, a.negative, x - y, exponent) : WritePlain(out, b.negative, y - x, exponent);
+        }
+    }
+    return WriteLongSum(out, a, b);
 }
 
 std::string SumText(const Decimal& a, const Decimal& b)
 {
-    const Wide sum = Add(Widen(a), Widen(b));
-    return PlainText(sum.negative && !IsZero(sum), sum.digits, sum.exponent);
+    std::string text(TextLength(a) + TextLength(b), '\0');
+    text.resize(static_cast<std::size_t>(WriteSumText(text.data(), a, b) - text.data()));
+    return text;
 }
 
 std::strong_ordering CompareSum(const Decimal& a, const Decimal& b, const Decimal& limit)
@@ -288,8 +437,9 @@ Decimal ScaledByPowerOfTen(const Decimal& value, int power)
 
 std::string DifferenceText(const Decimal& a, const Decimal& b)
 {
-    const Wide difference = Add(Widen(a), Negated(Widen(b)));
-    return PlainText(difference.negative && !IsZero(difference), difference.digits, difference.exponent);
+    Decimal negated = b;
+    negated.negative = b.digits != 0 && !b.negative;
+    return SumText(a, negated);
 }
 
 }  // namespace calc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +38,21 @@ double NearestDouble(const Decimal& value);
 // The value in plain notation, no exponent, no trailing zeros: "4700", "0.01", "-1.5".
 std::string ToText(const Decimal& value);
 
+// The number of characters of ToText(value), found without writing them.
+std::size_t TextLength(const Decimal& value);
+
+// ToText(value) written at `out` without allocating: TextLength(value) characters. Returns
+// the end.
+char* WriteText(char* out, const Decimal& value);
+
 // The exact sum a + b in plain notation (it may need more than 19 digits).
 std::string SumText(const Decimal& a, const Decimal& b);
+
+// SumText(a, b) written at `out` without allocating; returns the end. It writes at most
+// TextLength(a) + TextLength(b) characters, also on the way: the sum has at most one
+// integer digit more than the longer of the two, no more decimals than the one with more,
+// and its sign is one of theirs.
+char* WriteSumText(char* out, const Decimal& a, const Decimal& b);
 
 // Compares the exact sum a + b with limit.
 std::strong_ordering CompareSum(const Decimal& a, const Decimal& b, const Decimal& limit);

@@ -332,6 +332,12 @@ std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair
     });
 }
 
+std::size_t SolveInOrderWhile(const Query& query, const std::function<bool(const Pair&)>& goOn)
+{
+    const Search search(query);
+    return Enumerate(search, [&](const Pair& p) { return goOn(p); });
+}
+
 std::size_t CountFitting(const Query& query)
 {
     const Search search(query);

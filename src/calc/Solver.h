@@ -70,6 +70,10 @@ struct Pair {
 // ("the reference must be above 0"). Returns the count.
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink);
 
+// The same search, stopped as soon as `goOn` returns false: no further pair is formed.
+// Returns the number of pairs handed to `goOn`, the last refused one included.
+std::size_t SolveInOrderWhile(const Query& query, const std::function<bool(const Pair&)>& goOn);
+
 // The count alone, as SolveInOrder finds it.
 std::size_t CountFitting(const Query& query);
 

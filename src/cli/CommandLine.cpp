@@ -140,6 +140,20 @@ void AddFormat(CLI::App& app, std::string& format, const std::string& help)
     app.add_option("--format", format, help)->type_name("lines|csv|json");
 }
 
+// The program's own options are flags without values, so its first word that is not an
+// option names the subcommand: that word when it names none.
+const char* UnknownSubcommand(const CLI::App& app, int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty() || word[0] == '-')
+            continue;
+        const auto subcommands = app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == word; });
+        return subcommands.empty() ? argv[i] : nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv)
@@ -195,6 +209,10 @@ int RunCommandLine(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);  // help or version, on stdout
+        if (const char* word = UnknownSubcommand(app, argc, argv)) {
+            std::fprintf(stderr, "dividra-cli: '%s' is not a subcommand (see dividra-cli --help)\n", word);
+            return ExitUsage;
+        }
         std::fprintf(stderr, "dividra-cli: %s (see dividra-cli --help)\n", error.what());
         return ExitUsage;
     }

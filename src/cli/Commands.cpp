@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -44,13 +45,11 @@ std::string JsonString(const std::string& text)
 
 }  // namespace
 
-int RunSearch(const SearchTexts& texts)
+std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
+                               const std::function<unsigned(std::size_t)>& threadsFor)
 {
-    const SearchQuery search = ReadSearchQuery(texts);
     const calc::Query& query = search.query;
     const auto format = MakePairFormat(search);
-    OutputBuffer out;
-
     std::size_t count = 0;
     if (search.sort == calc::SortKey::Order && query.window) {
         // The count first: JSON writes it before the records, and the fit test's arithmetic
@@ -59,29 +58,37 @@ int RunSearch(const SearchTexts& texts)
         const std::size_t fitting = calc::CountFitting(query);
         count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
         format->Begin(out, count);
-        PairStream stream(*format, out, PairStream::ThreadsFor(count));
+        PairStream stream(*format, out, threadsFor(count));
+        // The search stops with the limit's last record: no pair after it is formed.
         std::size_t left = count;
-        calc::SolveInOrder(query, [&](const calc::Pair& pair) {
-            if (left > 0) {
-                --left;
+        if (left > 0)
+            calc::SolveInOrderWhile(query, [&](const calc::Pair& pair) {
                 stream.Add(pair);
-            }
-        });
+                return --left > 0;
+            });
         stream.Finish();
     } else {
         const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
         count = pairs.size();
         format->Begin(out, count);
-        PairStream stream(*format, out, PairStream::ThreadsFor(count));
+        PairStream stream(*format, out, threadsFor(count));
         for (const calc::Pair& pair : pairs)
             stream.Add(pair);
         stream.Finish();
     }
     format->End(out, count);
+    return count;
+}
+
+int RunSearch(const SearchTexts& texts)
+{
+    const SearchQuery search = ReadSearchQuery(texts);
+    OutputBuffer out;
+    const std::size_t count = WriteSearchResults(search, out, PairStream::ThreadsFor);
     out.Flush();
     if (count == 0) {
-        Reason(query.window ? "no resistor pair fits: widen the output range or choose tighter tolerances"
-                            : "no resistor pair fits the limits on total resistance and current");
+        Reason(search.query.window ? "no resistor pair fits: widen the output range or choose tighter tolerances"
+                                   : "no resistor pair fits the limits on total resistance and current");
         return ExitNothingFits;
     }
     return ExitResults;

@@ -1,8 +1,11 @@
 // The four subcommands: each reads its texts, validates all of them, then writes its output; returns the exit code.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
+#include "cli/OutputBuffer.h"
 #include "cli/SearchQuery.h"
 
 namespace cli {
@@ -11,6 +14,12 @@ namespace cli {
 enum ExitCode : int { ExitResults = 0, ExitNothingFits = 1, ExitUsage = 2 };
 
 int RunSearch(const SearchTexts& texts);
+
+// The search's whole output into `out`, unflushed: the format's head, the records in
+// order, its tail. threadsFor(count) gives the formatting threads for `count` records.
+// Returns the count.
+std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
+                               const std::function<unsigned(std::size_t)>& threadsFor);
 
 struct ForwardTexts {
     SpreadTexts spreads;

@@ -1,15 +1,15 @@
-// Each chunk has its own thread; chunks are filled and written round robin, so the output keeps the order.
+// Chunks are filled and written round robin, so the output keeps the order; any thread formats whichever chunk is queued first.
 #include "cli/PairStream.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <sched.h>
 
 namespace cli {
 
-struct PairStream::Chunk {
-    enum class State { Idle, Busy, Done };
+// Each chunk on cache lines of its own: the caller fills one while others format its
+// neighbours.
+struct alignas(64) PairStream::Chunk {
+    enum class State { Idle, Queued, Busy, Done };
 
     std::vector<calc::Pair> pairs;
     bool holdsFirst = false;  // its first pair is the output's first record
@@ -17,44 +17,66 @@ struct PairStream::Chunk {
     std::unique_ptr<char[]> text;
     std::size_t textCapacity = 0;
     std::size_t textSize = 0;
+    State state = State::Idle;  // under the stream's mutex
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    State state = State::Idle;
-    bool stop = false;
-    std::thread thread;
+    void Format(const PairFormat& format)
+    {
+        char* out = text.get();
+        char* end = out + textCapacity;
+        bool first = holdsFirst;
+        for (const calc::Pair& pair : pairs) {
+            const std::size_t room = format.MaxLength(pair);
+            if (static_cast<std::size_t>(end - out) < room) {
+                const std::size_t size = static_cast<std::size_t>(out - text.get());
+                const std::size_t capacity = std::max({textCapacity * 2, size + room, ChunkPairs * 128});
+                std::unique_ptr<char[]> grown(new char[capacity]);
+                std::copy_n(text.get(), size, grown.get());
+                text = std::move(grown);
+                textCapacity = capacity;
+                out = text.get() + size;
+                end = text.get() + capacity;
+            }
+            out = format.Write(out, pair, first);
+            first = false;
+        }
+        textSize = static_cast<std::size_t>(out - text.get());
+    }
 };
 
 PairStream::PairStream(const PairFormat& format, OutputBuffer& out, unsigned threads) : m_format(format), m_out(out)
 {
-    for (unsigned i = 0; i < threads; ++i) {
-        auto chunk = std::make_unique<Chunk>();
-        chunk->pairs.reserve(ChunkPairs);
-        Chunk& c = *chunk;
-        c.thread = std::thread([&c, &format] { Work(c, format); });
-        m_chunks.push_back(std::move(chunk));
+    if (threads == 0)
+        return;
+    // One being filled, one being formatted by each thread and the caller, and twice as many
+    // queued: the threads keep working while the caller formats or writes.
+    for (unsigned i = 0; i < 3 * threads + 3; ++i) {
+        m_chunks.push_back(std::make_unique<Chunk>());
+        m_chunks.back()->pairs.reserve(ChunkPairs);
     }
+    for (unsigned i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { Work(); });
 }
 
 PairStream::~PairStream()
 {
-    for (const auto& chunk : m_chunks) {
-        {
-            std::lock_guard lock(chunk->mutex);
-            chunk->stop = true;
-        }
-        chunk->changed.notify_all();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
-    for (const auto& chunk : m_chunks)
-        chunk->thread.join();
+    m_queued.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 unsigned PairStream::ThreadsFor(std::size_t count)
 {
     if (count < 4 * ChunkPairs)
         return 0;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores < 2 ? 0 : std::min(cores, MaxThreads);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    // The caller formats too: one core of them is its own.
+    return static_cast<unsigned>(std::clamp(usable - 1, 0, static_cast<int>(MaxThreads)));
 }
 
 void PairStream::Add(const calc::Pair& pair)
@@ -72,7 +94,7 @@ void PairStream::Add(const calc::Pair& pair)
     if (chunk.pairs.size() == ChunkPairs) {
         Submit(chunk);
         m_current = (m_current + 1) % m_chunks.size();
-        WriteWhenDone(*m_chunks[m_current]);
+        WriteWhenDone(*m_chunks[m_current]);  // the oldest in flight, now to be filled again
     }
 }
 
@@ -90,49 +112,51 @@ void PairStream::Finish()
 void PairStream::Submit(Chunk& chunk)
 {
     {
-        std::lock_guard lock(chunk.mutex);
-        chunk.state = Chunk::State::Busy;
+        std::lock_guard lock(m_mutex);
+        chunk.state = Chunk::State::Queued;
+        m_queue.push_back(&chunk);
     }
-    chunk.changed.notify_all();
+    m_queued.notify_one();
 }
 
 void PairStream::WriteWhenDone(Chunk& chunk)
 {
-    std::unique_lock lock(chunk.mutex);
-    chunk.changed.wait(lock, [&] { return chunk.state != Chunk::State::Busy; });
+    std::unique_lock lock(m_mutex);
+    while (chunk.state == Chunk::State::Queued || chunk.state == Chunk::State::Busy) {
+        // Rather than wait, format what is queued: the chunk itself when no thread took it yet.
+        if (!m_queue.empty())
+            FormatQueued(lock);
+        else
+            m_done.wait(lock);
+    }
     if (chunk.state == Chunk::State::Done) {
+        lock.unlock();
         m_out.Append(std::string_view(chunk.text.get(), chunk.textSize));
         chunk.pairs.clear();
-        chunk.state = Chunk::State::Idle;
+        chunk.state = Chunk::State::Idle;  // no other thread looks at an idle chunk
     }
 }
 
-void PairStream::Work(Chunk& chunk, const PairFormat& format)
+void PairStream::FormatQueued(std::unique_lock<std::mutex>& lock)
 {
-    std::unique_lock lock(chunk.mutex);
+    Chunk& chunk = *m_queue.front();
+    m_queue.pop_front();
+    chunk.state = Chunk::State::Busy;
+    lock.unlock();
+    chunk.Format(m_format);
+    lock.lock();
+    chunk.state = Chunk::State::Done;
+    m_done.notify_all();
+}
+
+void PairStream::Work()
+{
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        chunk.changed.wait(lock, [&] { return chunk.stop || chunk.state == Chunk::State::Busy; });
-        if (chunk.stop)
+        m_queued.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+        if (m_stop)
             return;
-        lock.unlock();
-        std::size_t size = 0;
-        bool first = chunk.holdsFirst;
-        for (const calc::Pair& pair : chunk.pairs) {
-            const std::size_t room = format.MaxLength(pair);
-            if (chunk.textCapacity < size + room) {
-                const std::size_t capacity = std::max({chunk.textCapacity * 2, size + room, ChunkPairs * 128});
-                std::unique_ptr<char[]> grown(new char[capacity]);
-                std::copy_n(chunk.text.get(), size, grown.get());
-                chunk.text = std::move(grown);
-                chunk.textCapacity = capacity;
-            }
-            size = static_cast<std::size_t>(format.Write(chunk.text.get() + size, pair, first) - chunk.text.get());
-            first = false;
-        }
-        chunk.textSize = size;
-        lock.lock();
-        chunk.state = Chunk::State::Done;
-        chunk.changed.notify_all();
+        FormatQueued(lock);
     }
 }
 

@@ -59,7 +59,6 @@ public:
 
     char* Write(char* out, const calc::Pair& pair, const char* const* names) const
     {
-        const std::string total = calc::SumText(m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
         int field = 0;
         auto next = [&](char* p) {
             if (names)
@@ -73,12 +72,13 @@ public:
         out = Put(next(out), m_r2[pair.r2]);
         for (double number : {pair.vout, pair.voutMin, pair.voutMax, pair.error})
             out = WriteShortest(next(out), number);
-        out = Put(next(out), total);
+        out = calc::WriteSumText(next(out), m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
         out = WriteShortest(next(out), pair.current);
         return out;
     }
 
-    // The two ohm texts, their sum (never longer than both together), five numbers, names and separators.
+    // The two ohm texts, their sum (WriteSumText: never longer than both together), five numbers, names and
+    // separators.
     std::size_t MaxLength(const calc::Pair& pair) const
     {
         return 2 * (m_r1[pair.r1].size() + m_r2[pair.r2].size()) + 5 * ShortestMaxLength + 160;

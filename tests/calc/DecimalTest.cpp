@@ -104,11 +104,99 @@ TEST(Decimal, PlainTextsAndExactSums)
         {"5", "-5", "5", "0"},
         {"1e20", "1e-20", "100000000000000000000", "100000000000000000000.00000000000000000001"},
         {"9999999999999999999", "1", "9999999999999999999", "10000000000000000000"},
+        // Sums beyond 64 bits, digit by digit: carries, borrows across the point, signs.
+        {"1e20", "-1", "100000000000000000000", "99999999999999999999"},
+        {"-1e20", "1", "-100000000000000000000", "-99999999999999999999"},
+        {"1e-20", "-1e20", "0.00000000000000000001", "-99999999999999999999.99999999999999999999"},
+        {"5e19", "-4999999999999999999", "50000000000000000000", "45000000000000000001"},
+        {"1e25", "1e-3", "10000000000000000000000000", "10000000000000000000000000.001"},
+        {"9999999999999999999e20", "9999999999999999999e20", "999999999999999999900000000000000000000",
+         "1999999999999999999800000000000000000000"},
+        {"-0.5", "-0.5", "-0.5", "-1"},
+        {"1e-30", "-1e-31", "0.000000000000000000000000000001", "0.0000000000000000000000000000009"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " + " + c.b);
-        EXPECT_EQ(calc::ToText(ParseDecimal(c.a)), c.text);
-        EXPECT_EQ(calc::SumText(ParseDecimal(c.a), ParseDecimal(c.b)), c.sum);
+        const Decimal a = ParseDecimal(c.a);
+        const Decimal b = ParseDecimal(c.b);
+        EXPECT_EQ(calc::ToText(a), c.text);
+        EXPECT_EQ(calc::TextLength(a), std::string(c.text).size());
+        EXPECT_EQ(calc::SumText(a, b), c.sum);
+        EXPECT_EQ(calc::SumText(b, a), c.sum);
+        Decimal negated = b;
+        negated.negative = b.digits != 0 && !b.negative;
+        EXPECT_EQ(calc::DifferenceText(a, negated), c.sum);
+    }
+}
+
+// |sum| * 10^exponent in plain notation, the long way round: all digits, then the point.
+std::string PlainReference(__int128 sum, int exponent)
+{
+    const bool negative = sum < 0;
+    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(sum) : sum;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (exponent >= 0) {
+        digits.append(static_cast<std::size_t>(exponent), '0');
+    } else {
+        const std::size_t decimals = static_cast<std::size_t>(-exponent);
+        if (digits.size() <= decimals)
+            digits.insert(0, decimals + 1 - digits.size(), '0');
+        digits.insert(digits.size() - decimals, ".");
+        while (digits.back() == '0')
+            digits.pop_back();
+        if (digits.back() == '.')
+            digits.pop_back();
+    }
+    while (digits.size() > 1 && digits[0] == '0' && digits[1] != '.')
+        digits.erase(0, 1);
+    return digits == "0" || !negative ? digits : "-" + digits;
+}
+
+// The writer without allocation against sums in 128 bits, many of them beyond 64: the same
+// text, never longer than both texts together, and nothing written past its end.
+TEST(Decimal, WrittenSumsAreThe128BitSums)
+{
+    std::mt19937_64 random(11);
+    const auto number = [&](int& exponent) {
+        const int count = std::uniform_int_distribution<int>(1, 19)(random);
+        std::uint64_t digits = std::uniform_int_distribution<std::uint64_t>(1, 9)(random);
+        for (int k = 1; k < count; ++k)
+            digits = digits * 10 + std::uniform_int_distribution<std::uint64_t>(0, 9)(random);
+        exponent = std::uniform_int_distribution<int>(-12, 12)(random);
+        const bool negative = random() % 2 == 0;
+        return std::make_pair(digits, (negative ? "-" : "") + std::to_string(digits) + "e" + std::to_string(exponent));
+    };
+    for (int round = 0; round < 20000; ++round) {
+        int ea = 0, eb = 0;
+        const auto [da, ta] = number(ea);
+        const auto [db, tb] = number(eb);
+        if (std::abs(ea - eb) > 18)
+            continue;  // 10^19 * 10^18 twice still fits in 128 bits
+        const int low = std::min(ea, eb);
+        __int128 sum = 0;
+        __int128 term = da, other = db;
+        for (int k = low; k < ea; ++k)
+            term *= 10;
+        for (int k = low; k < eb; ++k)
+            other *= 10;
+        sum = (ta[0] == '-' ? -term : term) + (tb[0] == '-' ? -other : other);
+        const Decimal a = ParseDecimal(ta);
+        const Decimal b = ParseDecimal(tb);
+        const std::size_t room = calc::TextLength(a) + calc::TextLength(b);
+        std::string buffer(room + 8, '#');
+        char* end = calc::WriteSumText(buffer.data(), a, b);
+        const std::size_t written = static_cast<std::size_t>(end - buffer.data());
+        SCOPED_TRACE(ta + " + " + tb);
+        ASSERT_LE(written, room);
+        ASSERT_EQ(buffer.substr(room), std::string(8, '#'));
+        ASSERT_EQ(buffer.substr(0, written), PlainReference(sum, low));
+        std::string text(calc::TextLength(a), '#');
+        ASSERT_EQ(calc::WriteText(text.data(), a), text.data() + text.size());
+        ASSERT_EQ(text, PlainReference(ta[0] == '-' ? -static_cast<__int128>(da) : da, ea));
     }
 }
 

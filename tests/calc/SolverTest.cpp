@@ -119,6 +119,20 @@ std::vector<Pair> Solved(const Query& q)
     const std::size_t count = calc::SolveInOrder(q, [&](const Pair& p) { pairs.push_back(p); });
     EXPECT_EQ(count, pairs.size());
     EXPECT_EQ(calc::CountFitting(q), pairs.size());
+    // Stopped after k pairs: the first k of them, and not one more handed out.
+    for (const std::size_t k : {std::size_t{1}, pairs.size() / 2 + 1}) {
+        if (k > pairs.size())
+            continue;
+        std::vector<Pair> first;
+        const std::size_t handed = calc::SolveInOrderWhile(q, [&](const Pair& p) {
+            first.push_back(p);
+            return first.size() < k;
+        });
+        EXPECT_EQ(handed, k);
+        EXPECT_EQ(first.size(), k);
+        for (std::size_t n = 0; n < first.size() && n < k; ++n)
+            EXPECT_TRUE(SamePair(first[n], pairs[n])) << "stopped after " << k << ", pair " << n;
+    }
     return pairs;
 }
 

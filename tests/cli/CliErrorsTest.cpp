@@ -110,6 +110,8 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
         {Search({"--series", "E24", "--values", "1k"}), "--series excludes --values (see dividra-cli --help)"},
         {Search({"--frobnicate"}), "The following argument was not expected: --frobnicate (see dividra-cli --help)"},
         {{}, "A subcommand is required (see dividra-cli --help)"},
+        {{"serch", "--vout", "5", "--vref", "1.25"}, "'serch' is not a subcommand (see dividra-cli --help)"},
+        {{"Search"}, "'Search' is not a subcommand (see dividra-cli --help)"},
     };
     for (const BadInput& c : cases)
         ExpectRefused(c);

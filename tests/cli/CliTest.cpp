@@ -238,6 +238,31 @@ TEST(CliSearch, SortAndLimitAreTheSolversRanking)
     }
 }
 
+// A limit stops the streamed search; JSON's count is the number of results it holds, and the
+// records are the first ones in the window's order.
+TEST(CliSearch, LimitedStreamCountsWhatItPrints)
+{
+    const std::vector<std::string> all = WindowLines(calc::TTolerance::Percent1, 4.4, 5.7, 1.25, 1.2, 1.3);
+    ASSERT_GT(all.size(), 3u);
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{3}, all.size(), all.size() + 1000}) {
+        const std::vector<std::string> query = {"search", "--vout", "5", "--window", "4.4..5.7", "--vref", "1.25",
+                                                "--vref-range", "1.2..1.3", "--series", "E96+E24", "--tol", "1",
+                                                "--limit", std::to_string(limit)};
+        const std::size_t expected = std::min(limit, all.size());
+        SCOPED_TRACE("--limit " + std::to_string(limit));
+        std::vector<std::string> jsonArgs = query;
+        jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+        const cli_test::Run json = RunCli(jsonArgs);
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        const nlohmann::json doc = nlohmann::json::parse(json.out);
+        EXPECT_EQ(doc.at("count"), expected);
+        EXPECT_EQ(doc.at("results").size(), expected);
+        const cli_test::Run lines = RunCli(query);
+        ASSERT_EQ(lines.exitCode, 0) << lines.err;
+        EXPECT_EQ(Lines(lines.out), std::vector<std::string>(all.begin(), all.begin() + expected));
+    }
+}
+
 TEST(CliSearch, StockFileAndListGiveTheSameValues)
 {
     const cli_test::TempFile stock("stock.txt", "# the drawer\n4k7\n1k\n\n# twice and unsorted\n4700\n2k2\n10k\n");
