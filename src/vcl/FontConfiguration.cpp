@@ -45,7 +45,7 @@ FcConfig* ConfigurationWithoutAliases()
     QString text;
     if (!mainPath.isEmpty() && !folder.isEmpty() && main.open(QIODevice::ReadOnly))
         text = MainConfigurationText(QString::fromUtf8(main.readAll()), folder,
-                                     QDir(folder).entryList({QStringLiteral("*.conf")}, QDir::Files));
+                                     QDir(folder).entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Unsorted));
     if (!text.isEmpty()
         && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.toUtf8().constData()), FcTrue))
         return config;
