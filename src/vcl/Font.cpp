@@ -1,11 +1,10 @@
 // Font helpers and the stand-ins for the design's fonts.
 #include "vcl/Font.h"
+#include "vcl/FontConfiguration.h"
 
 #include <QApplication>
 #include <QVariant>
 #include <QWidget>
-
-#include <fontconfig/fontconfig.h>
 
 namespace vcl {
 
@@ -92,29 +91,6 @@ int FontSize(const QWidget* control)
     const QVariant v = FontOwner(control)->property(kSizeProperty);
     return v.isValid() ? v.toInt() : (control->font().pixelSize() * 72 + 48) / 96;
 }
-
-namespace {
-// Loads the configuration and the font list into a configuration of our own
-// and makes it the current one. Should any of it fail, the font system loads
-// its default configuration itself when it is first asked.
-void LoadFontConfiguration()
-{
-    static const char kNoType1[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <selectfont><rejectfont><pattern>
-    <patelt name="fontformat"><string>Type 1</string></patelt>
-  </pattern></rejectfont></selectfont>
-</fontconfig>)";
-    FcConfig* config = FcInitLoadConfig();
-    if (!config)
-        return;
-    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kNoType1), FcTrue)
-        && FcConfigBuildFonts(config))
-        FcConfigSetCurrent(config);
-    FcConfigDestroy(config); // the current configuration keeps its own reference
-}
-} // namespace
 
 void InstallFonts()
 {

@@ -33,9 +33,8 @@ int FontSize(const QWidget* control);
 // A font of the given name and size, for painting.
 QFont MakeFont(const QString& name, int points, bool bold = false, bool italic = false);
 
-// Reads the system's font configuration, leaving out Type 1 files: every
-// face the windows use is also installed as OpenType, which loads several
-// times faster, and the font list is half as long to search. Then makes the
+// Makes the windows' font configuration the current one (see
+// FontConfiguration.h), then makes the
 // windows' default font the application's, so that text drawn before a
 // control gets its own font (or by a control that never does, such as the
 // error box) is drawn with the stand-ins too. Called once, before any window
