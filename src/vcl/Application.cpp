@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <new>
 
@@ -137,7 +138,11 @@ int TApplication::Run()
     setQuitOnLastWindowClosed(false);
     MainFormWatch watch;
     m_mainForm->installEventFilter(&watch);
-    FirstFrameWatch firstFrame(this, m_mainForm);
+    // The watch sees every event while it lives; it is only there while forms
+    // wait for the first frame, and that ends before any input can start work.
+    std::optional<FirstFrameWatch> firstFrame;
+    if (!m_afterFirstFrame.empty())
+        firstFrame.emplace(this, m_mainForm);
     const TCloseOnSignals closeOnSignals(m_mainForm);
     try {
         m_mainForm->show();
