@@ -32,6 +32,7 @@ int main(int argc, char** argv)
         return 1;
     }
     vcl::TApplication app(argc, argv);
+    vcl::EndDisplayCheck();
     try {
         app.Initialize();
         app.SetTitle(QStringLiteral(DIVIDRA_TITLE));

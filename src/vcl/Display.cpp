@@ -16,6 +16,8 @@ std::string_view Env(const char* name)
     return value ? std::string_view(value) : std::string_view();
 }
 
+xcb_connection_t* g_check = nullptr;
+
 constexpr std::string_view kWithoutWindow = "; use dividra-cli to work without a window";
 
 } // namespace
@@ -36,13 +38,22 @@ std::string NoDisplayReason()
         return std::string("dividra: no display: DISPLAY is not set").append(kWithoutWindow);
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool connected = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (connected)
+    if (xcb_connection_has_error(connection) == 0) {
+        EndDisplayCheck();
+        g_check = connection;
         return {};
+    }
+    xcb_disconnect(connection);
     return std::string("dividra: no display: no X server answers at DISPLAY=")
         .append(display)
         .append(kWithoutWindow);
+}
+
+void EndDisplayCheck()
+{
+    if (g_check)
+        xcb_disconnect(g_check);
+    g_check = nullptr;
 }
 
 } // namespace vcl
