@@ -40,8 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Run time: the Qt libraries (found by dpkg-shlibdeps where it is available,
-# else named here), the xcb platform plugin, and the fonts that stand in for
-# the design's Windows fonts.
+# else named here), the xcb platform plugin, xdg-open (the About dialog's links
+# are handed to it) and the fonts that stand in for the design's Windows fonts.
 set(DIVIDRA_DEB_DEPENDS "qt6-qpa-plugins, xdg-utils, fonts-arphic-uming, fonts-liberation, fonts-urw-base35")
 find_program(DIVIDRA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DIVIDRA_DPKG_SHLIBDEPS)
@@ -50,7 +50,5 @@ else()
     string(PREPEND DIVIDRA_DEB_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, ")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DIVIDRA_DEB_DEPENDS}")
-# The About dialog's links go through the desktop's URL opener.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 
 include(CPack)
