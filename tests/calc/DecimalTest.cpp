@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../rtl/Outcome.h"
+#include "InputErrorOf.h"
 #include "calc/InputError.h"
 #include "rtl/FloatText.h"
 
@@ -15,18 +16,7 @@ namespace {
 
 using calc::Decimal;
 using calc::ParseDecimal;
-
-// The error message, or "" when the text reads.
-template <class Computation>
-std::string InputErrorOf(Computation&& computation)
-{
-    try {
-        computation();
-    } catch (const calc::InputError& e) {
-        return e.what();
-    }
-    return "";
-}
+using dividra_test::InputErrorOf;
 
 TEST(Decimal, ReadsTexts)
 {

@@ -7,23 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "calc/InputError.h"
+#include "InputErrorOf.h"
 
 namespace {
 
 using calc::ParseResistanceValue;
 using calc::Resistance;
-
-template <class Computation>
-std::string InputErrorOf(Computation&& computation)
-{
-    try {
-        computation();
-    } catch (const calc::InputError& e) {
-        return e.what();
-    }
-    return "";
-}
+using dividra_test::InputErrorOf;
 
 std::vector<std::string> Texts(const std::vector<Resistance>& values)
 {
