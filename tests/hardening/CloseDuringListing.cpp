@@ -3,16 +3,9 @@
 // Argument: the number of lines after which the window is closed. Prints "closing <lines>"
 // just before the close and "ended <lines>" when the event loop has returned; exits 0 unless
 // something went wrong (an error box, or a line reaching the window after the close).
-#include "Listings.h"
-#include "Unit1.h"
-#include "Unit3.h"
+#include "ListingProcess.h"
 #include "calc/calc.h"
-#include "vcl/Application.h"
 
-#include "dividra/Version.h"
-
-#include <QRadioButton>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,28 +13,12 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    dividra_test::UseOffscreenUnlessNamed();
     const int closeAfter = argc > 1 ? std::atoi(argv[1]) : 1000;
 
     vcl::TApplication app(argc, argv);
     int errors = 0;
-    app.SetErrorBox([&errors](const QString&, const QString& text) {
-        std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData());
-        ++errors;
-    });
-    app.Initialize();
-    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
-    app.CreateForm(Form1);
-    app.CreateForm(Form3);
-
-    // The listing starts once the event loop runs, as a click would start it.
-    QTimer::singleShot(0, Form1, [] {
-        Form1->RadioButton1->setChecked(true);
-        Form1->RadioButton4->setChecked(true);
-        dividra_test::SetSearchFields(Form1, dividra_test::kEveryPair);
-        Form1->Button1->click();
-    });
+    dividra_test::StartEveryPairListing(app, errors);
 
     int atClose = -1;
     QTimer watch;
@@ -62,10 +39,7 @@ int main(int argc, char** argv)
     const int atEnd = Form1->Memo1->LineCount();
     std::printf("ended %d\n", atEnd);
     std::fflush(stdout);
-    delete Form3;
-    Form3 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+    dividra_test::DeleteForms();
 
     if (errors != 0)
         return 2;

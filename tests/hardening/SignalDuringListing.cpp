@@ -3,40 +3,19 @@
 // Prints "listing <lines>" once the listing has passed a thousand lines, then waits; a SIGINT,
 // SIGTERM or SIGHUP must close the window as its close box does. Prints "ended <lines>" when
 // the event loop has returned and exits 0, or 2 after an error box.
-#include "Listings.h"
-#include "Unit1.h"
-#include "Unit3.h"
-#include "vcl/Application.h"
+#include "ListingProcess.h"
 
-#include "dividra/Version.h"
-
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    dividra_test::UseOffscreenUnlessNamed();
     vcl::TApplication app(argc, argv);
     int errors = 0;
-    app.SetErrorBox([&errors](const QString&, const QString& text) {
-        std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData());
-        ++errors;
-    });
-    app.Initialize();
-    app.SetTitle(QStringLiteral(DIVIDRA_TITLE));
-    app.CreateForm(Form1);
-    app.CreateForm(Form3);
+    dividra_test::StartEveryPairListing(app, errors);
 
-    QTimer::singleShot(0, Form1, [] {
-        Form1->RadioButton1->setChecked(true);
-        Form1->RadioButton4->setChecked(true);
-        dividra_test::SetSearchFields(Form1, dividra_test::kEveryPair);
-        Form1->Button1->click();
-    });
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, Form1, [&] {
@@ -52,9 +31,6 @@ int main(int argc, char** argv)
 
     std::printf("ended %d\n", Form1->Memo1->LineCount());
     std::fflush(stdout);
-    delete Form3;
-    Form3 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+    dividra_test::DeleteForms();
     return errors == 0 ? 0 : 2;
 }
