@@ -103,6 +103,19 @@ Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const
     return out;
 }
 
+// The lowest and highest output: the window's ratio bounds (R1 / R2 + 1) Vref, or the
+// worst case over the corners.
+Output OutputRange(double r1Low, double r1High, double r2Low, double r2High, const Query& q, bool ratioTest,
+                   Extended ohmsPerUnit)
+{
+    if (!ratioTest)
+        return WorstCase(r1Low, r1High, r2Low, r2High, q, ohmsPerUnit);
+    Output out{};
+    out.voutMin = Store(Mul(Add(Div(r1Low, r2High), 1), q.vrefRange.min));
+    out.voutMax = Store(Mul(Add(Div(r1High, r2Low), 1), q.vrefRange.max));
+    return out;
+}
+
 double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
 
 // A query made ready for the search: every value's extremes formed once.
@@ -198,14 +211,9 @@ public:
         p.r1 = static_cast<std::uint32_t>(i);
         p.r2 = static_cast<std::uint32_t>(j);
         p.vout = NominalOutput(i, j);
-        if (m_ratioTest) {
-            p.voutMin = Store(Mul(Add(Div(a.low, b.high), 1), m_query.vrefRange.min));
-            p.voutMax = Store(Mul(Add(Div(a.high, b.low), 1), m_query.vrefRange.max));
-        } else {
-            const Output w = WorstCase(a.low, a.high, b.low, b.high, m_query, 1000);
-            p.voutMin = w.voutMin;
-            p.voutMax = w.voutMax;
-        }
+        const Output range = OutputRange(a.low, a.high, b.low, b.high, m_query, m_ratioTest, 1000);
+        p.voutMin = range.voutMin;
+        p.voutMax = range.voutMax;
         p.error = Store(Sub(p.vout, m_query.vout));
         p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
         return p;
@@ -525,14 +533,9 @@ Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistan
     // Without Ifb the nominal output is the window's forward form, (R1 + R2) Vref / R2.
     out.vout = ifbTypical == 0 ? Store(Div(Mul(Add(a, b), spreads.vref), b))
                                : CornerOutput(a, b, spreads.vref, ifbTypical, 1);
-    if (UsesRatioTest(spreads)) {
-        out.voutMin = Store(Mul(Add(Div(e1.low, e2.high), 1), spreads.vrefRange.min));
-        out.voutMax = Store(Mul(Add(Div(e1.high, e2.low), 1), spreads.vrefRange.max));
-    } else {
-        const Output w = WorstCase(e1.low, e1.high, e2.low, e2.high, spreads, 1);
-        out.voutMin = w.voutMin;
-        out.voutMax = w.voutMax;
-    }
+    const Output range = OutputRange(e1.low, e1.high, e2.low, e2.high, spreads, UsesRatioTest(spreads), 1);
+    out.voutMin = range.voutMin;
+    out.voutMax = range.voutMax;
     return out;
 }
 
