@@ -104,8 +104,9 @@ Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const
 }
 
 // The lowest and highest output: the window's ratio bounds (R1 / R2 + 1) Vref, or the
-// worst case over the corners.
-Output OutputRange(double r1Low, double r1High, double r2Low, double r2High, const Query& q, bool ratioTest,
+// worst case over the corners. Inlined: it forms every record of a stream, and as a
+// call it cost a quarter of the all-fit stream's time.
+[[gnu::always_inline]] inline Output OutputRange(double r1Low, double r1High, double r2Low, double r2High, const Query& q, bool ratioTest,
                    Extended ohmsPerUnit)
 {
     if (!ratioTest)
