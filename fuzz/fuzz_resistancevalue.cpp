@@ -7,8 +7,8 @@
 #include <typeinfo>
 
 #include "FuzzCheck.h"
-#include "calc/InputError.h"
-#include "calc/ResistorValues.h"
+#include "calc/solver/InputError.h"
+#include "calc/solver/ResistorValues.h"
 
 namespace {
 

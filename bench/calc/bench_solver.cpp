@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/InputError.h"
-#include "calc/ResistorValues.h"
-#include "calc/Solver.h"
+#include "calc/solver/InputError.h"
+#include "calc/solver/ResistorValues.h"
+#include "calc/solver/Solver.h"
 #include "calc/ValueText.h"
 #include "cli/NumberText.h"
 #include "cli/OptionText.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 #include "rtl/Exceptions.h"
 
 namespace cli {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/Decimal.h"
-#include "calc/ResistorValues.h"
-#include "calc/Solver.h"
+#include "calc/solver/Decimal.h"
+#include "calc/solver/ResistorValues.h"
+#include "calc/solver/Solver.h"
 
 namespace cli {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 #include "cli/OutputBuffer.h"
 #include "cli/PairWriters.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 #include "cli/OutputBuffer.h"
 #include "cli/SearchQuery.h"
 

@@ -1,7 +1,7 @@
 // Every parameter of a query as a JSON value: ranges as {"min", "max"}, absent limits as null.
 #include "cli/QueryJson.h"
 
-#include "calc/Decimal.h"
+#include "calc/solver/Decimal.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 #include "cli/OptionText.h"
 #include "cli/StockFile.h"
 #include "rtl/Exceptions.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 
 namespace cli {
 

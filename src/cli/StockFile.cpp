@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 #include "cli/OptionText.h"
 
 namespace cli {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/ResistorValues.h"
+#include "calc/solver/ResistorValues.h"
 
 namespace cli {
 

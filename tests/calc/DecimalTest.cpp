@@ -1,5 +1,5 @@
 // Exact decimals: what a text reads as, its nearest double, its plain text, and exact sums and comparisons.
-#include "calc/Decimal.h"
+#include "calc/solver/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "../rtl/Outcome.h"
 #include "InputErrorOf.h"
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 #include "rtl/FloatText.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Resistor values: their texts, the named series, stock lists and the nearest series value.
-#include "calc/ResistorValues.h"
+#include "calc/solver/ResistorValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The general solver against a plain loop over every pair, its ranking, its corner evaluation and its factors.
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "calc/Divider.h"
 #include "../rtl/Outcome.h"
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The general solver with the window's parameters gives the window's search, record for record and bit for bit.
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "CliProcess.h"
 #include "CsvReader.h"
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 #include "calc/calc.h"
 #include "dividra/Version.h"
 #include "rtl/FloatText.h"

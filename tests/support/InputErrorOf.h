@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 
 namespace dividra_test {
 

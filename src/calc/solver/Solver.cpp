@@ -1,10 +1,10 @@
 // The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and ranking.
-#include "calc/Solver.h"
+#include "calc/solver/Solver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 

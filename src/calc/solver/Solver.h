@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "calc/Decimal.h"
-#include "calc/ResistorValues.h"
+#include "calc/solver/Decimal.h"
+#include "calc/solver/ResistorValues.h"
 
 namespace calc {
 

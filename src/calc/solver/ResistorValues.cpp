@@ -1,11 +1,11 @@
 // Resistor values: reading their texts, the named series over any decades, stock lists, the nearest series value.
-#include "calc/ResistorValues.h"
+#include "calc/solver/ResistorValues.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 #include "rtl/NumberGrammar.h"

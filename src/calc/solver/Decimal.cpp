@@ -1,5 +1,5 @@
 // Exact decimal numbers: reading them, their nearest doubles, their plain texts and exact sums, written without allocating.
-#include "calc/Decimal.h"
+#include "calc/solver/Decimal.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "calc/InputError.h"
+#include "calc/solver/InputError.h"
 #include "rtl/FloatText.h"
 #include "rtl/NumberGrammar.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/Decimal.h"
+#include "calc/solver/Decimal.h"
 
 namespace calc {
 
