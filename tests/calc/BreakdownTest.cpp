@@ -60,14 +60,16 @@ TEST(Breakdown, CornersAndSharesOverATableOfSpreads)
         EXPECT_EQ(b.highest.r1, c.highestR1);
         EXPECT_EQ(b.lowest.r2, End::High);
         EXPECT_EQ(b.highest.vref, End::High);
-        EXPECT_GT(b.r1, 0);
-        EXPECT_GT(b.r2, 0);
-        EXPECT_GT(b.vref, 0);
-        EXPECT_EQ(b.ifb > 0, c.ifbShare);
-        EXPECT_EQ(b.temperature > 0, c.temperatureShare);
+        EXPECT_GT(b.r1.millivolts, 0);
+        EXPECT_GT(b.r2.millivolts, 0);
+        EXPECT_GT(b.vref.millivolts, 0);
+        EXPECT_EQ(b.ifb.millivolts > 0, c.ifbShare);
+        EXPECT_EQ(b.temperature.millivolts > 0, c.temperatureShare);
         // For spreads of a few percent the output is nearly linear in each: the shares add up to the spread.
-        const double spread = b.output.voutMax - b.output.voutMin;
-        EXPECT_NEAR(b.r1 + b.r2 + b.vref + b.ifb + b.temperature, spread, spread * 0.02);
+        const double spread = (b.output.voutMax - b.output.voutMin) * 1000;
+        EXPECT_NEAR(b.r1.millivolts + b.r2.millivolts + b.vref.millivolts + b.ifb.millivolts
+                        + b.temperature.millivolts, spread, spread * 0.02);
+        EXPECT_NEAR(b.r1.percent + b.r2.percent + b.vref.percent + b.ifb.percent + b.temperature.percent, 100, 2);
     }
 }
 
@@ -79,9 +81,10 @@ TEST(Breakdown, ASingleSourceCarriesTheWholeSpread)
     const calc::Resistance r1 = calc::ParseResistanceValue("30k");
     const calc::Resistance r2 = calc::ParseResistanceValue("10k");
     const calc::Breakdown b = calc::BreakDown(q, r1, r2);
-    EXPECT_DOUBLE_EQ(b.vref, b.output.voutMax - b.output.voutMin);
-    EXPECT_EQ(b.r1, 0);
-    EXPECT_EQ(b.r2, 0);
+    EXPECT_DOUBLE_EQ(b.vref.millivolts, (b.output.voutMax - b.output.voutMin) * 1000);
+    EXPECT_DOUBLE_EQ(b.vref.percent, 100);
+    EXPECT_EQ(b.r1.millivolts, 0);
+    EXPECT_EQ(b.r2.millivolts, 0);
 }
 
 }  // namespace

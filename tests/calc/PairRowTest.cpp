@@ -67,11 +67,21 @@ TEST(PairRow, FiguresInTheUnitsShown)
     EXPECT_NEAR(f.errorPercent, 0.25, 1e-12);
     EXPECT_NEAR(f.spanMillivolts, 300, 1e-9);
     EXPECT_DOUBLE_EQ(f.totalOhms, 4350);
-    EXPECT_DOUBLE_EQ(f.currentAmperes, 5.0125 / 4350);
+    EXPECT_NEAR(f.currentMicroamperes, 5.0125 / 4350 * 1e6, 1e-9);
     EXPECT_EQ(calc::TotalText(q, row), "4350");
 
     q.vout = 0;
     EXPECT_TRUE(std::isnan(calc::FiguresOf(q, row).errorPercent));
+}
+
+TEST(PairRow, ResistanceTextsWithTheirSuffix)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.47", "0.47"}, {"470", "470"}, {"999", "999"}, {"1000", "1k"}, {"4k7", "4.7k"},
+        {"10.2k", "10.2k"}, {"999.9k", "999.9k"}, {"1M", "1M"}, {"1M5", "1.5M"}, {"22M", "22M"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(calc::ResistanceText(calc::ParseResistanceValue(text)), shown) << text;
 }
 
 }  // namespace

@@ -32,10 +32,14 @@ Query Keeping(const Query& q, unsigned sources)
     return k;
 }
 
-double SpreadOf(const Query& q, unsigned sources, const Resistance& r1, const Resistance& r2)
+Breakdown::Share ShareOf(const Query& q, unsigned sources, const Resistance& r1, const Resistance& r2,
+                         const Output& whole)
 {
     const Output out = ComputeForward(Keeping(q, sources), r1, r2);
-    return rtl::Store(rtl::Sub(out.voutMax, out.voutMin));
+    const rtl::Extended spread = rtl::Sub(out.voutMax, out.voutMin);
+    const rtl::Extended wholeSpread = rtl::Sub(whole.voutMax, whole.voutMin);
+    return {rtl::Store(rtl::Mul(spread, 1000)),
+            wholeSpread == 0 ? 0 : rtl::Store(rtl::Div(rtl::Mul(spread, 100), wholeSpread))};
 }
 
 }  // namespace
@@ -54,11 +58,11 @@ Breakdown BreakDown(const Query& spreads, const Resistance& r1, const Resistance
                 End::High, End::Low, End::Low};
     b.highest = {slopeRises(spreads.vrefRange.max, spreads.ifb.max, spreads.r2.tolerance.lower) ? End::High : End::Low,
                  End::Low, End::High, End::High};
-    b.r1 = SpreadOf(spreads, R1, r1, r2);
-    b.r2 = SpreadOf(spreads, R2, r1, r2);
-    b.vref = SpreadOf(spreads, Vref, r1, r2);
-    b.ifb = SpreadOf(spreads, Ifb, r1, r2);
-    b.temperature = SpreadOf(spreads, Temperature, r1, r2);
+    b.r1 = ShareOf(spreads, R1, r1, r2, b.output);
+    b.r2 = ShareOf(spreads, R2, r1, r2, b.output);
+    b.vref = ShareOf(spreads, Vref, r1, r2, b.output);
+    b.ifb = ShareOf(spreads, Ifb, r1, r2, b.output);
+    b.temperature = ShareOf(spreads, Temperature, r1, r2, b.output);
     return b;
 }
 

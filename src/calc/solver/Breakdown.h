@@ -21,13 +21,17 @@ struct Breakdown {
     Output output;    // ComputeForward's, to the bit
     Corner lowest;    // behind output.voutMin
     Corner highest;   // behind output.voutMax
-    // The output's spread in volts when that one source moves over its range and every
-    // other one stays nominal (typical Ifb, 25 °C).
-    double r1;
-    double r2;
-    double vref;
-    double ifb;
-    double temperature;
+    // The output's spread when that one source moves over its range and every other one
+    // stays nominal (typical Ifb, 25 °C).
+    struct Share {
+        double millivolts;
+        double percent;  // of the worst-case spread voutMax - voutMin; 0 when that is 0
+    };
+    Share r1;
+    Share r2;
+    Share vref;
+    Share ifb;
+    Share temperature;
 };
 
 // Under the query's spreads (its value lists are not used). Raises as ComputeForward does.

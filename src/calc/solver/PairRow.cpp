@@ -38,7 +38,7 @@ RowFigures FiguresOf(const Query& query, const PairRow& row)
     f.errorPercent = query.vout == 0 ? std::numeric_limits<double>::quiet_NaN()
                                      : Store(Div(Mul(Sub(p.vout, query.vout), 100), query.vout));
     f.spanMillivolts = Store(Mul(Sub(p.voutMax, p.voutMin), 1000));
-    f.currentAmperes = p.current;
+    f.currentMicroamperes = Store(Mul(p.current, 1e6L));
     f.totalOhms = rtl::TextToFloat(TotalText(query, row));
     return f;
 }
@@ -46,6 +46,17 @@ RowFigures FiguresOf(const Query& query, const PairRow& row)
 std::string TotalText(const Query& query, const PairRow& row)
 {
     return SumText(query.r1.values[row.r1].ohms, query.r2.values[row.r2].ohms);
+}
+
+std::string ResistanceText(const Resistance& value)
+{
+    const Decimal thousand{1, 3, false};
+    const Decimal million{1, 6, false};
+    if (value.ohms >= million)
+        return ToText(ScaledByPowerOfTen(value.ohms, -6)) + "M";
+    if (value.ohms >= thousand)
+        return ToText(ScaledByPowerOfTen(value.ohms, -3)) + "k";
+    return ToText(value.ohms);
 }
 
 }  // namespace calc

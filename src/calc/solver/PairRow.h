@@ -29,12 +29,16 @@ struct RowFigures {
     double errorMillivolts;  // (vout - wanted) in mV
     double errorPercent;     // of the wanted output; NaN when that is 0
     double spanMillivolts;   // voutMax - voutMin in mV
-    double currentAmperes;   // as the solver's record has it
+    double currentMicroamperes;  // the solver's record's current in µA
     double totalOhms;        // the double nearest the exact R1 + R2
 };
 RowFigures FiguresOf(const Query& query, const PairRow& row);
 
 // The exact R1 + R2 in ohms in plain notation ("43300").
 std::string TotalText(const Query& query, const PairRow& row);
+
+// A value as a table shows it, exact, with a k or M suffix from a thousand ohms on:
+// "470", "4.7k", "10k", "1.5M".
+std::string ResistanceText(const Resistance& value);
 
 }  // namespace calc
