@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
 
 namespace CLI {
 class App;

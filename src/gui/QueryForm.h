@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
 
 class QCheckBox;
 class QComboBox;

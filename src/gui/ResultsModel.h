@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calc/solver/PairRow.h"
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
 
 class ResultsModel : public QAbstractTableModel {
     Q_OBJECT

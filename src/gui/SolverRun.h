@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calc/solver/PairRow.h"
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
 
 class SolverRun {
 public:

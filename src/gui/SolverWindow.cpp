@@ -29,10 +29,11 @@
 #include "ResultsModel.h"
 #include "SolverRun.h"
 #include "calc/solver/Breakdown.h"
-#include "cli/Commands.h"
+
 #include "cli/OptionText.h"
-#include "cli/OutputBuffer.h"
-#include "cli/PairStream.h"
+#include "output/OutputBuffer.h"
+#include "output/PairStream.h"
+#include "output/PairWriters.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_table->horizontalHeader()->setSectionsClickable(true);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setDefaultSectionSize(m_table->fontMetrics().horizontalAdvance(QStringLiteral("0000.0000")) + 12);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &SolverWindow::SortBy);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SolverWindow::ShowSelected);
 
@@ -145,7 +147,7 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_progress->setAccessibleName(tr("进度"));
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    m_count = new QLabel(tr("0 个组合"));
+    m_count = new QLabel(tr("%n 个组合", nullptr, 0));
     m_count->setAccessibleName(tr("组合数"));
     connect(m_compute, &QPushButton::clicked, this, [this] { Compute(); });
     connect(m_stop, &QPushButton::clicked, this, &SolverWindow::Stop);
@@ -219,7 +221,7 @@ bool SolverWindow::Compute()
     m_batch.clear();
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    m_count->setText(tr("0 个组合"));
+    m_count->setText(tr("%n 个组合", nullptr, 0));
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
     m_run = std::make_unique<SolverRun>(m_search);
@@ -382,8 +384,8 @@ bool SolverWindow::ExportTo(const QString& path, cli::Format format)
             return false;
         }
         {
-            cli::OutputBuffer out(file.handle());
-            cli::WriteSearchResults(search, out, cli::PairStream::ThreadsFor);
+            output::OutputBuffer out(file.handle());
+            output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
             out.Flush();
         }
         if (!file.commit()) {
