@@ -67,9 +67,9 @@ std::vector<Pair> BruteForce(const Query& q)
 {
     const bool ratio = RatioTest(q);
     double kmin = 0, kmax = 0;
-    if (q.window) {
-        kmax = double(Ext(q.window->max) / q.vrefRange.max - 1);
-        kmin = double(Ext(q.window->min) / q.vrefRange.min - 1);
+    if (q.wanted) {
+        kmax = double(Ext(q.wanted->max) / q.vrefRange.max - 1);
+        kmin = double(Ext(q.wanted->min) / q.vrefRange.min - 1);
     }
     const double ifbTypical = double((Ext(q.ifb.min) + q.ifb.max) / 2);
     std::vector<Pair> pairs;
@@ -82,7 +82,7 @@ std::vector<Pair> BruteForce(const Query& q)
             p.vout = ifbTypical == 0 ? double((Ext(r1) / r2 + 1) * q.vref) : Output(r1, r2, q.vref, ifbTypical);
             if (ratio) {
                 const Ext low = Ext(r1Low) / r2High, high = Ext(r1High) / r2Low;
-                if (q.window && (low < kmin || high > kmax))
+                if (q.wanted && (low < kmin || high > kmax))
                     continue;
                 p.voutMin = double((low + 1) * q.vrefRange.min);
                 p.voutMax = double((high + 1) * q.vrefRange.max);
@@ -96,7 +96,7 @@ std::vector<Pair> BruteForce(const Query& q)
                                 p.voutMin = std::min(p.voutMin, Output(a, b, v, f));
                                 p.voutMax = std::max(p.voutMax, Output(a, b, v, f));
                             }
-                if (q.window && (p.voutMin < q.window->min || p.voutMax > q.window->max))
+                if (q.wanted && (p.voutMin < q.wanted->min || p.voutMax > q.wanted->max))
                     continue;
             }
             if (q.total && (calc::CompareSum(q.r1.values[i].ohms, q.r2.values[j].ohms, q.total->first) < 0
@@ -190,7 +190,7 @@ public:
         q.vout = q.vref * std::pow(10.0, Uniform(0, 1.5));
         if (Chance(0.9)) {
             const double width = Uniform(0, 0.2);
-            q.window = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
+            q.wanted = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
         }
         if (Chance(0.2)) {
             const auto& a = q.r1.values[Integer(0, static_cast<int>(q.r1.values.size()) - 1)].ohms;
@@ -231,13 +231,13 @@ TEST(Solver, PairsExactlyOnABoundFit)
     std::size_t onBound = 0;
     for (int round = 0; round < 300; ++round) {
         Query q = random.Next();
-        q.window.reset();
+        q.wanted.reset();
         q.total.reset();
         q.current.reset();
         const std::vector<Pair> all = BruteForce(q);
         const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
         const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
-        q.window = calc::Range{std::min(a.voutMin, b.voutMin), std::max(a.voutMax, b.voutMax)};
+        q.wanted = calc::Range{std::min(a.voutMin, b.voutMin), std::max(a.voutMax, b.voutMax)};
         if (random.Chance(0.3)) {
             const auto& c = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
             q.total = {calc::ParseDecimal(calc::SumText(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms)),
@@ -252,7 +252,7 @@ TEST(Solver, PairsExactlyOnABoundFit)
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Pair> expected = BruteForce(q);
         for (const Pair& p : expected)
-            onBound += p.voutMin == q.window->min || p.voutMax == q.window->max;
+            onBound += p.voutMin == q.wanted->min || p.voutMax == q.wanted->max;
         ExpectSame(q, expected, Solved(q));
     }
     EXPECT_GT(onBound, 100u);
@@ -275,7 +275,7 @@ TEST(Solver, RatiosExactlyOnTheWindowsBoundsFit)
     };
     const Bounds cases[] = {{2, 1000}, {0, 2}, {1.5, 3}, {3, 1000}, {0, 1.5}, {2, 4}};
     for (const Bounds& c : cases) {
-        q.window = calc::Range{c.voutMin, c.voutMax};
+        q.wanted = calc::Range{c.voutMin, c.voutMax};
         SCOPED_TRACE(std::to_string(c.voutMin) + ".." + std::to_string(c.voutMax));
         const std::vector<Pair> expected = BruteForce(q);
         std::size_t onBound = 0;
@@ -294,7 +294,7 @@ TEST(Solver, RankedEqualsTheStableSortOfThePlainLoop)
     for (int round = 0; round < 160; ++round) {
         Query q = random.Next();
         if (round % 4 == 0)
-            q.window.reset();
+            q.wanted.reset();
         const std::vector<Pair> all = BruteForce(q);
         for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
             std::vector<Pair> expected = all;
@@ -432,7 +432,7 @@ TEST(Solver, ErrorsOfTheReference)
     q.vref = 1;
     q.vrefRange = {0, 1};
     q.vout = 2;
-    q.window = calc::Range{1.5, 2.5};
+    q.wanted = calc::Range{1.5, 2.5};
     // The window's test keeps the window's arithmetic error.
     EXPECT_EQ(dividra_test::RaisedBy([&] { calc::CountFitting(q); }), dividra_test::ZeroDivide);
     q.ifb = {1e-9, 1e-9};

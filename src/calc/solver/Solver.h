@@ -1,4 +1,4 @@
-// The general divider solver: every pair of two value lists whose worst-case output stays in a wanted window.
+// The general divider solver: every pair of two value lists whose worst-case output stays in a wanted range.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +45,7 @@ struct Query {
     Range ifb{0, 0};            // amperes into the feedback pin; the midpoint is the typical value
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
-    std::optional<Range> window;       // the wanted output range; none: every pair is a candidate
+    std::optional<Range> wanted;       // the wanted output range; none: every pair is a candidate
     std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact
     std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes
 };
@@ -66,7 +66,7 @@ struct Pair {
 // coefficient the test and every record are the window's, to the bit, and so are its
 // arithmetic errors (a zero reference bound raises EZeroDivide). With Ifb or a
 // temperature coefficient the pair's lowest and highest output over the corners of the
-// spreads must lie in the window; that needs a reference above 0, else InputError
+// spreads must lie in the wanted range; that needs a reference above 0, else InputError
 // ("the reference must be above 0"). Returns the count.
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink);
 
