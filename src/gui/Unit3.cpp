@@ -109,6 +109,11 @@ void TForm3::BuildControls()
     BitBtn2->setIcon(QIcon(BrowserPicture()));
     BitBtn2->setIconSize(QSize(20, 20));
 
+    // The two text areas have no caption of their own for a screen reader:
+    // each is named by the button caption that brings it.
+    Memo1->setAccessibleName(QStringLiteral("说明"));
+    ListBox1->setAccessibleName(QStringLiteral("版本历史"));
+
     setTabOrder(Button1, ListBox1);
     setTabOrder(ListBox1, Memo1);
     setTabOrder(Memo1, Button2);

@@ -1,6 +1,7 @@
 // Tests of the About dialog: its start state, the description/history swap, keys, closing and the links.
 #include "Unit3.h"
 
+#include "Accessibility.h"
 #include "LinkRecorder.h"
 #include "vcl/Color.h"
 #include "vcl/Font.h"
@@ -168,6 +169,17 @@ TEST_F(AboutDialog, TabOrderStartsAtOk)
                                          form.Button2, form.BitBtn1, form.BitBtn2};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(form.Memo1->tabChangesFocus()) << "Tab in the memo must move on, not type a tab";
+}
+
+TEST_F(AboutDialog, EveryControlThatTakesTheFocusHasANameForScreenReaders)
+{
+    for (bool history : {false, true}) {
+        SCOPED_TRACE(history ? "history shown" : "description shown");
+        if (history)
+            form.Button2Click();
+        EXPECT_EQ(dividra_test::UnnamedFocusableControls(&form), QStringList());
+    }
+    EXPECT_NE(dividra_test::AccessibleName(form.Memo1), dividra_test::AccessibleName(form.ListBox1));
 }
 
 TEST_F(AboutDialog, TwoSwapsBringBackTheDescription)

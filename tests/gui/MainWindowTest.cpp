@@ -1,4 +1,5 @@
 // The main window's start state, its two modes and its size rules.
+#include "Accessibility.h"
 #include "FormFixture.h"
 
 #include "dividra/Version.h"
@@ -284,5 +285,79 @@ TEST_F(FormTest, TabRunsThroughTheFieldsThenTheCheckedButtonOfEachGroup)
         ASSERT_NE(focused, nullptr);
         QTest::keyClick(focused, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << "after " << focused->metaObject()->className();
+    }
+}
+
+TEST_F(FormTest, EveryControlThatTakesTheFocusHasANameForScreenReaders)
+{
+    // Both modes: the memo and the resistor panel are each hidden in one of them.
+    EXPECT_EQ(dividra_test::UnnamedFocusableControls(form.get()), QStringList());
+    ToSearchMode();
+    EXPECT_EQ(dividra_test::UnnamedFocusableControls(form.get()), QStringList());
+    // A field's name says which value it holds, not that it is a text.
+    EXPECT_NE(dividra_test::AccessibleName(form->Edit5), dividra_test::AccessibleName(form->Edit8));
+    EXPECT_TRUE(dividra_test::AccessibleName(form->Edit6).contains(QStringLiteral("Vsense")));
+}
+
+// Tab reaches each radio group at its checked button only, however the check got there.
+TEST_F(FormTest, TabStopsAtTheCheckedButtonOfEachGroupOnly)
+{
+    const auto walk = [&](QWidget* from, int steps) {
+        from->setFocus();
+        QCoreApplication::processEvents();
+        std::vector<QWidget*> reached;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.push_back(QApplication::focusWidget());
+        }
+        return reached;
+    };
+    form->activateWindow();
+    // At start-up the tolerance group is disabled: after the lists come the
+    // checked mode button and the two buttons.
+    EXPECT_EQ(walk(form->ComboBox2, 3), (std::vector<QWidget*>{form->RadioButton2, form->Button1, form->Button2}));
+
+    // 1% picked, forward mode and back: the search starts again at 5%, and Tab finds it there.
+    ToSearchMode();
+    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
+    EXPECT_EQ(walk(form->Memo1, 2), (std::vector<QWidget*>{form->RadioButton1, form->RadioButton4}));
+    ToForwardMode();
+    ToSearchMode();
+    EXPECT_EQ(walk(form->Memo1, 3), (std::vector<QWidget*>{form->RadioButton1, form->RadioButton3, form->Button1}));
+    // Shift+Tab walks back the same way.
+    QTest::keyClick(form->Button1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioButton3);
+    QTest::keyClick(form->RadioButton3, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioButton1);
+
+    // The arrow keys still move the check within a group, and the tab stop follows it.
+    QTest::keyClick(form->RadioButton1, Qt::Key_Up);
+    EXPECT_TRUE(form->RadioButton2->isChecked());
+    EXPECT_EQ(walk(form->ComboBox2, 1), (std::vector<QWidget*>{form->RadioButton2}));
+}
+
+// What a grab shows inside each group box's frame, where no control stands: the group's own face.
+TEST_F(FormTest, GroupBoxesShowTheFormFaceInsideTheirFrames)
+{
+    ToSearchMode(); // both groups enabled
+    const QString face = vcl::ToQColor(vcl::clFormFace).name();
+    for (QGroupBox* group : {form->GroupBox1, form->GroupBox2}) {
+        SCOPED_TRACE(group->title().toStdString());
+        const QImage image = group->grab().toImage();
+        // Inside the frame: below the title, clear of its lines and of every control.
+        const QRect inside = group->contentsRect().adjusted(3, 3, -3, -3);
+        int seen = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QPoint p(x, y);
+                bool underAControl = false;
+                for (QWidget* child : group->findChildren<QWidget*>())
+                    underAControl = underAControl || child->geometry().adjusted(-1, -1, 1, 1).contains(p);
+                if (underAControl)
+                    continue;
+                ++seen;
+                ASSERT_EQ(image.pixelColor(p).name(), face) << "at " << x << "," << y;
+            }
+        EXPECT_GT(seen, 100);
     }
 }
