@@ -157,6 +157,7 @@ TForm1::~TForm1()
 
 void TForm1::BuildControls()
 {
+    UseDesignColours(this);
     setWindowIcon(QIcon(ProgramIcon(32)));
     SetFont(this, QStringLiteral("MS Sans Serif"), 8);
 

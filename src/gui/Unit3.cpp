@@ -63,6 +63,7 @@ TForm3::TForm3(QWidget* parent)
 
 void TForm3::BuildControls()
 {
+    vcl::UseDesignColours(this);
     setWindowTitle(QStringLiteral("关于"));
     setWindowIcon(ProgramIconSet());
     vcl::SetFont(this, QStringLiteral("MS Sans Serif"), 8);

@@ -2,6 +2,7 @@
 #include "Unit3.h"
 
 #include "Accessibility.h"
+#include "DarkDesktop.h"
 #include "LinkRecorder.h"
 #include "vcl/Color.h"
 #include "vcl/Font.h"
@@ -180,6 +181,24 @@ TEST_F(AboutDialog, EveryControlThatTakesTheFocusHasANameForScreenReaders)
         EXPECT_EQ(dividra_test::UnnamedFocusableControls(&form), QStringList());
     }
     EXPECT_NE(dividra_test::AccessibleName(form.Memo1), dividra_test::AccessibleName(form.ListBox1));
+}
+
+// Under a dark desktop theme the dialog keeps its design colours in both of
+// its states, pixel for pixel, also when it is built under the theme.
+TEST_F(AboutDialog, UnderADarkDesktopDrawsInItsDesignColours)
+{
+    using dividra_test::Grab;
+    const QImage description = Grab(&form);
+    form.Button2Click();
+    const QImage history = Grab(&form);
+    const dividra_test::DarkDesktop dark;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Grab(&form) == history) << "the history";
+    form.Button2Click();
+    EXPECT_TRUE(Grab(&form) == description) << "the description";
+    EXPECT_LT(dividra_test::DarkestLightness(Grab(form.Memo1->viewport())), 60) << "its text is black";
+    TForm3 builtUnderTheTheme;
+    EXPECT_TRUE(Grab(&builtUnderTheTheme) == description) << "built under the theme";
 }
 
 TEST_F(AboutDialog, TwoSwapsBringBackTheDescription)

@@ -1,11 +1,14 @@
 // The main window's start state, its two modes and its size rules.
 #include "Accessibility.h"
+#include "DarkDesktop.h"
 #include "FormFixture.h"
 
 #include "dividra/Version.h"
 #include "vcl/Application.h"
 
 #include <QGroupBox>
+
+#include <optional>
 
 using vcl::GetColor;
 
@@ -360,4 +363,50 @@ TEST_F(FormTest, GroupBoxesShowTheFormFaceInsideTheirFrames)
             }
         EXPECT_GT(seen, 100);
     }
+}
+
+// A dark desktop theme gives the application light text on dark faces; the
+// window keeps its design colours, pixel for pixel, in both modes, whether the
+// theme came while the window was open, went again, or was there before it.
+TEST_F(FormTest, UnderADarkDesktopTheWindowDrawsInItsDesignColours)
+{
+    using dividra_test::Grab;
+    const auto grabSettled = [&] {
+        QCoreApplication::processEvents();
+        return Grab(form.get());
+    };
+    form->ComboBox1->setCurrentIndex(0);
+    form->ComboBox2->setCurrentIndex(1);
+    Click(form->Button1);
+    const QImage forward = grabSettled();
+
+    auto dark = std::make_optional<dividra_test::DarkDesktop>();
+    EXPECT_TRUE(grabSettled() == forward) << "forward mode, the theme came while the window was open";
+    // Text is black on the face, in the fields and in the lists.
+    for (QWidget* w : std::initializer_list<QWidget*>{form->Label5, form->Edit3, form->ComboBox1, form->RadioButton2,
+                                                      form->Button1})
+        EXPECT_LT(dividra_test::DarkestLightness(Grab(w)), 60) << w->metaObject()->className();
+
+    ToSearchMode();
+    SetSearchFields(kSixteenPairs);
+    Click(form->Button1);
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
+    form->Memo1->Flush();
+    const QImage search = grabSettled();
+    EXPECT_LT(dividra_test::DarkestLightness(Grab(form->Memo1->viewport())), 60) << "the memo's lines";
+    dark.reset();
+    EXPECT_TRUE(grabSettled() == search) << "search mode, the theme went while the window was open";
+
+    // A window opened under the theme.
+    dark.emplace();
+    form.reset();
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->palette().color(QPalette::Window).name(), vcl::ToQColor(vcl::clFormFace).name());
+    EXPECT_EQ(form->palette().color(QPalette::WindowText).name(), QStringLiteral("#000000"));
+    EXPECT_EQ(form->Edit4->palette().color(QPalette::Base).name(), QStringLiteral("#ffffff"));
+    EXPECT_EQ(form->Edit4->palette().color(QPalette::Text).name(), QStringLiteral("#000000"));
+    EXPECT_LT(dividra_test::DarkestLightness(Grab(form->Label9)), 60);
 }
