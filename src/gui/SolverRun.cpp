@@ -13,7 +13,7 @@ constexpr std::size_t BatchRows = 1u << 14;
 
 SolverRun::SolverRun(std::shared_ptr<const cli::SearchQuery> search)
     : m_search(std::move(search)),
-      m_ranked(!(m_search->sort == calc::SortKey::Order && m_search->query.window))
+      m_ranked(!(m_search->sort == calc::SortKey::Order && m_search->query.wanted))
 {
     m_local.reserve(BatchRows);
     m_thread = std::thread([this] { Work(); });

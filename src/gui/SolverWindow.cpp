@@ -281,7 +281,7 @@ void SolverWindow::EndRun()
     else if (stopped)
         SetStatus(tr("已停止：%n 个组合", nullptr, rows));
     else if (rows == 0)
-        SetStatus(m_search->query.window ? tr("没有组合符合：请放宽输出范围或选用更小的公差")
+        SetStatus(m_search->query.wanted ? tr("没有组合符合：请放宽输出范围或选用更小的公差")
                                          : tr("没有组合符合总阻值与电流的限制"));
     else
         SetStatus(tr("完成：%n 个组合", nullptr, rows));

@@ -34,7 +34,7 @@ Query Seeded(unsigned seed)
         q.r1.tcrPpm = 100;
     }
     q.vout = 1 + 0.5 * (random() % 20);
-    q.window = calc::Range{q.vout * 0.9, q.vout * 1.1};
+    q.wanted = calc::Range{q.vout * 0.9, q.vout * 1.1};
     return q;
 }
 
