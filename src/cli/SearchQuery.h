@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/solver/Solver.h"
 
@@ -30,6 +31,8 @@ struct SpreadTexts {
     ResistorTexts shared;
     ResistorTexts r1;
     ResistorTexts r2;
+    Text regulator;                          // a preset that fills vref, its range and ifb where not given
+    std::vector<std::string> regulatorFiles; // more presets files, read after the shipped and the user's
 };
 
 struct SearchTexts {
