@@ -90,11 +90,14 @@ public:
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error)
     {
-        // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...".
+        // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...":
+        // the line is ours to give, the rest is what went wrong.
         std::string message = error.what();
-        const std::size_t colon = message.find(": ");
-        if (colon != std::string::npos)
-            message = message.substr(colon + 2);
+        if (const std::size_t tag = message.find("] "); tag != std::string::npos)
+            message.erase(0, tag + 2);
+        if (message.rfind("parse error", 0) == 0)
+            if (const std::size_t colon = message.find(": "); colon != std::string::npos)
+                message.erase(0, colon + 2);
         throw FileError(m_file, LineAt(m_text, position == 0 ? 0 : position - 1), "not valid JSON: " + message);
     }
 

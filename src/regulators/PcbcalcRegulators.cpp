@@ -96,23 +96,29 @@ private:
     std::size_t m_at = 0;
 };
 
-// The number of a (key NUMBER) list; KiCad writes them in the C locale.
-std::optional<double> NumberOf(const Node& entry, const std::string& file, const std::string& name)
+// The number of a (key NUMBER) list, KiCad writes them in the C locale; `shift` moves the decimal
+// point first (-6 reads microamperes as amperes), so that the double is the one nearest the decimal.
+std::optional<double> NumberOf(const Node& entry, const std::string& file, const std::string& name, int shift = 0)
 {
     if (entry.items.size() != 2 || entry.items[1].list)
         throw FileError(file, entry.line, "'" + name + "': (" + entry.items[0].text + " ...) does not hold one number");
-    const std::string& text = entry.items[1].text;
+    const std::string& written = entry.items[1].text;
+    std::string text = written;
+    if (shift != 0) {
+        const std::size_t e = text.find_first_of("eE");
+        int exponent = 0;
+        if (e != std::string::npos) {
+            const auto [end, error] = std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+            if (error != std::errc() || end != text.data() + text.size())
+                throw FileError(file, entry.line, "'" + name + "': '" + written + "' is not a number");
+        }
+        text = text.substr(0, e) + "e" + std::to_string(exponent + shift);
+    }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        throw FileError(file, entry.line, "'" + name + "': '" + text + "' is not a number");
+        throw FileError(file, entry.line, "'" + name + "': '" + written + "' is not a number");
     return value;
-}
-
-// Microamperes as amperes, rounded once.
-double Amperes(double microamperes)
-{
-    return static_cast<double>(static_cast<long double>(microamperes) / 1e6L);
 }
 
 Regulator ReadRegulator(const Node& node, const std::string& file)
@@ -129,16 +135,20 @@ Regulator ReadRegulator(const Node& node, const std::string& file)
         if (!entry.list || entry.items.empty() || entry.items[0].list)
             continue;
         const std::string& key = entry.items[0].text;
-        std::optional<double>* slot = key == "reg_vref_min"   ? &vrefMin
-                                      : key == "reg_vref_typ" ? &vrefTyp
-                                      : key == "reg_vref_max" ? &vrefMax
-                                      : key == "reg_vref"     ? &vref
-                                      : key == "reg_iadj_typ" ? &iadjTyp
-                                      : key == "reg_iadj_max" ? &iadjMax
-                                      : key == "reg_iadj"     ? &iadj
-                                                              : nullptr;
-        if (slot) {
-            *slot = NumberOf(entry, file, regulator.name);
+        // The references in volts, the adjust currents in microamperes, read as amperes.
+        std::optional<double>* volts = key == "reg_vref_min"   ? &vrefMin
+                                       : key == "reg_vref_typ" ? &vrefTyp
+                                       : key == "reg_vref_max" ? &vrefMax
+                                       : key == "reg_vref"     ? &vref
+                                                               : nullptr;
+        std::optional<double>* amperes = key == "reg_iadj_typ"   ? &iadjTyp
+                                         : key == "reg_iadj_max" ? &iadjMax
+                                         : key == "reg_iadj"     ? &iadj
+                                                                 : nullptr;
+        if (volts) {
+            *volts = NumberOf(entry, file, regulator.name);
+        } else if (amperes) {
+            *amperes = NumberOf(entry, file, regulator.name, -6);
         } else if (key == "reg_type") {
             if (entry.items.size() == 2 && entry.items[1].IsWord("normal"))
                 regulator.kind = Kind::Feedback;
@@ -161,9 +171,9 @@ Regulator ReadRegulator(const Node& node, const std::string& file)
     // The worst case takes 0..max: the current may be lower than typical. A list with only a
     // typical figure gives that figure alone.
     if (iadjMax)
-        regulator.ifb = PinCurrent{0, Amperes(*iadjMax), "0 to the KiCad list's maximum"};
+        regulator.ifb = PinCurrent{0, *iadjMax, "0 to the KiCad list's maximum"};
     else if (const std::optional<double> only = iadjTyp ? iadjTyp : iadj)
-        regulator.ifb = PinCurrent{Amperes(*only), Amperes(*only), "typical only (the KiCad list gives no maximum)"};
+        regulator.ifb = PinCurrent{*only, *only, "typical only (the KiCad list gives no maximum)"};
     if (regulator.ifb && regulator.ifb->max < 0)
         throw FileError(file, node.line, "'" + regulator.name + "': the adjust current is negative");
     CheckRegulator(regulator, file, node.line);
