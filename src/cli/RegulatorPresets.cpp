@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
-#include "cli/NumberText.h"
 #include "cli/OptionText.h"
-#include "cli/OutputBuffer.h"
+#include "output/NumberText.h"
+#include "output/OutputBuffer.h"
 #include "regulators/Presets.h"
 #include "regulators/RegulatorFile.h"
 
@@ -17,6 +17,8 @@ namespace cli {
 
 namespace {
 
+using output::OutputBuffer;
+using output::ShortestText;
 using regulators::Regulator;
 
 // A bad presets file is a usage error: one line naming the file, the line and what is wrong.

@@ -1,17 +1,10 @@
 // The regulator presets on the command line: the listing subcommand, and the defaults that --regulator gives search and forward.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
 
 namespace cli {
 
-struct RegulatorsTexts {
-    std::vector<std::string> files;  // --regulators, in order
-    std::string format = "lines";
-};
 int RunRegulators(const RegulatorsTexts& texts);
 
 // The texts with the named regulator's typical reference for --vref, its range for --vref-range and its
