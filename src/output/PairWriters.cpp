@@ -213,7 +213,7 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
     const calc::Query& query = search.query;
     const auto format = MakePairFormat(search);
     std::size_t count = 0;
-    if (search.sort == calc::SortKey::Order && query.window) {
+    if (search.sort == calc::SortKey::Order && query.wanted) {
         // The count first: JSON writes it before the records, and the fit test's arithmetic
         // errors come out before the first byte. Inside a window every record's voltages
         // lie in it, so the streaming pass raises none. It keeps constant memory.
