@@ -9,6 +9,7 @@
 
 #include "cli/CommandOptions.h"
 #include "cli/Commands.h"
+#include "cli/RegulatorPresets.h"
 #include "dividra/Version.h"
 
 namespace cli {
@@ -19,8 +20,10 @@ constexpr const char* ProgramExamples = R"(Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E96 --tol 1 --format csv
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
+  dividra-cli search --vout 5 --vout-tol 5 --regulator LM317 --series E96 --tol 1
   dividra-cli nearest 4k8 --series E24
   dividra-cli series E12 --range 1k..10k
+  dividra-cli regulators
 
 Exit status: 0 results printed, 1 a valid query that no pair fits, 2 a usage or input error.
 Write a negative number with '=': --temp=-40..85, --ifb=-50e-9.)";
@@ -30,6 +33,18 @@ constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 i
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json)";
+
+constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
+$XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
+file adds regulators and replaces earlier ones of the same name (names ignore case). A file is our
+JSON or a KiCad regulator list (.pcbcalc). Ifb is signed as Dividra's: positive raises the output.
+A three-terminal regulator (LM317 and the like) has Vref across the resistor from OUT to ADJ and
+its adjust current flowing out of ADJ into the resistor to ground: our R2 is the OUT-to-ADJ
+resistor, our R1 the ADJ-to-ground one, and Ifb = +Iadj.
+
+Examples:
+  dividra-cli regulators
+  dividra-cli regulators --format csv --regulators my-regulators.json)";
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
@@ -139,6 +154,13 @@ int RunCommandLine(int argc, const char* const* argv)
     AddTextOption(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
     seriesCommand->footer(SeriesExamples);
 
+    RegulatorsTexts presets;
+    CLI::App* regulatorsCommand =
+        app.add_subcommand("regulators", "the regulator presets: reference, its range, pin current and source");
+    AddPresetFiles(*regulatorsCommand, presets.files);
+    AddFormatOption(*regulatorsCommand, presets.format, "output: lines, CSV or JSON (default lines)");
+    regulatorsCommand->footer(RegulatorsExamples);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -158,6 +180,8 @@ int RunCommandLine(int argc, const char* const* argv)
         return RunForward(forward);
     if (nearestCommand->parsed())
         return RunNearest(nearest);
+    if (regulatorsCommand->parsed())
+        return RunRegulators(presets);
     return RunSeries(series);
 }
 
