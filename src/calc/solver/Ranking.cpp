@@ -135,19 +135,26 @@ private:
 
 using Run = std::pair<std::uint32_t, std::uint32_t>;
 
+// Every run, with the records at its two ends formed once: every output falls as R2 rises,
+// so each record of a run lies between those at its ends, and an arithmetic error of any
+// of them is raised here, before the first pair is handed out.
 std::vector<Run> AllRuns(RankedRuns& runs)
 {
     std::vector<Run> all(runs.Count1());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto [first, last] = runs.NextRun(i);
         all[i] = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
+        if (first < last) {
+            runs.Record(i, first);
+            runs.Record(i, last - 1);
+        }
     }
     return all;
 }
 
-std::size_t InOrder(RankedRuns& runs, bool backwards, const std::function<bool(const Pair&)>& goOn)
+std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backwards,
+                    const std::function<bool(const Pair&)>& goOn)
 {
-    const std::vector<Run> all = AllRuns(runs);
     std::size_t count = 0;
     for (std::size_t n = 0; n < all.size(); ++n) {
         const std::size_t i = backwards ? all.size() - 1 - n : n;
@@ -367,10 +374,10 @@ private:
 std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Direction direction,
                       const std::function<bool(const Pair&)>& goOn)
 {
-    if (key == SortKey::Order)
-        return InOrder(runs, direction == Direction::Descending, goOn);
-    const Ranking ranking(query, key, direction);
     const std::vector<Run> all = AllRuns(runs);
+    if (key == SortKey::Order)
+        return InOrder(runs, all, direction == Direction::Descending, goOn);
+    const Ranking ranking(query, key, direction);
     if (key == SortKey::Span)
         return PieceMerge(runs, ranking).Merge(all, goOn);
     return CursorMerge(runs, ranking).Merge(all, key, goOn);

@@ -387,8 +387,6 @@ private:
 std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
                              const std::function<bool(const Pair&)>& goOn)
 {
-    if (key == SortKey::Order && direction == Direction::Ascending)
-        return SolveInOrderWhile(query, goOn);
     const Search search(query);
     SearchRuns runs(search);
     return MergeRuns(query, runs, key, direction, goOn);
