@@ -13,6 +13,7 @@
 #include "calc/Divider.h"
 #include "../rtl/Outcome.h"
 #include "calc/solver/InputError.h"
+#include "InputErrorOf.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SamePair(const Pair& a, const Pair& b)
 {
     return a.r1 == b.r1 && a.r2 == b.r2 && SameBits(a.vout, b.vout) && SameBits(a.voutMin, b.voutMin)
-        && SameBits(a.voutMax, b.voutMax) && SameBits(a.error, b.error) && SameBits(a.current, b.current);
+        && SameBits(a.voutMax, b.voutMax) && SameBits(a.error, b.error) && SameBits(a.current, b.current)
+        && SameBits(a.band.sigma, b.band.sigma) && SameBits(a.band.min, b.band.min) && SameBits(a.band.max, b.band.max)
+        && SameBits(a.yieldPercent, b.yieldPercent);
 }
 
 std::string Describe(const Query& q, const Pair& p)
@@ -78,7 +81,7 @@ std::vector<Pair> BruteForce(const Query& q)
             const double r1 = q.r1.values[i].kilohms, r2 = q.r2.values[j].kilohms;
             const double r1Low = Low(q.r1, r1, q), r1High = High(q.r1, r1, q);
             const double r2Low = Low(q.r2, r2, q), r2High = High(q.r2, r2, q);
-            Pair p{i, j, 0, 0, 0, 0, 0};
+            Pair p{i, j, 0, 0, 0, 0, 0, {}, 0};
             p.vout = ifbTypical == 0 ? double((Ext(r1) / r2 + 1) * q.vref) : Output(r1, r2, q.vref, ifbTypical);
             if (ratio) {
                 const Ext low = Ext(r1Low) / r2High, high = Ext(r1High) / r2Low;
@@ -598,6 +601,156 @@ TEST(Factors, NearestTheExactDecimals)
     const calc::Range r = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
     EXPECT_TRUE(SameBits(r.min, double(Ext(0.8) * 0.995)));
     EXPECT_TRUE(SameBits(r.max, double(Ext(0.8) * 1.005)));
+}
+
+
+// ---- the K-sigma band fit and the yield filter ----
+
+// The pairs of the query's other limits with their bands, from the search without a window.
+std::vector<Pair> AllWithBands(Query q)
+{
+    q.window.reset();
+    q.fit = calc::FitTest::WorstCase;
+    q.minYieldPercent.reset();
+    q.withBand = true;
+    std::vector<Pair> all;
+    calc::SolveInOrder(q, [&](const Pair& p) { all.push_back(p); });
+    return all;
+}
+
+std::vector<Pair> BandInWindow(const Query& q, const std::vector<Pair>& all)
+{
+    std::vector<Pair> fitting;
+    for (const Pair& p : all)
+        if (p.band.min >= q.window->min && p.band.max <= q.window->max)
+            fitting.push_back(p);
+    return fitting;
+}
+
+// The runs of the band fit (binary searches, galloping along R1) find what a test of every pair finds, with
+// small and huge spreads (huge ones are tested pair by pair), both distributions, Ifb of either sign and drift.
+TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
+{
+    RandomQueries random(57);
+    std::size_t results = 0, narrow = 0, wide = 0;
+    for (int round = 0; round < 300; ++round) {
+        Query q = random.Next();
+        if (!q.window)
+            q.window = calc::Range{q.vout * 0.9, q.vout * 1.1};
+        if (random.Chance(0.25)) {
+            // Spreads too wide for the runs.
+            q.r1.tolerance = q.r2.tolerance = calc::PercentFactors(calc::ParseDecimal("40"));
+            q.window = calc::Range{q.vout * 0.3, q.vout * 3};
+        }
+        q.fit = calc::FitTest::Rss;
+        q.statistics.distribution = random.Chance(0.5) ? calc::Distribution::Normal : calc::Distribution::Uniform;
+        q.statistics.sigmas = random.Uniform(0.5, 6);
+        q.withBand = random.Chance(0.5);
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, AllWithBands(q));
+        ExpectSame(q, expected, Solved(q));
+        results += expected.size();
+        const double spread = calc::OutputSpreads(q, q.statistics).RelativeSpread();
+        narrow += spread <= 0.25 && !expected.empty();
+        wide += spread > 0.25 && !expected.empty();
+    }
+    EXPECT_GT(results, 10000u);
+    EXPECT_GT(narrow, 50u);
+    EXPECT_GT(wide, 10u);
+}
+
+// Queries where the runs do not hold: tolerances of 80%, where the band's low end falls again as
+// R1 / R2 rises, so that the fitting R2 of one R1 are no longer a prefix of the low test; and an
+// Ifb of -1 uA out of the feedback pin against R2 up to 10 MOhm, where the output falls as R1
+// rises, so that the runs do not only move up with R1. The pairs are those whose band fits.
+TEST(BandFit, QueriesWhereTheRunsDoNotHold)
+{
+    Query wide;
+    wide.r1.values = calc::SeriesValues("E24", calc::DefaultSeriesRange());
+    wide.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("80"));
+    wide.r2 = wide.r1;
+    wide.vref = 1;
+    wide.vrefRange = {1, 1};
+    wide.vout = 3;
+    wide.window = calc::Range{0.5, 40};
+
+    Query drawn;
+    drawn.r1.values = calc::SeriesValues("E12", {calc::ParseResistanceValue("100k"), calc::ParseResistanceValue("10M")});
+    drawn.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("1"));
+    drawn.r2 = drawn.r1;
+    drawn.vref = 0.6;
+    drawn.vrefRange = {0.59, 0.61};
+    drawn.ifb = {-1.1e-6, -0.9e-6};
+    drawn.vout = 0.5;
+    drawn.window = calc::Range{0.2, 0.8};
+
+    for (Query q : {wide, drawn}) {
+        q.fit = calc::FitTest::Rss;
+        const std::vector<Pair> all = AllWithBands(q);
+        bool alongR2 = false;  // a band end that rises with R2
+        for (std::size_t k = 1; k < all.size(); ++k)
+            alongR2 |= all[k].r1 == all[k - 1].r1 && all[k].band.min > all[k - 1].band.min;
+        bool alongR1 = false;  // an output that falls as R1 rises
+        for (const Pair& a : all)
+            for (const Pair& b : all)
+                alongR1 |= a.r2 == b.r2 && a.r1 < b.r1 && a.vout > b.vout;
+        EXPECT_TRUE(alongR2 || alongR1);
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        ASSERT_FALSE(expected.empty());
+        ExpectSame(q, expected, Solved(q));
+    }
+}
+
+// --min-yield: the ranked, limited list is the ranked list of every fitting pair less those below the yield,
+// and each kept pair carries its yield, the very figure of the pair alone.
+TEST(YieldFilter, RankedAndLimitedKeepsThePairsThatReachTheYield)
+{
+    Query q;
+    q.r1.values = calc::SeriesValues("E24", calc::DefaultSeriesRange());
+    q.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("5"));
+    q.r2 = q.r1;
+    q.vref = 1.25;
+    q.vrefRange = {1.2, 1.3};
+    q.vout = 5;
+    q.window = calc::Range{4.6, 5.4};
+    q.fit = calc::FitTest::Rss;
+    q.monteCarlo = {4000, 7};
+    const calc::OutputSpreads spreads(q, q.statistics);
+    for (const double minimum : {99.0, 99.9}) {
+        q.minYieldPercent = minimum;
+        for (const calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span}) {
+            Query all = q;
+            all.minYieldPercent.reset();
+            std::vector<Pair> expected;
+            for (Pair p : calc::SolveRanked(all, key, 0)) {
+                p.yieldPercent = spreads.YieldPercent(calc::NearestDouble(q.r1.values[p.r1].ohms),
+                                                      calc::NearestDouble(q.r2.values[p.r2].ohms), *q.window,
+                                                      q.monteCarlo, 1);
+                if (p.yieldPercent >= minimum && expected.size() < 6)
+                    expected.push_back(p);
+            }
+            SCOPED_TRACE("min " + std::to_string(minimum) + ", key " + std::to_string(int(key)));
+            ASSERT_EQ(expected.size(), 6u);
+            ExpectSame(q, expected, calc::SolveRanked(q, key, 6));
+        }
+    }
+}
+
+TEST(YieldFilter, BandFitAndYieldNeedAWindow)
+{
+    Query q;
+    q.r1.values = calc::SeriesValues("E12", calc::DefaultSeriesRange());
+    q.r2 = q.r1;
+    q.vref = 1;
+    q.vrefRange = {1, 1};
+    q.vout = 2;
+    Query rss = q;
+    rss.fit = calc::FitTest::Rss;
+    Query yield = q;
+    yield.minYieldPercent = 90;
+    for (const Query& bad : {rss, yield})
+        EXPECT_EQ(dividra_test::InputErrorOf([&] { calc::CountFitting(bad); }),
+                  "a band fit and a yield need a wanted window");
 }
 
 }  // namespace

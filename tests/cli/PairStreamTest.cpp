@@ -7,21 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "cli/Commands.h"
-#include "cli/OutputBuffer.h"
-#include "cli/PairStream.h"
-#include "cli/PairWriters.h"
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
+#include "output/OutputBuffer.h"
+#include "output/PairStream.h"
+#include "output/PairWriters.h"
 
 namespace {
 
 // What `write` writes to an output buffer on a temporary file, read back.
-std::string Written(const std::function<void(cli::OutputBuffer&)>& write)
+std::string Written(const std::function<void(output::OutputBuffer&)>& write)
 {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     {
-        cli::OutputBuffer out(fileno(file));
+        output::OutputBuffer out(fileno(file));
         write(out);
         out.Flush();
     }
@@ -37,8 +36,8 @@ std::string Written(const std::function<void(cli::OutputBuffer&)>& write)
 // The whole output of the search with `threads` formatting threads.
 std::string Output(const cli::SearchQuery& search, unsigned threads, std::size_t& count)
 {
-    return Written([&](cli::OutputBuffer& out) {
-        count = cli::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
+    return Written([&](output::OutputBuffer& out) {
+        count = output::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
     });
 }
 
@@ -110,8 +109,8 @@ TEST(PairStream, SortedOutputIsTheSolversRankingInEachFormat)
                 calc::SolveRanked(search.query, search.sort, search.limit, search.direction);
             EXPECT_EQ(ranked.size(), std::string(c.limit) == "9000" ? 9000u : 51984u);
 
-            const auto writer = cli::MakePairFormat(search);
-            const std::string expected = Written([&](cli::OutputBuffer& out) {
+            const auto writer = output::MakePairFormat(search);
+            const std::string expected = Written([&](output::OutputBuffer& out) {
                 writer->Begin(out, ranked.size());
                 for (std::size_t k = 0; k < ranked.size(); ++k) {
                     char* p = out.Reserve(writer->MaxLength(ranked[k]));

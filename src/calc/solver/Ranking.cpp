@@ -160,7 +160,7 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
         const std::size_t i = backwards ? all.size() - 1 - n : n;
         const auto [first, last] = all[i];
         for (std::size_t m = first; m < last; ++m) {
-            const Pair p = runs.Record(i, backwards ? last - 1 - (m - first) : m);
+            Pair p = runs.Record(i, backwards ? last - 1 - (m - first) : m);
             if (!runs.Keeps(p))
                 continue;
             ++count;
@@ -179,6 +179,9 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
 // stretch (total) or two (error) along which the key never falls in the output's order,
 // walked upwards or downwards. Walking up, equal keys come in R2 order; walking down, each
 // group of equal keys is found first and handed out upwards, so that ties keep R2 order.
+// A pair is checked against what the runs do not settle only when it reaches the top: a
+// refused one leaves the order of the others as it was, and the dear checks are made for
+// the pairs handed out (and those refused on the way) alone.
 
 struct Cursor {
     std::uint32_t i;
@@ -193,22 +196,19 @@ class CursorMerge {
 public:
     CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
 
-    // The cursor's next kept pair, if any.
+    // The cursor's next pair, if any.
     bool Advance(Cursor& c, Pair& out)
     {
         if (!c.down) {
-            while (c.low < c.high) {
-                out = m_runs.Record(c.i, c.low++);
-                if (m_runs.Keeps(out))
-                    return true;
-            }
-            return false;
+            if (c.low == c.high)
+                return false;
+            out = m_runs.Record(c.i, c.low++);
+            return true;
         }
         for (;;) {
-            while (c.next < c.groupEnd) {
+            if (c.next < c.groupEnd) {
                 out = m_runs.Record(c.i, c.next++);
-                if (m_runs.Keeps(out))
-                    return true;
+                return true;
             }
             if (c.low == c.high)
                 return false;
@@ -229,10 +229,8 @@ public:
             c.next = bottom;
             if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
                 c.next = c.groupEnd;
-                if (m_runs.Keeps(top)) {
-                    out = top;
-                    return true;
-                }
+                out = top;
+                return true;
             }
         }
     }
@@ -278,10 +276,12 @@ public:
         }
         std::size_t count = 0;
         while (!heap.Empty()) {
-            const Head top = heap.Top();
-            ++count;
-            if (!goOn(top.pair))
-                return count;
+            Head top = heap.Top();
+            if (m_runs.Keeps(top.pair)) {
+                ++count;
+                if (!goOn(top.pair))
+                    return count;
+            }
             Pair next;
             if (Advance(cursors[top.cursor], next))
                 heap.ReplaceTop({next, top.cursor});
@@ -339,7 +339,7 @@ public:
             const Piece top = heap.Top();
             if (top.hi - top.lo == 1) {
                 heap.Pop();
-                const Pair p = m_runs.Record(top.i, top.lo);
+                Pair p = m_runs.Record(top.i, top.lo);
                 if (!m_runs.Keeps(p))
                     continue;
                 ++count;

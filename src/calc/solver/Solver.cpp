@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "calc/solver/InputError.h"
 #include "calc/solver/Ranking.h"
@@ -129,6 +130,8 @@ public:
     {
         if (!m_ratioTest && !(q.vrefRange.min > 0))
             throw InputError("the reference must be above 0");
+        if ((q.fit == FitTest::Rss || q.minYieldPercent) && !q.window)
+            throw InputError("a band fit and a yield need a wanted window");
         if (q.window && m_ratioTest) {
             // kmax first, as the window forms them.
             m_kmax = Store(Sub(Div(q.window->max, q.vrefRange.max), 1));
@@ -136,6 +139,10 @@ public:
         }
         Prepare(q.r1, m_r1);
         Prepare(q.r2, m_r2);
+        if (q.withBand || q.fit == FitTest::Rss || q.minYieldPercent)
+            m_spreads.emplace(q, q.statistics);
+        if (q.fit == FitTest::Rss)
+            PrepareBandFit();
     }
 
     std::size_t Count1() const { return m_r1.size(); }
@@ -159,7 +166,7 @@ public:
     std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
         std::size_t first = 0, last = m_r2.size();
-        if (m_query.window) {
+        if (m_query.window && !m_scansBand) {
             const auto low = [&](std::size_t j) { return PassesLow(i, j); };
             const auto notHigh = [&](std::size_t j) { return !PassesHigh(i, j); };
             if (m_risesWithR1) {
@@ -199,6 +206,28 @@ public:
         return m_query.current && last > 0 && NominalOutput(i, last - 1) < 0;
     }
 
+    // Whether every pair of a run must pass Accepts besides: the band scanned pair by pair,
+    // or a yield to reach.
+    bool ChecksEachPair() const { return m_scansBand || m_query.minYieldPercent.has_value(); }
+
+    // The checks that the runs do not settle: the current where it is not monotone, the
+    // band where it is scanned, and last (it is the dearest) the yield, which it fills in.
+    bool Accepts(Pair& p) const { return PassesCurrent(p) && PassesScannedBand(p) && PassesYield(p); }
+
+    bool PassesScannedBand(const Pair& p) const
+    {
+        return !m_scansBand || (p.band.min >= m_query.window->min && p.band.max <= m_query.window->max);
+    }
+
+    bool PassesYield(Pair& p) const
+    {
+        if (!m_query.minYieldPercent)
+            return true;
+        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, m_r2[p.r2].ohms, *m_query.window,
+                                                 m_query.monteCarlo, m_query.yieldThreads);
+        return p.yieldPercent >= *m_query.minYieldPercent;
+    }
+
     double Current(std::size_t i, std::size_t j) const
     {
         return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
@@ -218,6 +247,8 @@ public:
         p.voutMax = range.voutMax;
         p.error = Store(Sub(p.vout, m_query.vout));
         p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
+        if (m_spreads)
+            p.band = m_spreads->BandOf(p.vout, a.ohms, b.ohms);
         return p;
     }
 
@@ -285,9 +316,52 @@ private:
         return first;
     }
 
+    // The band fit's runs. The band is Vnom -+ K sigma. For one R1, as a function of
+    // y = 1 / R2, the nominal output Vref + Vref R1 y + Ifb R1 is affine, and so is each
+    // term of sigma (derivative times the variable's sigma, see BandOf), so sigma is the
+    // length of an affine vector: convex. Its slope is at most the length of the vector of
+    // slopes, R1 Vref c / K, with c = RelativeSpread() (the tolerances, the reference's
+    // relative spread, the drift; Ifb's term has no y in it). The low end then rises with y
+    // at a rate of at least Vref R1 (1 - c) and the high end does too: with c < 1 both fall
+    // as R2 rises, and the low test passes on a prefix, the high test on a suffix, as in the
+    // worst case. Along R1 for one R2 the nominal output rises at w = Vref / R2 + Ifb and
+    // sigma's slope is at most sqrt(w^2 c^2 + (K sigma_Ifb)^2) / K when the typical Ifb is
+    // not negative (then Vref / R2 <= w), so the ends rise with R1 while
+    // c^2 + (K sigma_Ifb / w)^2 < 1, and the runs only move up: the search gallops.
+    //
+    // Those are properties of the exact band; the runs need them of the rounded one. With
+    // c <= 1/4 and K sigma_Ifb <= w / 4 every end changes between neighbouring values by at
+    // least half the nominal output's change, and while neighbours differ by more than the
+    // guard below that change is far above the few units in the last place of extended
+    // precision that the evaluation may err by, so the rounded ends are monotone too.
+    // Otherwise (huge spreads, near-equal stock values) every pair is tested, one by one.
+    void PrepareBandFit()
+    {
+        const OutputSpreads& s = *m_spreads;
+        const double vref = m_query.vref;
+        const double r1Min = m_r1.front().ohms, r2Max = m_r2.back().ohms;
+        const double ifbMagnitude = std::max(std::fabs(m_query.ifb.min), std::fabs(m_query.ifb.max));
+        const long double guard = 1e-16L * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
+        const bool separated = SmallestGap(m_r1) >= guard && SmallestGap(m_r2) >= guard;
+        m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
+        const long double wMin = vref / r2Max + s.TypicalIfb();
+        m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
+    }
+
+    // The smallest relative step between neighbouring values of a list.
+    static long double SmallestGap(const std::vector<Value>& values)
+    {
+        long double gap = 1;
+        for (std::size_t k = 1; k < values.size(); ++k)
+            gap = std::min(gap, (static_cast<long double>(values[k].ohms) - values[k - 1].ohms) / values[k].ohms);
+        return gap;
+    }
+
     // The pair's lowest output is at or above the wanted minimum.
     bool PassesLow(std::size_t i, std::size_t j) const
     {
+        if (m_query.fit == FitTest::Rss)
+            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).min >= m_query.window->min;
         if (m_ratioTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
         return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.window->min;
@@ -296,6 +370,8 @@ private:
     // The pair's highest output is at or below the wanted maximum.
     bool PassesHigh(std::size_t i, std::size_t j) const
     {
+        if (m_query.fit == FitTest::Rss)
+            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).max <= m_query.window->max;
         if (m_ratioTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
         return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.window->max;
@@ -309,6 +385,8 @@ private:
     double m_kmax = 0;
     std::vector<Value> m_r1;
     std::vector<Value> m_r2;
+    std::optional<OutputSpreads> m_spreads;
+    bool m_scansBand = false;  // the band fit tests every pair
 };
 
 // Calls visit(pair) for every fitting pair in the window's order while it returns true.
@@ -320,8 +398,8 @@ std::size_t Enumerate(const Search& search, Visit visit)
     for (std::size_t i = 0; i < search.Count1(); ++i) {
         const auto [first, last] = search.Run(i, cursor);
         for (std::size_t j = first; j < last; ++j) {
-            const Pair p = search.Record(i, j);
-            if (!search.PassesCurrent(p))
+            Pair p = search.Record(i, j);
+            if (!search.Accepts(p))
                 continue;
             ++count;
             if (!visit(p))
@@ -355,12 +433,14 @@ std::size_t CountFitting(const Query& query)
     Search::Cursor cursor;
     for (std::size_t i = 0; i < search.Count1(); ++i) {
         const auto [first, last] = search.Run(i, cursor);
-        if (!search.FiltersCurrent(i, last)) {
+        if (!search.FiltersCurrent(i, last) && !search.ChecksEachPair()) {
             count += last - first;
             continue;
         }
-        for (std::size_t j = first; j < last; ++j)
-            count += search.PassesCurrent(search.Record(i, j));
+        for (std::size_t j = first; j < last; ++j) {
+            Pair p = search.Record(i, j);
+            count += search.Accepts(p);
+        }
     }
     return count;
 }
@@ -375,7 +455,7 @@ public:
     std::size_t Count1() const override { return m_search.Count1(); }
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_search.Run(i, m_cursor); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_search.Record(i, j); }
-    bool Keeps(const Pair& p) const override { return m_search.PassesCurrent(p); }
+    bool Keeps(Pair& p) const override { return m_search.Accepts(p); }
 
 private:
     const Search& m_search;
@@ -408,6 +488,19 @@ Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistan
     const Output range = OutputRange(e1.low, e1.high, e2.low, e2.high, spreads, UsesRatioTest(spreads), 1);
     out.voutMin = range.voutMin;
     out.voutMax = range.voutMax;
+    return out;
+}
+
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2)
+{
+    const Output nominal = ComputeForward(spreads, r1, r2);
+    const OutputSpreads model(spreads, spreads.statistics);
+    const double a = NearestDouble(r1.ohms);
+    const double b = NearestDouble(r2.ohms);
+    ForwardStatistics out;
+    out.band = model.BandOf(nominal.vout, a, b);
+    if (spreads.window)
+        out.yieldPercent = model.YieldPercent(a, b, *spreads.window, spreads.monteCarlo, spreads.yieldThreads);
     return out;
 }
 

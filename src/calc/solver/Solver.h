@@ -9,6 +9,7 @@
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/ResistorValues.h"
+#include "calc/solver/Statistics.h"
 
 namespace calc {
 
@@ -37,6 +38,12 @@ struct ResistorChoice {
     double tcrPpm = 0;  // magnitude, ppm/K
 };
 
+// What a pair must keep inside the wanted window.
+enum class FitTest : std::uint8_t {
+    WorstCase,  // the lowest and highest output over the corners of the spreads
+    Rss,        // the band nominal +- K sigma, sigma the root sum of the spreads' squares (linearised)
+};
+
 struct Query {
     ResistorChoice r1;
     ResistorChoice r2;
@@ -48,6 +55,14 @@ struct Query {
     std::optional<Range> window;       // the wanted output range; none: every pair is a candidate
     std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact
     std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes
+
+    // The statistics beside the worst case (see Statistics.h for the model).
+    StatModel statistics;
+    bool withBand = false;                  // every record carries sigma and the K-sigma band
+    FitTest fit = FitTest::WorstCase;       // with a window
+    std::optional<double> minYieldPercent;  // with a window: keep the pairs whose yield reaches it
+    MonteCarlo monteCarlo;
+    unsigned yieldThreads = 1;              // the threads that count one pair's samples
 };
 
 // One fitting pair.
@@ -59,6 +74,8 @@ struct Pair {
     double voutMax;    // worst case high
     double error;      // vout - query.vout
     double current;    // vout / (R1 + R2), amperes
+    Band band;         // with withBand, FitTest::Rss or minYieldPercent; else zeros
+    double yieldPercent = 0;  // with minYieldPercent: the Monte Carlo yield in the window
 };
 
 // Every fitting pair in the window's order (R1 ascending, for each R1 its R2 ascending)
@@ -67,7 +84,10 @@ struct Pair {
 // arithmetic errors (a zero reference bound raises EZeroDivide). With Ifb or a
 // temperature coefficient the pair's lowest and highest output over the corners of the
 // spreads must lie in the window; that needs a reference above 0, else InputError
-// ("the reference must be above 0"). Returns the count.
+// ("the reference must be above 0"). With FitTest::Rss the pair's K-sigma band must lie
+// in the window instead of its worst case; with minYieldPercent its Monte Carlo yield in
+// the window must reach that figure too. Both need a window, else InputError. Returns the
+// count.
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink);
 
 // The same search, stopped as soon as `goOn` returns false: no further pair is formed.
@@ -107,5 +127,13 @@ struct Output {
 // With no Ifb and no temperature coefficient this is the window's forward computation,
 // ComputeOutputVoltage and ComputeOutputRange on the values in ohms, to the bit.
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2);
+
+// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
+// window, its Monte Carlo yield in it (on query.yieldThreads threads).
+struct ForwardStatistics {
+    Band band;
+    std::optional<double> yieldPercent;
+};
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2);
 
 }  // namespace calc
