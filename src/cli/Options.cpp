@@ -187,13 +187,13 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     calc::Query& query = result.query;
     query.vout = vout;
     if (texts.window) {
-        query.window = ReadRange("--window", *texts.window);
-        if (vout < query.window->min || vout > query.window->max)
+        query.wanted = ReadRange("--window", *texts.window);
+        if (vout < query.wanted->min || vout > query.wanted->max)
             RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
     } else if (texts.voutTol) {
         const Percent percent = ReadPercent("--vout-tol", *texts.voutTol);
         try {
-            query.window = calc::PercentRange(vout, percent.value);
+            query.wanted = calc::PercentRange(vout, percent.value);
         } catch (const rtl::Exception& error) {
             RaiseUsage("--vout-tol", error.what());
         }
@@ -211,7 +211,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
         query.current = ReadRange("--current", *texts.current);
 
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
-    const bool window = query.window.has_value();
+    const bool window = query.wanted.has_value();
     result.sort = texts.sort ? ReadSort(*texts.sort) : window ? calc::SortKey::Order : calc::SortKey::Error;
     result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
     result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;

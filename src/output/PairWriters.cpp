@@ -228,7 +228,7 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
         return --left > 0;
     };
     if (left > 0) {
-        if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && query.window)
+        if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && query.wanted)
             calc::SolveInOrderWhile(query, add);
         else
             calc::SolveSortedWhile(query, search.sort, search.direction, add);

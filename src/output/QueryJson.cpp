@@ -80,7 +80,7 @@ Json QueryJson(const SearchQuery& search)
     const calc::Query& query = search.query;
     Json json;
     json["vout"] = query.vout;
-    json["window"] = OptionalRange(query.window);
+    json["window"] = OptionalRange(query.wanted);
     json.update(Spreads(query, search.r1Source, search.r2Source, true));
     if (query.total)
         json["total_ohm"] = Json{{"min", calc::NearestDouble(query.total->first)},

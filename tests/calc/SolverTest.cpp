@@ -70,9 +70,9 @@ std::vector<Pair> BruteForce(const Query& q)
 {
     const bool ratio = RatioTest(q);
     double kmin = 0, kmax = 0;
-    if (q.window) {
-        kmax = double(Ext(q.window->max) / q.vrefRange.max - 1);
-        kmin = double(Ext(q.window->min) / q.vrefRange.min - 1);
+    if (q.wanted) {
+        kmax = double(Ext(q.wanted->max) / q.vrefRange.max - 1);
+        kmin = double(Ext(q.wanted->min) / q.vrefRange.min - 1);
     }
     const double ifbTypical = double((Ext(q.ifb.min) + q.ifb.max) / 2);
     std::vector<Pair> pairs;
@@ -85,7 +85,7 @@ std::vector<Pair> BruteForce(const Query& q)
             p.vout = ifbTypical == 0 ? double((Ext(r1) / r2 + 1) * q.vref) : Output(r1, r2, q.vref, ifbTypical);
             if (ratio) {
                 const Ext low = Ext(r1Low) / r2High, high = Ext(r1High) / r2Low;
-                if (q.window && (low < kmin || high > kmax))
+                if (q.wanted && (low < kmin || high > kmax))
                     continue;
                 p.voutMin = double((low + 1) * q.vrefRange.min);
                 p.voutMax = double((high + 1) * q.vrefRange.max);
@@ -99,7 +99,7 @@ std::vector<Pair> BruteForce(const Query& q)
                                 p.voutMin = std::min(p.voutMin, Output(a, b, v, f));
                                 p.voutMax = std::max(p.voutMax, Output(a, b, v, f));
                             }
-                if (q.window && (p.voutMin < q.window->min || p.voutMax > q.window->max))
+                if (q.wanted && (p.voutMin < q.wanted->min || p.voutMax > q.wanted->max))
                     continue;
             }
             if (q.total && (calc::CompareSum(q.r1.values[i].ohms, q.r2.values[j].ohms, q.total->first) < 0
@@ -193,7 +193,7 @@ public:
         q.vout = q.vref * std::pow(10.0, Uniform(0, 1.5));
         if (Chance(0.9)) {
             const double width = Uniform(0, 0.2);
-            q.window = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
+            q.wanted = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
         }
         if (Chance(0.2)) {
             const auto& a = q.r1.values[Integer(0, static_cast<int>(q.r1.values.size()) - 1)].ohms;
@@ -234,13 +234,13 @@ TEST(Solver, PairsExactlyOnABoundFit)
     std::size_t onBound = 0;
     for (int round = 0; round < 300; ++round) {
         Query q = random.Next();
-        q.window.reset();
+        q.wanted.reset();
         q.total.reset();
         q.current.reset();
         const std::vector<Pair> all = BruteForce(q);
         const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
         const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
-        q.window = calc::Range{std::min(a.voutMin, b.voutMin), std::max(a.voutMax, b.voutMax)};
+        q.wanted = calc::Range{std::min(a.voutMin, b.voutMin), std::max(a.voutMax, b.voutMax)};
         if (random.Chance(0.3)) {
             const auto& c = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
             q.total = {calc::ParseDecimal(calc::SumText(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms)),
@@ -255,7 +255,7 @@ TEST(Solver, PairsExactlyOnABoundFit)
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Pair> expected = BruteForce(q);
         for (const Pair& p : expected)
-            onBound += p.voutMin == q.window->min || p.voutMax == q.window->max;
+            onBound += p.voutMin == q.wanted->min || p.voutMax == q.wanted->max;
         ExpectSame(q, expected, Solved(q));
     }
     EXPECT_GT(onBound, 100u);
@@ -278,7 +278,7 @@ TEST(Solver, RatiosExactlyOnTheWindowsBoundsFit)
     };
     const Bounds cases[] = {{2, 1000}, {0, 2}, {1.5, 3}, {3, 1000}, {0, 1.5}, {2, 4}};
     for (const Bounds& c : cases) {
-        q.window = calc::Range{c.voutMin, c.voutMax};
+        q.wanted = calc::Range{c.voutMin, c.voutMax};
         SCOPED_TRACE(std::to_string(c.voutMin) + ".." + std::to_string(c.voutMax));
         const std::vector<Pair> expected = BruteForce(q);
         std::size_t onBound = 0;
@@ -347,7 +347,7 @@ TEST(Solver, RankedEqualsTheStableSortOfThePlainLoop)
     for (int round = 0; round < 160; ++round) {
         Query q = random.Next();
         if (round % 4 == 0)
-            q.window.reset();
+            q.wanted.reset();
         const std::vector<Pair> all = BruteForce(q);
         general += !RatioTest(q);
         for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
@@ -422,7 +422,7 @@ TEST(Solver, SortedStreamStopsWhenTold)
     RandomQueries random(41);
     for (int round = 0; round < 40; ++round) {
         Query q = random.Next();
-        q.window.reset();
+        q.wanted.reset();
         const std::vector<Pair> all = BruteForce(q);
         for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
             for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
@@ -559,7 +559,7 @@ TEST(Solver, ErrorsOfTheReference)
     q.vref = 1;
     q.vrefRange = {0, 1};
     q.vout = 2;
-    q.window = calc::Range{1.5, 2.5};
+    q.wanted = calc::Range{1.5, 2.5};
     // The window's test keeps the window's arithmetic error.
     EXPECT_EQ(dividra_test::RaisedBy([&] { calc::CountFitting(q); }), dividra_test::ZeroDivide);
     q.ifb = {1e-9, 1e-9};
@@ -609,7 +609,7 @@ TEST(Factors, NearestTheExactDecimals)
 // The pairs of the query's other limits with their bands, from the search without a window.
 std::vector<Pair> AllWithBands(Query q)
 {
-    q.window.reset();
+    q.wanted.reset();
     q.fit = calc::FitTest::WorstCase;
     q.minYieldPercent.reset();
     q.withBand = true;
@@ -622,7 +622,7 @@ std::vector<Pair> BandInWindow(const Query& q, const std::vector<Pair>& all)
 {
     std::vector<Pair> fitting;
     for (const Pair& p : all)
-        if (p.band.min >= q.window->min && p.band.max <= q.window->max)
+        if (p.band.min >= q.wanted->min && p.band.max <= q.wanted->max)
             fitting.push_back(p);
     return fitting;
 }
@@ -635,12 +635,12 @@ TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
     std::size_t results = 0, narrow = 0, wide = 0;
     for (int round = 0; round < 300; ++round) {
         Query q = random.Next();
-        if (!q.window)
-            q.window = calc::Range{q.vout * 0.9, q.vout * 1.1};
+        if (!q.wanted)
+            q.wanted = calc::Range{q.vout * 0.9, q.vout * 1.1};
         if (random.Chance(0.25)) {
             // Spreads too wide for the runs.
             q.r1.tolerance = q.r2.tolerance = calc::PercentFactors(calc::ParseDecimal("40"));
-            q.window = calc::Range{q.vout * 0.3, q.vout * 3};
+            q.wanted = calc::Range{q.vout * 0.3, q.vout * 3};
         }
         q.fit = calc::FitTest::Rss;
         q.statistics.distribution = random.Chance(0.5) ? calc::Distribution::Normal : calc::Distribution::Uniform;
@@ -672,7 +672,7 @@ TEST(BandFit, QueriesWhereTheRunsDoNotHold)
     wide.vref = 1;
     wide.vrefRange = {1, 1};
     wide.vout = 3;
-    wide.window = calc::Range{0.5, 40};
+    wide.wanted = calc::Range{0.5, 40};
 
     Query drawn;
     drawn.r1.values = calc::SeriesValues("E12", {calc::ParseResistanceValue("100k"), calc::ParseResistanceValue("10M")});
@@ -682,7 +682,7 @@ TEST(BandFit, QueriesWhereTheRunsDoNotHold)
     drawn.vrefRange = {0.59, 0.61};
     drawn.ifb = {-1.1e-6, -0.9e-6};
     drawn.vout = 0.5;
-    drawn.window = calc::Range{0.2, 0.8};
+    drawn.wanted = calc::Range{0.2, 0.8};
 
     for (Query q : {wide, drawn}) {
         q.fit = calc::FitTest::Rss;
@@ -712,7 +712,7 @@ TEST(YieldFilter, RankedAndLimitedKeepsThePairsThatReachTheYield)
     q.vref = 1.25;
     q.vrefRange = {1.2, 1.3};
     q.vout = 5;
-    q.window = calc::Range{4.6, 5.4};
+    q.wanted = calc::Range{4.6, 5.4};
     q.fit = calc::FitTest::Rss;
     q.monteCarlo = {4000, 7};
     const calc::OutputSpreads spreads(q, q.statistics);
@@ -724,7 +724,7 @@ TEST(YieldFilter, RankedAndLimitedKeepsThePairsThatReachTheYield)
             std::vector<Pair> expected;
             for (Pair p : calc::SolveRanked(all, key, 0)) {
                 p.yieldPercent = spreads.YieldPercent(calc::NearestDouble(q.r1.values[p.r1].ohms),
-                                                      calc::NearestDouble(q.r2.values[p.r2].ohms), *q.window,
+                                                      calc::NearestDouble(q.r2.values[p.r2].ohms), *q.wanted,
                                                       q.monteCarlo, 1);
                 if (p.yieldPercent >= minimum && expected.size() < 6)
                     expected.push_back(p);
@@ -750,7 +750,7 @@ TEST(YieldFilter, BandFitAndYieldNeedAWindow)
     yield.minYieldPercent = 90;
     for (const Query& bad : {rss, yield})
         EXPECT_EQ(dividra_test::InputErrorOf([&] { calc::CountFitting(bad); }),
-                  "a band fit and a yield need a wanted window");
+                  "a band fit and a yield need a wanted range");
 }
 
 }  // namespace

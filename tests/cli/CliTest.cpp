@@ -118,7 +118,7 @@ TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
     query.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
     query.ifb = {10e-9, 50e-9};
     query.vout = 3.3;
-    query.window = calc::PercentRange(3.3, calc::ParseDecimal("3"));
+    query.wanted = calc::PercentRange(3.3, calc::ParseDecimal("3"));
     const std::vector<calc::Pair> pairs = InOrder(query);
     ASSERT_GT(pairs.size(), 10u);
 
@@ -158,7 +158,7 @@ TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
     query.vrefRange = {1.24, 1.26};
     query.temperature = calc::Range{-40, 85};
     query.vout = 5;
-    query.window = calc::Range{4.8, 5.2};
+    query.wanted = calc::Range{4.8, 5.2};
     query.total = std::make_pair(R("10k").ohms, R("50k").ohms);
     query.current = calc::Range{1e-4, 1};
     const std::vector<calc::Pair> pairs = InOrder(query);
@@ -234,7 +234,7 @@ TEST(CliSearch, SortAndLimitAreTheSolversRanking)
                                          "--range", "10..10M", "--tol", "0.1", "--format", "csv"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         SCOPED_TRACE(testing::PrintToString(args));
-        query.window = c.window;
+        query.wanted = c.window;
         const std::vector<calc::Pair> ranked = calc::SolveRanked(query, c.key, c.limit, c.direction);
         if (c.limit != 0)
             ASSERT_EQ(ranked.size(), c.limit);
