@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/Commands.h"
+#include "cli/RegulatorPresets.h"
 #include "dividra/Version.h"
 
 namespace cli {
@@ -18,8 +20,10 @@ constexpr const char* ProgramExamples = R"(Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E96 --tol 1 --format csv
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
+  dividra-cli search --vout 5 --vout-tol 5 --regulator LM317 --series E96 --tol 1
   dividra-cli nearest 4k8 --series E24
   dividra-cli series E12 --range 1k..10k
+  dividra-cli regulators
 
 Exit status: 0 results printed, 1 a valid query that no pair fits, 2 a usage or input error.
 Write a negative number with '=': --temp=-40..85, --ifb=-50e-9.)";
@@ -41,6 +45,18 @@ constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 i
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json)";
+
+constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
+$XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
+file adds regulators and replaces earlier ones of the same name (names ignore case). A file is our
+JSON or a KiCad regulator list (.pcbcalc). Ifb is signed as Dividra's: positive raises the output.
+A three-terminal regulator (LM317 and the like) has Vref across the resistor from OUT to ADJ and
+its adjust current flowing out of ADJ into the resistor to ground: our R2 is the OUT-to-ADJ
+resistor, our R1 the ADJ-to-ground one, and Ifb = +Iadj.
+
+Examples:
+  dividra-cli regulators
+  dividra-cli regulators --format csv --regulators my-regulators.json)";
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
@@ -78,15 +94,29 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
     AddText(app, "--tcr" + suffix, texts.tcr, "PPM", "temperature coefficient" + whose + ", ppm/K (needs --temp)");
 }
 
+void AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
+{
+    app.add_option("--regulators", files,
+                   "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
+                   "may be repeated")
+        ->type_name("FILE")
+        ->allow_extra_args(false);
+}
+
 void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
 {
-    AddText(app, "--vref", texts.vref, "V", "the reference (feedback) voltage, above 0")->required();
+    AddText(app, "--vref", texts.vref, "V", "the reference (feedback) voltage, above 0 (required without --regulator)");
     CLI::Option* range = AddText(app, "--vref-range", texts.vrefRange, "MIN..MAX", "the reference's lowest and highest value");
     CLI::Option* tol = AddText(app, "--vref-tol", texts.vrefTol, "P", "the reference's spread in +-percent");
     range->excludes(tol);
     AddText(app, "--ifb", texts.ifb, "A|MIN..MAX",
             "feedback pin current in amperes, positive into the pin; a range's midpoint is typical");
     AddText(app, "--temp", texts.temp, "MIN..MAX", "temperature range in degrees Celsius, for --tcr");
+    AddText(app, "--regulator", texts.regulator, "NAME",
+            "a regulator preset (see dividra-cli regulators), any case: its typical reference, range and pin "
+            "current stand for --vref, --vref-range and --ifb where those are not given. For a three-terminal "
+            "regulator R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground, and Ifb = +Iadj");
+    AddPresetFiles(app, texts.regulatorFiles);
     AddResistorOptions(app, texts.shared, "", "", withValues);
     AddResistorOptions(app, texts.r1, "1", " of R1 (wins over the shared option)", withValues);
     AddResistorOptions(app, texts.r2, "2", " of R2 (wins over the shared option)", withValues);
@@ -211,6 +241,13 @@ int RunCommandLine(int argc, const char* const* argv)
     AddText(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
     seriesCommand->footer(SeriesExamples);
 
+    RegulatorsTexts presets;
+    CLI::App* regulatorsCommand =
+        app.add_subcommand("regulators", "the regulator presets: reference, its range, pin current and source");
+    AddPresetFiles(*regulatorsCommand, presets.files);
+    AddFormat(*regulatorsCommand, presets.format, "output: lines, CSV or JSON (default lines)");
+    regulatorsCommand->footer(RegulatorsExamples);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -230,6 +267,8 @@ int RunCommandLine(int argc, const char* const* argv)
         return RunForward(forward);
     if (nearestCommand->parsed())
         return RunNearest(nearest);
+    if (regulatorsCommand->parsed())
+        return RunRegulators(presets);
     return RunSeries(series);
 }
 

@@ -6,6 +6,7 @@
 
 #include "calc/solver/InputError.h"
 #include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
 #include "cli/StockFile.h"
 #include "rtl/Exceptions.h"
 
@@ -160,11 +161,12 @@ Format ReadFormat(const std::string& text)
     RaiseUsage("--format", Quoted(text) + " is not one of lines, csv, json");
 }
 
-calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source)
+calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSource& r2Source)
 {
+    const SpreadTexts texts = WithRegulator(given);
     calc::Query query;
     if (!texts.vref)
-        RaiseUsage("--vref", "the reference voltage is required");
+        RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
     query.vref = ReadPositive("--vref", *texts.vref);
     query.vrefRange = ReadReferenceRange(texts, query.vref);
     if (texts.ifb)
