@@ -9,12 +9,14 @@ namespace {
 
 constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included.
 With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
-With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10.
+With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair).
+Sorted output streams: memory grows with the value lists, not with the pairs.
 
 Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
   dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 stock.txt --tol2 5
+  dividra-cli search --vout 5 --window 4.8..5.2 --vref 1.25 --series E96 --tol 1 --sort span --reverse --limit all
   dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20e-9..100e-9 --tcr 100 --temp=-40..125 --format json)";
 
 // One resistor's options, shared or with its number.
@@ -89,8 +91,13 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
     AddTextOption(command, "--total", texts.total, "MIN..MAX", "R1 + R2 in ohms");
     AddTextOption(command, "--current", texts.current, "MIN..MAX", "divider current at the nominal output, amperes");
     AddTextOption(command, "--sort", texts.sort, "order|error|span|total",
-                  "ascending by the window's order, |Vout error|, worst-case span or R1 + R2");
-    AddTextOption(command, "--limit", texts.limit, "N", "print the first N pairs only");
+                  "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
+                  "the window's order (R1, then R2 ascending)");
+    command.add_flag("--reverse", texts.reverse,
+                     "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
+                     "ascending); with --sort order the window's order backwards");
+    AddTextOption(command, "--limit", texts.limit, "N|all",
+                  "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
     AddFormatOption(command, texts.format, "output: the window's lines, CSV rows or one JSON document (default lines)");
     command.footer(SearchExamples);
 }

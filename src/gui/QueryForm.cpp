@@ -114,8 +114,16 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     limitsForm->addRow(tr("分压电流"), m_current);
     m_sort = new QComboBox(limits);
     m_sort->addItems({tr("默认"), tr("顺序"), tr("误差"), tr("跨度"), tr("R1 + R2")});
-    limitsForm->addRow(tr("排序"), m_sort);
-    m_limit = Field(tr("不填：全部（无范围时 10）"));
+    m_reverse = new QCheckBox(tr("降序"), limits);
+    auto* sortRow = new QHBoxLayout;
+    sortRow->addWidget(m_sort, 1);
+    sortRow->addWidget(m_reverse);
+    auto* sortLabel = new QLabel(tr("排序"), limits);
+    sortLabel->setBuddy(m_sort);
+    limitsForm->addRow(sortLabel, sortRow);
+    m_labels[m_sort] = tr("排序");
+    m_sort->setAccessibleName(tr("排序"));
+    m_limit = Field(tr("N 或 all；不填：全部（无范围时 10）"));
     limitsForm->addRow(tr("最多"), m_limit);
     layout->addWidget(limits);
 
@@ -150,6 +158,7 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
             UpdateEnabled();
             changed();
         });
+    connect(m_reverse, &QCheckBox::toggled, this, changed);
     connect(m_sameAsR1, &QCheckBox::toggled, this, [this, changed] {
         UpdateEnabled();
         changed();
@@ -278,6 +287,7 @@ cli::SearchTexts QueryForm::Texts() const
     t.current = TextOf(m_current);
     if (const char* sort = SortNames[m_sort->currentIndex()])
         t.sort = std::string(sort);
+    t.reverse = m_reverse->isChecked();
     t.limit = TextOf(m_limit);
     t.format = m_format;
     return t;
@@ -323,6 +333,7 @@ void QueryForm::SetTexts(const cli::SearchTexts& t)
         if (t.sort && *t.sort == SortNames[i])
             sort = i;
     m_sort->setCurrentIndex(sort);
+    m_reverse->setChecked(t.reverse);
     SetText(m_limit, t.limit);
     m_format = t.format;
     UpdateEnabled();

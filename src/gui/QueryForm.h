@@ -75,6 +75,7 @@ private:
     QLineEdit* m_total;
     QLineEdit* m_current;
     QComboBox* m_sort;
+    QCheckBox* m_reverse;
     QLineEdit* m_limit;
     QLabel* m_message;
 

@@ -1,6 +1,7 @@
 // The worker of a search: the solver streams into a batch of the thread's own, handed over when full or when the window waits.
 #include "SolverRun.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -13,7 +14,8 @@ constexpr std::size_t BatchRows = 1u << 14;
 
 SolverRun::SolverRun(std::shared_ptr<const cli::SearchQuery> search)
     : m_search(std::move(search)),
-      m_ranked(!(m_search->sort == calc::SortKey::Order && m_search->query.wanted))
+      m_ranked(!(m_search->sort == calc::SortKey::Order && m_search->direction == calc::Direction::Ascending
+                 && m_search->query.wanted))
 {
     m_local.reserve(BatchRows);
     m_thread = std::thread([this] { Work(); });
@@ -35,26 +37,30 @@ void SolverRun::Work()
     std::string error;
     try {
         const calc::Query& query = m_search->query;
+        std::size_t left = m_search->limit;
+        std::size_t handed = 0;
+        const auto keep = [&](const calc::Pair& pair) {
+            if (m_stop.load(std::memory_order_relaxed))
+                return false;
+            if (m_ranked)
+                m_done.store(++handed, std::memory_order_relaxed);
+            else
+                m_done.store(pair.r1, std::memory_order_relaxed);
+            Hand(calc::CompactRow(pair));
+            return left == 0 || --left > 0;
+        };
         if (!m_ranked) {
-            std::size_t left = m_search->limit;
-            calc::SolveInOrderWhile(query, [&](const calc::Pair& pair) {
-                if (m_stop.load(std::memory_order_relaxed))
-                    return false;
-                m_r1Done.store(pair.r1, std::memory_order_relaxed);
-                Hand(calc::CompactRow(pair));
-                return left == 0 || --left > 0;
-            });
+            m_total.store(query.r1.values.size(), std::memory_order_relaxed);
+            calc::SolveInOrderWhile(query, keep);
         } else {
-            for (const calc::Pair& pair : calc::SolveRanked(query, m_search->sort, m_search->limit)) {
-                if (m_stop.load(std::memory_order_relaxed))
-                    break;
-                Hand(calc::CompactRow(pair));
-            }
+            // A sorted stream tells its progress by the pairs it has to hand out.
+            const std::size_t fitting = calc::CountFitting(query);
+            m_total.store(m_search->limit == 0 ? fitting : std::min(fitting, m_search->limit), std::memory_order_relaxed);
+            calc::SolveSortedWhile(query, m_search->sort, m_search->direction, keep);
         }
     } catch (const std::exception& e) {
         error = e.what();
     }
-    m_r1Done.store(static_cast<std::uint32_t>(m_search->query.r1.values.size()), std::memory_order_relaxed);
     std::lock_guard lock(m_mutex);
     m_pending.insert(m_pending.end(), m_local.begin(), m_local.end());
     m_local.clear();
@@ -95,15 +101,15 @@ bool SolverRun::TakeRows(std::vector<calc::PairRow>& rows)
 
 double SolverRun::Progress() const
 {
-    const std::size_t count = m_search->query.r1.values.size();
     {
         std::lock_guard lock(m_mutex);
         if (m_ended)
             return 1;
     }
-    if (m_ranked || count == 0)
+    const std::size_t total = m_total.load(std::memory_order_relaxed);
+    if (total == 0)
         return -1;
-    return static_cast<double>(m_r1Done.load(std::memory_order_relaxed)) / static_cast<double>(count);
+    return static_cast<double>(m_done.load(std::memory_order_relaxed)) / static_cast<double>(total);
 }
 
 std::string SolverRun::Error() const

@@ -27,7 +27,8 @@ public:
     // has ended and every row of it has been taken.
     bool TakeRows(std::vector<calc::PairRow>& rows);
 
-    // The share of R1 values done, 0 to 1; below 0 while a ranked search cannot tell.
+    // The share done, 0 to 1: of the R1 values in the window's order, of the pairs to hand
+    // out in a sorted one; below 0 before a sorted search has counted them.
     double Progress() const;
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
     // The arithmetic or input error that ended the run, or "".
@@ -41,8 +42,9 @@ private:
     std::shared_ptr<const cli::SearchQuery> m_search;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_hungry{true};  // the taker has everything: hand over the next row at once
-    std::atomic<std::uint32_t> m_r1Done{0};
-    bool m_ranked = false;
+    std::atomic<std::size_t> m_done{0};   // R1 index reached, or pairs handed out when sorted
+    std::atomic<std::size_t> m_total{0};  // what m_done counts up to; 0 while unknown
+    bool m_ranked = false;                // sorted by a key, not in the window's order
 
     std::vector<calc::PairRow> m_local;  // the worker's own batch
 

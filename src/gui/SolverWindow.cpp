@@ -442,6 +442,8 @@ void SolverWindow::SaveSettings()
     for (const KeptText& kept : KeptTexts())
         if (const cli::Text& text = kept.text(texts))
             settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
+    if (texts.reverse)
+        settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
     settings->endGroup();
     settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
@@ -470,6 +472,10 @@ void SolverWindow::LoadSettings()
     const QStringList keys = settings->childKeys();
     const std::vector<KeptText> kept = KeptTexts();
     for (const QString& key : keys) {
+        if (key == QLatin1String("reverse")) {
+            texts.reverse = settings->value(key).toString() == QLatin1String("true");
+            continue;
+        }
         const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key == QLatin1String(k.key); });
         const QVariant value = settings->value(key);
         if (it == kept.end() || value.typeId() != QMetaType::QString) {
