@@ -215,7 +215,8 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
     const bool window = query.wanted.has_value();
     result.sort = texts.sort ? ReadSort(*texts.sort) : window ? calc::SortKey::Order : calc::SortKey::Error;
-    result.limit = texts.limit ? ReadCount("--limit", *texts.limit) : window ? 0 : 10;
+    result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
+    result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
     return result;
 }

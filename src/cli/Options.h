@@ -45,6 +45,7 @@ struct SearchTexts {
     Text current;
     Text sort;
     Text limit;
+    bool reverse = false;
     std::string format = "lines";
 };
 

@@ -89,6 +89,7 @@ Json QueryJson(const SearchQuery& search)
         json["total_ohm"] = nullptr;
     json["current_a"] = OptionalRange(query.current);
     json["sort"] = SortName(search.sort);
+    json["reverse"] = search.direction == calc::Direction::Descending;
     json["limit"] = search.limit == 0 ? Json(nullptr) : Json(search.limit);
     return json;
 }

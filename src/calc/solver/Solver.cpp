@@ -1,4 +1,4 @@
-// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and ranking.
+// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and their records.
 #include "calc/solver/Solver.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "calc/RatioBounds.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Ranking.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 
@@ -447,161 +448,29 @@ std::size_t CountFitting(const Query& query)
 
 namespace {
 
-// The ranking order: the key ascending, ties in the window's order (R1 index, then R2 index).
-class Ranking {
+// The finder as the ranking's merge reads it.
+class FinderRuns final : public RankedRuns {
 public:
-    Ranking(const Query& q, SortKey key) : m_query(q), m_key(key) {}
+    explicit FinderRuns(const PairFinder& finder) : m_finder(finder) {}
 
-    bool Less(const Pair& a, const Pair& b) const
-    {
-        const std::strong_ordering byKey = CompareKey(a, b);
-        if (byKey != 0)
-            return byKey < 0;
-        return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
-    }
-
-    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
-    {
-        switch (m_key) {
-        case SortKey::Order:
-            return std::strong_ordering::equal;
-        case SortKey::Error:
-            return Order(std::fabs(a.error), std::fabs(b.error));
-        case SortKey::Span:
-            return Order(Span(a), Span(b));
-        case SortKey::Total:
-            return CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
-                               m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
-        }
-        return std::strong_ordering::equal;
-    }
-
-    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
+    std::size_t Count1() const override { return m_finder.Count1(); }
+    std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
+    Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
+    bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:
-    static std::strong_ordering Order(double a, double b)
-    {
-        return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
-    }
-
-    const Query& m_query;
-    SortKey m_key;
+    const PairFinder& m_finder;
+    PairFinder::Cursor m_cursor;
 };
-
-// The best `limit` pairs seen so far, the worst of them on top.
-class Best {
-public:
-    Best(const Ranking& ranking, std::size_t limit) : m_ranking(ranking), m_limit(limit) {}
-
-    bool Full() const { return m_heap.size() >= m_limit; }
-    const Pair& Worst() const { return m_heap.front(); }
-    // Whether Offer would keep p: the dear checks are made only for such pairs.
-    bool Enters(const Pair& p) const { return !Full() || m_ranking.Less(p, m_heap.front()); }
-
-    void Offer(const Pair& p)
-    {
-        const auto worse = [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); };
-        if (!Full()) {
-            m_heap.push_back(p);
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        } else if (m_ranking.Less(p, m_heap.front())) {
-            std::pop_heap(m_heap.begin(), m_heap.end(), worse);
-            m_heap.back() = p;
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        }
-    }
-
-    std::vector<Pair> Sorted() &&
-    {
-        std::sort(m_heap.begin(), m_heap.end(), [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); });
-        return std::move(m_heap);
-    }
-
-private:
-    const Ranking& m_ranking;
-    std::size_t m_limit;
-    std::vector<Pair> m_heap;
-};
-
-// Walks the candidates j = from, from + step, ... inside [first, last) while the key can
-// still enter: the key does not fall along the walk, so once the list is full and the key
-// is beyond the worst one, the rest of the walk cannot enter either.
-template <class KeyBeyond>
-void Walk(const PairFinder& finder, Best& best, std::size_t i, std::ptrdiff_t from, std::ptrdiff_t step,
-          std::size_t first, std::size_t last, KeyBeyond beyond)
-{
-    for (std::ptrdiff_t j = from; j >= static_cast<std::ptrdiff_t>(first) && j < static_cast<std::ptrdiff_t>(last);
-         j += step) {
-        Pair p = finder.Record(i, static_cast<std::size_t>(j));
-        if (best.Full() && beyond(p, best.Worst()))
-            return;
-        if (best.Enters(p) && finder.Accepts(p))
-            best.Offer(p);
-    }
-}
 
 }  // namespace
 
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit)
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn)
 {
     const PairFinder finder(query);
-    const Ranking ranking(query, key);
-    if (key == SortKey::Order) {
-        std::vector<Pair> pairs;
-        Enumerate(finder, [&](const Pair& p) {
-            pairs.push_back(p);
-            return limit == 0 || pairs.size() < limit;
-        });
-        return pairs;
-    }
-    if (limit == 0) {
-        std::vector<Pair> pairs;
-        Enumerate(finder, [&](const Pair& p) {
-            pairs.push_back(p);
-            return true;
-        });
-        std::sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) { return ranking.Less(a, b); });
-        return pairs;
-    }
-
-    Best best(ranking, limit);
-    const auto keyBeyond = [&](const Pair& p, const Pair& worst) { return ranking.CompareKey(p, worst) > 0; };
-    PairFinder::Cursor cursor;
-    for (std::size_t i = 0; i < finder.Count1(); ++i) {
-        const auto [first, last] = finder.Run(i, cursor);
-        if (first == last)
-            continue;
-        switch (key) {
-        case SortKey::Error: {
-            // The nominal output falls as R2 rises, so the error falls to the wanted
-            // output and rises after it: walk out from there in both directions.
-            std::size_t lo = first, hi = last;
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (finder.NominalOutput(i, mid) > query.vout)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            const auto split = static_cast<std::ptrdiff_t>(lo);
-            Walk(finder, best, i, split - 1, -1, first, last, keyBeyond);
-            Walk(finder, best, i, split, +1, first, last, keyBeyond);
-            break;
-        }
-        case SortKey::Total:
-            // The total rises with R2.
-            Walk(finder, best, i, static_cast<std::ptrdiff_t>(first), +1, first, last, keyBeyond);
-            break;
-        default:
-            for (std::size_t j = first; j < last; ++j) {
-                Pair p = finder.Record(i, j);
-                if (best.Enters(p) && finder.Accepts(p))
-                    best.Offer(p);
-            }
-            break;
-        }
-    }
-    return std::move(best).Sorted();
+    FinderRuns runs(finder);
+    return MergeRuns(query, runs, key, direction, goOn);
 }
 
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2)

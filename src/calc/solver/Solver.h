@@ -104,9 +104,19 @@ enum class SortKey : std::uint8_t {
     Total,  // R1 + R2
 };
 
-// The first `limit` pairs (0: all) by the key, ascending and stable: ties keep the
-// window's order.
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit);
+enum class Direction : std::uint8_t { Ascending, Descending };
+
+// Every fitting pair by the key, handed to `goOn` until it returns false. Either way ties
+// keep the window's order, R1 ascending, then R2 ascending; Order descending is the
+// window's order backwards. The pairs are merged from the runs of the R1 values, so memory
+// grows with the value lists, not with the pairs, and the first k pairs cost about one
+// step per R1 value and a few per pair. Returns the number of pairs handed to `goOn`.
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn);
+
+// The first `limit` pairs (0: all) of that order.
+std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit,
+                              Direction direction = Direction::Ascending);
 
 // The output of one pair under the query's spreads (its values lists are not used).
 struct Output {
