@@ -11,10 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cli/Commands.h"
-#include "cli/OutputBuffer.h"
-#include "cli/PairStream.h"
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
+#include "output/OutputBuffer.h"
+#include "output/PairStream.h"
+#include "output/PairWriters.h"
 
 extern char** environ;
 
@@ -127,10 +127,10 @@ StreamFigures StreamInProcess(const cli::SearchQuery& search, unsigned threads)
     const int devNull = open("/dev/null", O_WRONLY);
     std::vector<StreamFigures> runs;
     for (int run = 0; run < 6; ++run) {
-        cli::OutputBuffer out(devNull);
+        output::OutputBuffer out(devNull);
         const double cpu = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        const std::size_t records = cli::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
+        const std::size_t records = output::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
         out.Flush();
         const auto stop = std::chrono::steady_clock::now();
         if (run > 0)  // the first warms the caches
@@ -184,7 +184,7 @@ int main()
     texts.spreads.shared.tol = "0.1";
     texts.format = "csv";
     const cli::SearchQuery search = cli::ReadSearchQuery(texts);
-    const unsigned chosen = cli::PairStream::ThreadsFor(records);
+    const unsigned chosen = output::PairStream::ThreadsFor(records);
     std::printf("the same CSV stream in this process by formatting threads (%u for this machine), median of 5:\n",
                 chosen);
     std::vector<unsigned> counts = {0, 1, 2, 3, 4, 6};

@@ -11,14 +11,17 @@
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
 #include "calc/ValueText.h"
-#include "cli/NumberText.h"
 #include "cli/OptionText.h"
-#include "cli/OutputBuffer.h"
-#include "cli/PairStream.h"
-#include "cli/PairWriters.h"
-#include "cli/QueryJson.h"
+#include "output/NumberText.h"
+#include "output/OutputBuffer.h"
+#include "output/PairStream.h"
+#include "output/PairWriters.h"
+#include "output/QueryJson.h"
 
 namespace cli {
+
+using output::OutputBuffer;
+using output::ShortestText;
 
 namespace {
 
@@ -45,46 +48,11 @@ std::string JsonString(const std::string& text)
 
 }  // namespace
 
-std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
-                               const std::function<unsigned(std::size_t)>& threadsFor)
-{
-    const calc::Query& query = search.query;
-    const auto format = MakePairFormat(search);
-    std::size_t count = 0;
-    if (search.sort == calc::SortKey::Order && query.window) {
-        // The count first: JSON writes it before the records, and the fit test's arithmetic
-        // errors come out before the first byte. Inside a window every record's voltages
-        // lie in it, so the streaming pass raises none. It keeps constant memory.
-        const std::size_t fitting = calc::CountFitting(query);
-        count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
-        format->Begin(out, count);
-        PairStream stream(*format, out, threadsFor(count));
-        // The search stops with the limit's last record: no pair after it is formed.
-        std::size_t left = count;
-        if (left > 0)
-            calc::SolveInOrderWhile(query, [&](const calc::Pair& pair) {
-                stream.Add(pair);
-                return --left > 0;
-            });
-        stream.Finish();
-    } else {
-        const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
-        count = pairs.size();
-        format->Begin(out, count);
-        PairStream stream(*format, out, threadsFor(count));
-        for (const calc::Pair& pair : pairs)
-            stream.Add(pair);
-        stream.Finish();
-    }
-    format->End(out, count);
-    return count;
-}
-
 int RunSearch(const SearchTexts& texts)
 {
     const SearchQuery search = ReadSearchQuery(texts);
     OutputBuffer out;
-    const std::size_t count = WriteSearchResults(search, out, PairStream::ThreadsFor);
+    const std::size_t count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
     out.Flush();
     if (count == 0) {
         Reason(search.query.window ? "no resistor pair fits: widen the output range or choose tighter tolerances"
@@ -114,12 +82,14 @@ int RunForward(const ForwardTexts& texts)
         out.Append('\n');
         break;
     case Format::Csv:
-        out.Append("r1_ohm,r2_ohm,vout,vout_min,vout_max\n");
+        out.Append(output::CsvHeader({output::PairField::R1Ohm, output::PairField::R2Ohm, output::PairField::Vout,
+                                       output::PairField::VoutMin, output::PairField::VoutMax}));
+        out.Append('\n');
         out.Append(r1Text + "," + r2Text + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
                    + ShortestText(result.voutMax) + "\n");
         break;
     case Format::Json: {
-        nlohmann::ordered_json query = SpreadsJson(spreads, r1Source, r2Source);
+        nlohmann::ordered_json query = output::SpreadsJson(spreads, r1Source, r2Source);
         out.Append("{\"query\":{\"r1_ohm\":" + r1Text + ",\"r2_ohm\":" + r2Text + ",");
         out.Append(std::string_view(query.dump()).substr(1));  // the spreads' members after the two values
         out.Append(",\"result\":{\"vout\":" + ShortestText(result.vout) + ",\"vout_min\":"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/Commands.h"
-#include "cli/OutputBuffer.h"
-#include "cli/PairStream.h"
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
+#include "output/OutputBuffer.h"
+#include "output/PairStream.h"
+#include "output/PairWriters.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ std::string Output(const cli::SearchQuery& search, unsigned threads, std::size_t
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     {
-        cli::OutputBuffer out(fileno(file));
-        count = cli::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
+        output::OutputBuffer out(fileno(file));
+        count = output::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
         out.Flush();
     }
     std::string text;

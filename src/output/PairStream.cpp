@@ -1,10 +1,10 @@
 // Chunks are filled and written round robin, so the output keeps the order; any thread formats whichever chunk is queued first.
-#include "cli/PairStream.h"
+#include "output/PairStream.h"
 
 #include <algorithm>
 #include <sched.h>
 
-namespace cli {
+namespace output {
 
 // Each chunk on cache lines of its own: the caller fills one while others format its
 // neighbours.
@@ -160,4 +160,4 @@ void PairStream::Work()
     }
 }
 
-}  // namespace cli
+}  // namespace output

@@ -1,5 +1,5 @@
 // Turning the search and forward options into the solver's query: defaults, per-resistor overrides, checks.
-#include "cli/SearchQuery.h"
+#include "cli/Options.h"
 
 #include <utility>
 #include <vector>

@@ -2,16 +2,19 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "calc/solver/Solver.h"
-#include "cli/OutputBuffer.h"
-#include "cli/SearchQuery.h"
+#include "output/OutputBuffer.h"
+#include "output/PairFields.h"
+#include "output/SearchQuery.h"
 
-namespace cli {
+namespace output {
 
-// The CSV header row, without its line end.
-inline constexpr const char* CsvHeader = "r1_ohm,r2_ohm,vout,vout_min,vout_max,vout_error,r_total_ohm,current_a";
+// The fields that the CSV and JSON records of this search hold, in order.
+std::vector<PairField> SearchFields(const SearchQuery& search);
 
 // One format. Begin and End write around the records on the output's thread; Write
 // formats one record into memory and may run on several threads at once.
@@ -30,4 +33,11 @@ public:
 // The format keeps references to the search; it must outlive the format.
 std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search);
 
-}  // namespace cli
+// The search's whole output into `out`, unflushed: the format's head, the records in
+// order, its tail; what `dividra-cli search` writes. threadsFor(count) gives the
+// formatting threads for `count` records. Returns the count. The solver's arithmetic
+// errors come out before the first byte.
+std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
+                               const std::function<unsigned(std::size_t)>& threadsFor);
+
+}  // namespace output

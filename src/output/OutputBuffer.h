@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-namespace cli {
+namespace output {
 
 class OutputBuffer {
 public:
@@ -37,4 +37,4 @@ private:
     int m_fd;
 };
 
-}  // namespace cli
+}  // namespace output

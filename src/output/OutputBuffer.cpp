@@ -1,5 +1,5 @@
 // Writing the buffered output in whole blocks, retrying short writes and interrupted calls.
-#include "cli/OutputBuffer.h"
+#include "output/OutputBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace cli {
+namespace output {
 
 OutputBuffer::OutputBuffer(int fd) : m_data(new char[Capacity]), m_fd(fd) {}
 
@@ -62,4 +62,4 @@ void OutputBuffer::WriteAll(std::string_view text)
     }
 }
 
-}  // namespace cli
+}  // namespace output

@@ -1,9 +1,9 @@
 // Every parameter of a query as a JSON value: ranges as {"min", "max"}, absent limits as null.
-#include "cli/QueryJson.h"
+#include "output/QueryJson.h"
 
 #include "calc/solver/Decimal.h"
 
-namespace cli {
+namespace output {
 
 namespace {
 
@@ -93,4 +93,4 @@ Json QueryJson(const SearchQuery& search)
     return json;
 }
 
-}  // namespace cli
+}  // namespace output

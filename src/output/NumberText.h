@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-namespace cli {
+namespace output {
 
 // "3.3", "1e-07", "-0.0125": std::to_chars without a format is the shortest round trip.
 inline constexpr std::size_t ShortestMaxLength = 32;
@@ -20,4 +20,4 @@ inline std::string ShortestText(double value)
     return std::string(buffer, WriteShortest(buffer, value));
 }
 
-}  // namespace cli
+}  // namespace output

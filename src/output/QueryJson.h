@@ -3,13 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/SearchQuery.h"
+#include "output/SearchQuery.h"
 
-namespace cli {
+namespace output {
 
 nlohmann::ordered_json QueryJson(const SearchQuery& search);
 
 // The reference and spreads alone, for forward.
 nlohmann::ordered_json SpreadsJson(const calc::Query& query, const ValueSource& r1, const ValueSource& r2);
 
-}  // namespace cli
+}  // namespace output

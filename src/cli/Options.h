@@ -1,4 +1,4 @@
-// The solver's query from the texts of the options, validated completely before anything is written.
+// Every subcommand's options as the texts written, and beside them the validated query each becomes before anything is written.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calc/solver/Solver.h"
+#include "output/SearchQuery.h"
 
 namespace cli {
 
@@ -44,25 +45,29 @@ struct SearchTexts {
     std::string format = "lines";
 };
 
-enum class Format { Lines, Csv, Json };
+struct ForwardTexts {
+    SpreadTexts spreads;
+    Text r1;
+    Text r2;
+    std::string format = "lines";
+};
+
+struct NearestTexts {
+    std::string value;
+    Text series;
+    std::string format = "lines";
+};
+
+struct SeriesTexts {
+    std::string name;
+    Text range;
+};
+
+using output::Format;
+using output::SearchQuery;
+using output::ValueSource;
+
 Format ReadFormat(const std::string& text);
-
-// Where one resistor's values came from, as the JSON query tells it.
-struct ValueSource {
-    std::string kind;  // "series" or "values"
-    std::string text;  // the series name, or the list or file as given
-    std::optional<calc::ResistanceRange> range;
-    double tolerancePercent = 5;
-};
-
-struct SearchQuery {
-    calc::Query query;
-    ValueSource r1Source;
-    ValueSource r2Source;
-    calc::SortKey sort = calc::SortKey::Order;
-    std::size_t limit = 0;  // 0: every pair
-    Format format = Format::Lines;
-};
 
 // The option names of a resistor's settings with its number: "--tol1", "--series2".
 std::string OptionName(const char* base, int resistor);

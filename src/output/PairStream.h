@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "calc/solver/Solver.h"
-#include "cli/OutputBuffer.h"
-#include "cli/PairWriters.h"
+#include "output/OutputBuffer.h"
+#include "output/PairWriters.h"
 
-namespace cli {
+namespace output {
 
 class PairStream {
 public:
@@ -59,4 +59,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-}  // namespace cli
+}  // namespace output

@@ -1,0 +1,35 @@
+// The fields of a result record, in their order: each name is both the CSV header's column and the JSON key.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace output {
+
+enum class PairField : unsigned char {
+    R1Ohm,
+    R2Ohm,
+    Vout,
+    VoutMin,
+    VoutMax,
+    VoutError,
+    RTotalOhm,
+    CurrentA,
+};
+
+inline constexpr std::array<std::string_view, 8> PairFieldNames = {
+    "r1_ohm", "r2_ohm", "vout", "vout_min", "vout_max", "vout_error", "r_total_ohm", "current_a",
+};
+
+constexpr std::string_view FieldName(PairField field)
+{
+    return PairFieldNames[static_cast<std::size_t>(field)];
+}
+
+// The names joined by commas, without a line end.
+std::string CsvHeader(const std::vector<PairField>& fields);
+
+}  // namespace output

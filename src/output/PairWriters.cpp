@@ -1,0 +1,245 @@
+// Formatting each pair straight into memory; the exact ohm texts of both lists are made once.
+#include "output/PairWriters.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/ValueText.h"
+#include "output/NumberText.h"
+#include "output/PairStream.h"
+#include "output/QueryJson.h"
+
+namespace output {
+
+namespace {
+
+std::vector<std::string> OhmsTexts(const std::vector<calc::Resistance>& values)
+{
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const calc::Resistance& value : values)
+        texts.push_back(calc::OhmsText(value));
+    return texts;
+}
+
+char* Put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+class LinesFormat final : public PairFormat {
+public:
+    explicit LinesFormat(const calc::Query& query) : m_query(query) {}
+    void Begin(OutputBuffer&, std::size_t) const override {}
+    // Five pieces of text, two resistances and three four-decimal voltages of at most 315 characters each.
+    std::size_t MaxLength(const calc::Pair&) const override { return 64 + 2 * ShortestMaxLength + 3 * 320; }
+    char* Write(char* out, const calc::Pair& pair, bool) const override
+    {
+        const calc::TResistorCombo combo{m_query.r1.values[pair.r1].kilohms, m_query.r2.values[pair.r2].kilohms,
+                                         pair.vout, pair.voutMin, pair.voutMax};
+        out = Put(out, calc::FormatComboLine(combo));
+        *out++ = '\n';
+        return out;
+    }
+    void End(OutputBuffer&, std::size_t) const override {}
+
+private:
+    const calc::Query& m_query;
+};
+
+// The chosen fields of one pair, each after its prefix: a comma (CSV) or its key (JSON).
+class Fields {
+public:
+    // prefix(i, name): what goes before field i.
+    template <class Prefix>
+    Fields(const calc::Query& query, std::vector<PairField> fields, Prefix prefix)
+        : m_query(query), m_fields(std::move(fields)), m_r1(OhmsTexts(query.r1.values)), m_r2(OhmsTexts(query.r2.values))
+    {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            m_prefixes.push_back(prefix(i, FieldName(m_fields[i])));
+            m_prefixLength += m_prefixes.back().size();
+        }
+    }
+
+    char* Write(char* out, const calc::Pair& pair) const
+    {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            out = Put(out, m_prefixes[i]);
+            out = WriteField(out, m_fields[i], pair);
+        }
+        return out;
+    }
+
+    // The ohm texts at most twice each (R1 + R2 is never longer than both together), numbers and prefixes.
+    std::size_t MaxLength(const calc::Pair& pair) const
+    {
+        return 2 * (m_r1[pair.r1].size() + m_r2[pair.r2].size()) + m_fields.size() * ShortestMaxLength
+               + m_prefixLength + 16;
+    }
+
+private:
+    char* WriteField(char* out, PairField field, const calc::Pair& pair) const
+    {
+        switch (field) {
+        case PairField::R1Ohm:
+            return Put(out, m_r1[pair.r1]);
+        case PairField::R2Ohm:
+            return Put(out, m_r2[pair.r2]);
+        case PairField::Vout:
+            return WriteShortest(out, pair.vout);
+        case PairField::VoutMin:
+            return WriteShortest(out, pair.voutMin);
+        case PairField::VoutMax:
+            return WriteShortest(out, pair.voutMax);
+        case PairField::VoutError:
+            return WriteShortest(out, pair.error);
+        case PairField::RTotalOhm:
+            return calc::WriteSumText(out, m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
+        case PairField::CurrentA:
+            return WriteShortest(out, pair.current);
+        }
+        return out;
+    }
+
+    const calc::Query& m_query;
+    std::vector<PairField> m_fields;
+    std::vector<std::string> m_prefixes;
+    std::size_t m_prefixLength = 0;
+    std::vector<std::string> m_r1;
+    std::vector<std::string> m_r2;
+};
+
+class CsvFormat final : public PairFormat {
+public:
+    explicit CsvFormat(const SearchQuery& search)
+        : m_header(CsvHeader(SearchFields(search))),
+          m_fields(search.query, SearchFields(search),
+                   [](std::size_t i, std::string_view) { return std::string(i == 0 ? "" : ","); })
+    {
+    }
+    void Begin(OutputBuffer& out, std::size_t) const override
+    {
+        out.Append(m_header);
+        out.Append('\n');
+    }
+    std::size_t MaxLength(const calc::Pair& pair) const override { return m_fields.MaxLength(pair); }
+    char* Write(char* out, const calc::Pair& pair, bool) const override
+    {
+        out = m_fields.Write(out, pair);
+        *out++ = '\n';
+        return out;
+    }
+    void End(OutputBuffer&, std::size_t) const override {}
+
+private:
+    std::string m_header;
+    Fields m_fields;
+};
+
+// One result object a line inside the document's results array.
+class JsonFormat final : public PairFormat {
+public:
+    explicit JsonFormat(const SearchQuery& search)
+        : m_search(search),
+          m_fields(search.query, SearchFields(search), [](std::size_t i, std::string_view name) {
+              return std::string(i == 0 ? "{\"" : ",\"") + std::string(name) + "\":";
+          })
+    {
+    }
+    void Begin(OutputBuffer& out, std::size_t count) const override
+    {
+        out.Append("{\"query\":");
+        out.Append(QueryJson(m_search).dump());
+        out.Append(",\"count\":");
+        out.Append(std::to_string(count));
+        out.Append(",\"results\":[");
+    }
+    std::size_t MaxLength(const calc::Pair& pair) const override { return m_fields.MaxLength(pair); }
+    char* Write(char* out, const calc::Pair& pair, bool first) const override
+    {
+        if (!first)
+            *out++ = ',';
+        *out++ = '\n';
+        out = m_fields.Write(out, pair);
+        *out++ = '}';
+        return out;
+    }
+    void End(OutputBuffer& out, std::size_t count) const override { out.Append(count > 0 ? "\n]}\n" : "]}\n"); }
+
+private:
+    const SearchQuery& m_search;
+    Fields m_fields;
+};
+
+}  // namespace
+
+std::string CsvHeader(const std::vector<PairField>& fields)
+{
+    std::string header;
+    for (const PairField field : fields) {
+        if (!header.empty())
+            header += ',';
+        header += FieldName(field);
+    }
+    return header;
+}
+
+std::vector<PairField> SearchFields(const SearchQuery&)
+{
+    return {PairField::R1Ohm,   PairField::R2Ohm,     PairField::Vout,      PairField::VoutMin,
+            PairField::VoutMax, PairField::VoutError, PairField::RTotalOhm, PairField::CurrentA};
+}
+
+std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search)
+{
+    switch (search.format) {
+    case Format::Csv:
+        return std::make_unique<CsvFormat>(search);
+    case Format::Json:
+        return std::make_unique<JsonFormat>(search);
+    case Format::Lines:
+        break;
+    }
+    return std::make_unique<LinesFormat>(search.query);
+}
+
+std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
+                               const std::function<unsigned(std::size_t)>& threadsFor)
+{
+    const calc::Query& query = search.query;
+    const auto format = MakePairFormat(search);
+    std::size_t count = 0;
+    if (search.sort == calc::SortKey::Order && query.window) {
+        // The count first: JSON writes it before the records, and the fit test's arithmetic
+        // errors come out before the first byte. Inside a window every record's voltages
+        // lie in it, so the streaming pass raises none. It keeps constant memory.
+        const std::size_t fitting = calc::CountFitting(query);
+        count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
+        format->Begin(out, count);
+        PairStream stream(*format, out, threadsFor(count));
+        // The search stops with the limit's last record: no pair after it is formed.
+        std::size_t left = count;
+        if (left > 0)
+            calc::SolveInOrderWhile(query, [&](const calc::Pair& pair) {
+                stream.Add(pair);
+                return --left > 0;
+            });
+        stream.Finish();
+    } else {
+        const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
+        count = pairs.size();
+        format->Begin(out, count);
+        PairStream stream(*format, out, threadsFor(count));
+        for (const calc::Pair& pair : pairs)
+            stream.Add(pair);
+        stream.Finish();
+    }
+    format->End(out, count);
+    return count;
+}
+
+}  // namespace output

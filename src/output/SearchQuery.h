@@ -1,0 +1,31 @@
+// A search as it runs and is reported: the solver's query, where each resistor's values came from, order, limit, format.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "calc/solver/Solver.h"
+
+namespace output {
+
+enum class Format { Lines, Csv, Json };
+
+// Where one resistor's values came from, as the JSON query tells it.
+struct ValueSource {
+    std::string kind;  // "series" or "values"
+    std::string text;  // the series name, or the list or file as given
+    std::optional<calc::ResistanceRange> range;
+    double tolerancePercent = 5;
+};
+
+struct SearchQuery {
+    calc::Query query;
+    ValueSource r1Source;
+    ValueSource r2Source;
+    calc::SortKey sort = calc::SortKey::Order;
+    std::size_t limit = 0;  // 0: every pair
+    Format format = Format::Lines;
+};
+
+}  // namespace output
