@@ -32,17 +32,20 @@ Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
   dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 stock.txt --tol2 5
+  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.8 --series E12 --tol 1 --leg any --limit 5
   dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20e-9..100e-9 --tcr 100 --temp=-40..125 --format json)";
 
 constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 in kilohms, Vout and its worst case.
 
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json)";
+  dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
+  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv)";
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
-  dividra-cli nearest 12345 --series E96 --format csv)";
+  dividra-cli nearest 12345 --series E96 --format csv
+  dividra-cli nearest 10k+2k2 --series E96)";
 
 constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24; without --range the window's 1k..99.9k.
 
@@ -70,6 +73,9 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
         series->excludes(values);
         AddText(app, "--range" + suffix, texts.range, "LOW..HIGH",
                 "values" + whose + " in this range (a series' default 1k..99.9k)");
+        AddText(app, "--leg" + suffix, texts.leg, "single|series|parallel|any",
+                "the resistor" + whose + " as one value (default), two in series (Ra+Rb), two in parallel (Ra|Rb)"
+                    + " or any of them; each part from the values and range, with the tolerance and TCR");
     }
     AddText(app, "--tol" + suffix, texts.tol, "P",
             "tolerance" + whose + " in percent, above 0 and below 100" + (suffix.empty() ? " (default 5)" : ""));
@@ -184,8 +190,11 @@ int RunCommandLine(int argc, const char* const* argv)
 
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
-    AddText(*forwardCommand, "--r1", forward.r1, "OHM", "the resistor from the output to the feedback pin")->required();
-    AddText(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground")->required();
+    AddText(*forwardCommand, "--r1", forward.r1, "OHM",
+            "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k (parallel)")
+        ->required();
+    AddText(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground, one or two parts")
+        ->required();
     AddSpreadOptions(*forwardCommand, forward.spreads, false);
     AddFormat(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
     forwardCommand->footer(ForwardExamples);
@@ -193,7 +202,8 @@ int RunCommandLine(int argc, const char* const* argv)
     NearestTexts nearest;
     CLI::App* nearestCommand =
         app.add_subcommand("nearest", "the series values next to a resistance, with their deviation in percent");
-    nearestCommand->add_option("VALUE", nearest.value, "the wanted resistance")->required();
+    nearestCommand->add_option("VALUE", nearest.value, "the wanted resistance, or two as 4k7+220 or 10k|22k")
+        ->required();
     AddText(*nearestCommand, "--series", nearest.series, "NAME", "the series (default E24)");
     AddFormat(*nearestCommand, nearest.format, "output: lines, CSV or JSON (default lines)");
     nearestCommand->footer(NearestExamples);

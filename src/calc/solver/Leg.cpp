@@ -214,7 +214,20 @@ bool Preferred(const Raw& x, const Raw& y)
     return x.join < y.join;
 }
 
-LegCandidate Candidate(const Raw& r, double kilohms, double ohms) { return {kilohms, ohms, r.a, r.b, r.join}; }
+LegCandidate Candidate(const Raw& r, double kilohms, double ohms, Decimal decimal = {})
+{
+    return {kilohms, ohms, decimal, r.a, r.b, r.join};
+}
+
+// m * 10^exponent with m > 0, normalised.
+Decimal DecimalOf(std::uint64_t m, int exponent)
+{
+    while (m % 10 == 0) {
+        m /= 10;
+        ++exponent;
+    }
+    return {m, exponent, false};
+}
 
 std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, const ScaledParts& s, LegKind kind)
 {
@@ -248,19 +261,34 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
         const Raw& r = raw[keys[k].index];
         if (r.join == Join::Single) {
             const Resistance& part = parts[r.a];
-            out.push_back(Candidate(r, part.kilohms, NearestDouble(part.ohms)));
+            out.push_back(Candidate(r, part.kilohms, NearestDouble(part.ohms), part.ohms));
             continue;
         }
+        // A series value is (ma + mb) 10^e0, below 2^41: a decimal of at most 13 digits.
+        const Decimal decimal =
+            r.join == Join::Series ? DecimalOf(static_cast<std::uint64_t>(value.num), s.e0) : Decimal{};
         const auto kilohms = RoundedSafely(Approximation(value, s.e0 - 3));
         const auto ohms = RoundedSafely(Approximation(value, s.e0));
         if (kilohms && ohms) {
-            out.push_back(Candidate(r, *kilohms, *ohms));
+            out.push_back(Candidate(r, *kilohms, *ohms, decimal));
             continue;
         }
         const mpq_class exact = Exact(PartsOf(parts, Candidate(r, 0, 0)));
-        out.push_back(Candidate(r, NearestDouble(mpq_class(exact / 1000)), NearestDouble(exact)));
+        out.push_back(Candidate(r, NearestDouble(mpq_class(exact / 1000)), NearestDouble(exact), decimal));
     }
     return out;
+}
+
+std::string DecimalText(const mpq_class& q);
+
+// A terminating rational as a Decimal, or digits 0 when it needs more than 19 digits.
+Decimal DecimalIfShort(const mpq_class& q)
+{
+    try {
+        return ParseDecimal(DecimalText(q));
+    } catch (const InputError&) {
+        return {};
+    }
 }
 
 // Any list: exact rationals throughout.
@@ -288,7 +316,13 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
         const double kilohms = NearestDouble(mpq_class(items[k].value / 1000));
         if (kilohms == 0)
             throw InputError("a leg value is out of range");
-        out.push_back(Candidate(items[k].raw, kilohms, NearestDouble(items[k].value)));
+        const Raw& r = items[k].raw;
+        Decimal decimal;
+        if (r.join == Join::Single)
+            decimal = parts[r.a].ohms;
+        else if (r.join == Join::Series)
+            decimal = DecimalIfShort(items[k].value);
+        out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
     }
     return out;
 }
@@ -380,18 +414,21 @@ std::string JoinedText(const LegParts& leg, Text text)
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view LegKindNames[] = {"single", "series", "parallel", "any"};
+
+}  // namespace
+
 LegKind ParseLegKind(std::string_view text)
 {
-    if (text == "single")
-        return LegKind::Single;
-    if (text == "series")
-        return LegKind::Series;
-    if (text == "parallel")
-        return LegKind::Parallel;
-    if (text == "any")
-        return LegKind::Any;
+    for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
+        if (text == LegKindNames[i])
+            return static_cast<LegKind>(i);
     throw InputError("'" + std::string(text) + "' is not one of single, series, parallel, any");
 }
+
+std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
 
 std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKind kind)
 {
@@ -399,7 +436,7 @@ std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKi
         std::vector<LegCandidate> out;
         out.reserve(parts.size());
         for (std::uint32_t i = 0; i < parts.size(); ++i)
-            out.push_back({parts[i].kilohms, calc::NearestDouble(parts[i].ohms), i, i, Join::Single});
+            out.push_back({parts[i].kilohms, calc::NearestDouble(parts[i].ohms), parts[i].ohms, i, i, Join::Single});
         return out;
     }
     if (const auto scaled = Scaled(parts))
@@ -519,6 +556,67 @@ std::string LegLineText(const LegParts& leg)
         return std::string(buffer, rtl::FloatToChars(buffer, leg.a.kilohms)) + "K";
     }
     return JoinedText(leg, LinePartText);
+}
+
+void SetLeg(ResistorChoice& choice, LegKind kind)
+{
+    choice.leg.kind = kind;
+    choice.leg.candidates.clear();
+    if (kind != LegKind::Single)
+        choice.leg.candidates = LegCandidates(choice.values, kind);
+}
+
+bool HasTwoPartLeg(const ResistorChoice& choice) { return choice.leg.kind != LegKind::Single; }
+
+std::size_t CandidateCount(const ResistorChoice& choice)
+{
+    return HasTwoPartLeg(choice) ? choice.leg.candidates.size() : choice.values.size();
+}
+
+LegParts CandidateParts(const ResistorChoice& choice, std::size_t index)
+{
+    if (!HasTwoPartLeg(choice))
+        return {Join::Single, choice.values[index], choice.values[index]};
+    return PartsOf(choice.values, choice.leg.candidates[index]);
+}
+
+std::string CandidatePartsText(const ResistorChoice& choice, std::size_t index)
+{
+    return PartsText(CandidateParts(choice, index));
+}
+
+namespace {
+
+// The exact decimal value of a candidate, or nothing.
+const Decimal* DecimalValue(const ResistorChoice& choice, std::size_t index)
+{
+    if (!HasTwoPartLeg(choice))
+        return &choice.values[index].ohms;
+    const Decimal& d = choice.leg.candidates[index].decimal;
+    return d.digits != 0 ? &d : nullptr;
+}
+
+}  // namespace
+
+std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index)
+{
+    if (const Decimal* d = DecimalValue(choice, index))
+        return ToText(*d);
+    return LegOhmsText(CandidateParts(choice, index));
+}
+
+std::string CandidateLineText(const ResistorChoice& choice, std::size_t index)
+{
+    return LegLineText(CandidateParts(choice, index));
+}
+
+std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j)
+{
+    const Decimal* a = DecimalValue(r1, i);
+    const Decimal* b = DecimalValue(r2, j);
+    if (a && b)
+        return SumText(*a, *b);
+    return LegSumText(CandidateParts(r1, i), CandidateParts(r2, j));
 }
 
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted)

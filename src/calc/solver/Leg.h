@@ -24,15 +24,19 @@ enum class LegKind : std::uint8_t {
 
 // "single", "series", "parallel" or "any"; InputError for anything else.
 LegKind ParseLegKind(std::string_view text);
+std::string_view LegKindName(LegKind kind);
 
 // How one leg value joins its parts.
 enum class Join : std::uint8_t { Single, Series, Parallel };
 
 // One leg value made of parts of the leg's list: indices a <= b into it (b == a for a
-// single part), and the doubles nearest its exact value in kilohms and in ohms.
+// single part), the doubles nearest its exact value in kilohms and in ohms, and the
+// exact value when it is a decimal of at most 19 digits (digits 0 otherwise; always for
+// one part and for a series leg of parts that are not far apart).
 struct LegCandidate {
     double kilohms;
     double ohms;
+    Decimal decimal;
     std::uint32_t a;
     std::uint32_t b;
     Join join;
@@ -92,5 +96,25 @@ std::string LegLineText(const LegParts& leg);
 
 // The series values next to a leg's exact value, as FindNearest for one resistance.
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted);
+
+// ---- A resistor's candidates, what a pair's r1 or r2 indexes: the values of a single
+// leg, else the leg's candidates (calc/solver/Solver.h). ----
+struct ResistorChoice;
+
+// Makes the resistor a leg of `kind` of its values: its candidates are LegCandidates.
+void SetLeg(ResistorChoice& choice, LegKind kind);
+
+// Whether the resistor's candidates may have two parts.
+bool HasTwoPartLeg(const ResistorChoice& choice);
+
+std::size_t CandidateCount(const ResistorChoice& choice);
+LegParts CandidateParts(const ResistorChoice& choice, std::size_t index);
+
+// Texts of candidate `index` as above: PartsText, LegOhmsText, LegLineText; and the
+// two resistors' sum, LegSumText. Exact decimals go through Decimal's own texts.
+std::string CandidatePartsText(const ResistorChoice& choice, std::size_t index);
+std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index);
+std::string CandidateLineText(const ResistorChoice& choice, std::size_t index);
+std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j);
 
 }  // namespace calc

@@ -541,26 +541,6 @@ std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit
     return std::move(best).Sorted();
 }
 
-void SetLeg(ResistorChoice& choice, LegKind kind)
-{
-    choice.leg.kind = kind;
-    choice.leg.candidates.clear();
-    if (kind != LegKind::Single)
-        choice.leg.candidates = LegCandidates(choice.values, kind);
-}
-
-std::size_t CandidateCount(const ResistorChoice& choice)
-{
-    return choice.leg.kind == LegKind::Single ? choice.values.size() : choice.leg.candidates.size();
-}
-
-LegParts CandidateParts(const ResistorChoice& choice, std::size_t index)
-{
-    if (choice.leg.kind == LegKind::Single)
-        return {Join::Single, choice.values[index], choice.values[index]};
-    return PartsOf(choice.values, choice.leg.candidates[index]);
-}
-
 Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b)
 {
     const Extended driftA = DriftFraction(spreads, a.tcrPpm);

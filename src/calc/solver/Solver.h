@@ -40,13 +40,6 @@ struct ResistorChoice {
     Leg leg{};          // set with SetLeg once the values are in
 };
 
-// Makes the resistor a leg of `kind` of its values: its candidates are LegCandidates.
-void SetLeg(ResistorChoice& choice, LegKind kind);
-
-// What a pair's r1 or r2 indexes: the values of a single leg, else the leg's candidates.
-std::size_t CandidateCount(const ResistorChoice& choice);
-LegParts CandidateParts(const ResistorChoice& choice, std::size_t index);
-
 struct Query {
     ResistorChoice r1;
     ResistorChoice r2;
