@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "calc/solver/Solver.h"
 
 namespace {
@@ -84,36 +84,9 @@ void BM_InOrderAnyLegs(benchmark::State& state)
 {
     calc::Query q = LegQuery(calc::LegKind::Any);
     q.window = calc::PercentRange(3.3, calc::ParseDecimal("3"));
-    std::size_t count = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        count = calc::SolveInOrder(q, [&](const calc::Pair& p) { sum += p.vout; });
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["records"] = static_cast<double>(count);
-    state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    dividra_bench::TimeInOrderStream(state, q);
 }
 BENCHMARK(BM_InOrderAnyLegs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medianMs[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& name) const
-    {
-        const auto it = m_medianMs.find(name);
-        return it == m_medianMs.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_medianMs;
-};
 
 long PeakKilobytes()
 {
@@ -127,7 +100,7 @@ long PeakKilobytes()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    dividra_bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double build = reporter.Median("BM_BuildAnyLeg");
     const double sortFloor = reporter.Median("BM_SortDoublesFloor");

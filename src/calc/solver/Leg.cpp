@@ -38,7 +38,9 @@ mpq_class Exact(const Decimal& value)
     return value.negative ? mpq_class(-q) : q;
 }
 
-mpq_class Joined(Join join, const mpq_class& a, const mpq_class& b)
+// The leg's value from its parts' values, in any arithmetic.
+template <class Number>
+Number Joined(Join join, const Number& a, const Number& b)
 {
     switch (join) {
     case Join::Single:
@@ -333,17 +335,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
 // doubles rounds once more, in extended).
 long double Rough(const LegParts& leg)
 {
-    const long double a = calc::NearestDouble(leg.a.ohms);
-    const long double b = calc::NearestDouble(leg.b.ohms);
-    switch (leg.join) {
-    case Join::Single:
-        return a;
-    case Join::Series:
-        return a + b;
-    case Join::Parallel:
-        return a * b / (a + b);
-    }
-    return a;
+    return Joined<long double>(leg.join, calc::NearestDouble(leg.a.ohms), calc::NearestDouble(leg.b.ohms));
 }
 
 std::optional<std::strong_ordering> RoughOrder(long double x, long double y)
