@@ -83,7 +83,7 @@ BENCHMARK(BM_RankedSingleLegs)->Unit(benchmark::kMillisecond)->Repetitions(9)->R
 void BM_InOrderAnyLegs(benchmark::State& state)
 {
     calc::Query q = LegQuery(calc::LegKind::Any);
-    q.window = calc::PercentRange(3.3, calc::ParseDecimal("3"));
+    q.wanted = calc::PercentRange(3.3, calc::ParseDecimal("3"));
     dividra_bench::TimeInOrderStream(state, q);
 }
 BENCHMARK(BM_InOrderAnyLegs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

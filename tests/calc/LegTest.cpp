@@ -246,7 +246,7 @@ calc::Query LegQuery(LegKind kind1, LegKind kind2, bool corners)
     q.vref = 1.25;
     q.vrefRange = {1.2, 1.3};
     q.vout = 3.3;
-    q.window = calc::Range{2.9, 3.7};
+    q.wanted = calc::Range{2.9, 3.7};
     if (corners) {
         q.ifb = {-20e-9, 100e-9};
         q.temperature = calc::Range{-40, 125};
@@ -293,8 +293,8 @@ TEST(LegSearch, InOrderIsEveryCandidatePairThatFits)
             for (std::uint32_t j = 0; j < calc::CandidateCount(q.r2); ++j) {
                 const calc::Output out = calc::ComputeForward(q, calc::CandidateParts(q.r1, i), calc::CandidateParts(q.r2, j));
                 const double hair = 1e-12;
-                const bool inside = out.voutMin >= q.window->min && out.voutMax <= q.window->max;
-                const bool near = std::fabs(out.voutMin - q.window->min) < hair || std::fabs(out.voutMax - q.window->max) < hair;
+                const bool inside = out.voutMin >= q.wanted->min && out.voutMax <= q.wanted->max;
+                const bool near = std::fabs(out.voutMin - q.wanted->min) < hair || std::fabs(out.voutMax - q.wanted->max) < hair;
                 if (near)
                     doubtful.emplace_back(i, j);
                 else if (inside)
@@ -314,7 +314,7 @@ TEST(LegSearch, TotalLimitsAndRankingAreExact)
     q.r2.values = calc::SeriesValues("E12", {R("100"), R("10k")});
     calc::SetLeg(q.r2, LegKind::Any);
     q.vout = 3;
-    q.window = calc::Range{0, 1e6};
+    q.wanted = calc::Range{0, 1e6};
     q.total = std::make_pair(calc::ParseDecimal("1000"), calc::ParseDecimal("2000"));
     const std::vector<calc::Pair> pairs = InOrder(q);
     ASSERT_GT(pairs.size(), 50u);

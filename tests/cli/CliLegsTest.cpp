@@ -37,7 +37,7 @@ calc::Query LegsQuery()
     q.vref = 0.8;
     q.vrefRange = {0.8, 0.8};
     q.vout = 3.3;
-    q.window = calc::PercentRange(3.3, calc::ParseDecimal("3"));
+    q.wanted = calc::PercentRange(3.3, calc::ParseDecimal("3"));
     return q;
 }
 

@@ -572,6 +572,27 @@ LegParts CandidateParts(const ResistorChoice& choice, std::size_t index)
     return PartsOf(choice.values, choice.leg.candidates[index]);
 }
 
+double CandidateOhms(const ResistorChoice& choice, std::size_t index)
+{
+    return HasTwoPartLeg(choice) ? choice.leg.candidates[index].ohms : calc::NearestDouble(choice.values[index].ohms);
+}
+
+std::strong_ordering CompareCandidateSum(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2,
+                                         std::size_t j, const Decimal& limit)
+{
+    if (!HasTwoPartLeg(r1) && !HasTwoPartLeg(r2))
+        return CompareSum(r1.values[i].ohms, r2.values[j].ohms, limit);
+    return CompareLegSum(CandidateParts(r1, i), CandidateParts(r2, j), limit);
+}
+
+std::strong_ordering CompareCandidateSums(const ResistorChoice& r1, std::size_t i, std::size_t k,
+                                          const ResistorChoice& r2, std::size_t j, std::size_t l)
+{
+    if (!HasTwoPartLeg(r1) && !HasTwoPartLeg(r2))
+        return CompareSums(r1.values[i].ohms, r2.values[j].ohms, r1.values[k].ohms, r2.values[l].ohms);
+    return CompareLegSums(CandidateParts(r1, i), CandidateParts(r2, j), CandidateParts(r1, k), CandidateParts(r2, l));
+}
+
 std::string CandidatePartsText(const ResistorChoice& choice, std::size_t index)
 {
     return PartsText(CandidateParts(choice, index));

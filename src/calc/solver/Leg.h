@@ -109,6 +109,14 @@ bool HasTwoPartLeg(const ResistorChoice& choice);
 
 std::size_t CandidateCount(const ResistorChoice& choice);
 LegParts CandidateParts(const ResistorChoice& choice, std::size_t index);
+// The double nearest the candidate's exact value in ohms.
+double CandidateOhms(const ResistorChoice& choice, std::size_t index);
+
+// Exactly: R1 candidate i + R2 candidate j against a limit, and against R1 k + R2 l.
+std::strong_ordering CompareCandidateSum(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2,
+                                         std::size_t j, const Decimal& limit);
+std::strong_ordering CompareCandidateSums(const ResistorChoice& r1, std::size_t i, std::size_t k,
+                                          const ResistorChoice& r2, std::size_t j, std::size_t l);
 
 // Texts of candidate `index` as above: PartsText, LegOhmsText, LegLineText; and the
 // two resistors' sum, LegSumText. Exact decimals go through Decimal's own texts.
