@@ -1,6 +1,7 @@
 // The application object and its error box.
 #include "vcl/Application.h"
 
+#include "vcl/Display.h"
 #include "vcl/Font.h"
 #include "vcl/Resources.h"
 #include "vcl/Signals.h"
@@ -32,6 +33,7 @@ int& BeforeConstruction(int& argc)
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     ReturnLargeBlocksWhenFreed();
     EndIfQtCannotStartItsThreads();
+    WatchPlatformStart();
     return argc;
 }
 } // namespace
@@ -39,6 +41,7 @@ int& BeforeConstruction(int& argc)
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeConstruction(argc), argv)
 {
+    EndPlatformStartWatch();
     Application = this;
     // The X11 window class (the launcher entry's StartupWMClass) and the Wayland
     // application id, by which a desktop finds the launcher entry
