@@ -55,7 +55,7 @@ int RunSearch(const SearchTexts& texts)
     const std::size_t count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
     out.Flush();
     if (count == 0) {
-        Reason(search.query.window ? "no resistor pair fits: widen the output range or choose tighter tolerances"
+        Reason(search.query.wanted ? "no resistor pair fits: widen the output range or choose tighter tolerances"
                                    : "no resistor pair fits the limits on total resistance and current");
         return ExitNothingFits;
     }

@@ -55,7 +55,7 @@ Percent ReadPercent(std::string_view option, std::string_view text);
 // A temperature coefficient in ppm/K, 0 or above.
 double ReadTcr(std::string_view option, std::string_view text);
 
-// A positive whole number ("10"), no sign, no point, no exponent.
-std::size_t ReadCount(std::string_view option, std::string_view text);
+// A limit on a count: a whole number ("10"; no sign, no point, no exponent), or 0 or "all" for none (0).
+std::size_t ReadLimit(std::string_view option, std::string_view text);
 
 }  // namespace cli

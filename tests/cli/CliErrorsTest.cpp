@@ -85,10 +85,11 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--values", "no-such-stock.txt"}),
          "--values: cannot read 'no-such-stock.txt': No such file or directory"},
         {Search({"--sort", "best"}), "--sort: 'best' is not one of order, error, span, total"},
-        {Search({"--limit", "0"}), "--limit: '0' is not a positive whole number"},
-        {Search({"--limit", "2.5"}), "--limit: '2.5' is not a positive whole number"},
-        {Search({"--limit=-3"}), "--limit: '-3' is not a positive whole number"},
-        {Search({"--limit", "1e3"}), "--limit: '1e3' is not a positive whole number"},
+        {Search({"--limit", "none"}), "--limit: 'none' is not a whole number or all"},
+        {Search({"--limit", "2.5"}), "--limit: '2.5' is not a whole number or all"},
+        {Search({"--limit=-3"}), "--limit: '-3' is not a whole number or all"},
+        {Search({"--limit", "1e3"}), "--limit: '1e3' is not a whole number or all"},
+        {Search({"--limit", "ALL"}), "--limit: 'ALL' is not a whole number or all"},
         {Search({"--format", "xml"}), "--format: 'xml' is not one of lines, csv, json"},
     };
     for (const BadInput& c : cases)
