@@ -535,6 +535,30 @@ TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
     EXPECT_GT(wide, 10u);
 }
 
+// Windows set to the very band ends of pairs, so that ends lie exactly on a bound, where the
+// search's quick test of an end must give way to the band as the record holds it.
+TEST(BandFit, PairsWhoseBandEndsOnABoundFit)
+{
+    RandomQueries random(63);
+    std::size_t onBound = 0;
+    for (int round = 0; round < 200; ++round) {
+        Query q = random.Next();
+        q.total.reset();
+        q.current.reset();
+        q.fit = calc::FitTest::Rss;
+        const std::vector<Pair> all = AllWithBands(q);
+        const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        q.window = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        for (const Pair& p : expected)
+            onBound += p.band.min == q.window->min || p.band.max == q.window->max;
+        ExpectSame(q, expected, Solved(q));
+    }
+    EXPECT_GT(onBound, 100u);
+}
+
 // Queries where the runs do not hold: tolerances of 80%, where the band's low end falls again as
 // R1 / R2 rises, so that the fitting R2 of one R1 are no longer a prefix of the low test; and an
 // Ifb of -1 uA out of the feedback pin against R2 up to 10 MOhm, where the output falls as R1

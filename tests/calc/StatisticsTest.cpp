@@ -37,9 +37,10 @@ TEST(Philox, KnownAnswers)
 
 TEST(Philox, OpenUnitNeverReachesEitherEnd)
 {
-    EXPECT_EQ(calc::OpenUnit(0, 0), 0x1p-54);
-    EXPECT_EQ(calc::OpenUnit(0xffffffff, 0xffffffff), 1 - 0x1p-54);
-    EXPECT_EQ(calc::OpenUnit(0x80000000, 0), 0.5 + 0x1p-54);
+    EXPECT_EQ(calc::OpenUnit(0, 0), 0x1p-53);
+    EXPECT_EQ(calc::OpenUnit(0xffffffff, 0xffffffff), 1 - 0x1p-53);
+    EXPECT_LT(calc::OpenUnit(0xffffffff, 0xffffffff), 1.0);
+    EXPECT_EQ(calc::OpenUnit(0x80000000, 0), 0.5 + 0x1p-53);
 }
 
 long double Phi(long double z) { return std::erfc(-z / std::sqrt(2.0L)) / 2; }
@@ -48,23 +49,21 @@ long double Phi(long double z) { return std::erfc(-z / std::sqrt(2.0L)) / 2; }
 // logarithm beneath the tails against the library's.
 TEST(InverseNormal, InvertsTheNormalDistribution)
 {
-    std::vector<long double> ps = {0x1p-54, 1e-15, 1e-9, 1e-6, 1e-3, 0.02, 0.075, 0.0751, 0.3, 0.5, 0.6, 0.924, 0.93};
-    for (long double p : std::vector<long double>(ps))
+    std::vector<double> ps = {0x1p-53, 1e-15, 1e-9, 1e-6, 1e-3, 0.02, 0.075, 0.0751, 0.3, 0.5, 0.6, 0.924, 0.93};
+    for (double p : std::vector<double>(ps))
         ps.push_back(1 - p);
-    for (long double p : ps) {
+    for (double p : ps) {
         const long double z = calc::InverseNormal(p);
         const long double back = p < 0.5 ? Phi(z) : 1 - Phi(-z);
         // The quantile's own error is about 1e-16; erfc adds a few units of its last place.
-        EXPECT_NEAR(static_cast<double>(back / p), 1.0, 1e-13) << "p " << static_cast<double>(p);
+        EXPECT_NEAR(static_cast<double>(back / p), 1.0, 1e-13) << "p " << p;
     }
-    EXPECT_EQ(calc::InverseNormal(0.5L), 0.0L);
-    EXPECT_NEAR(static_cast<double>(calc::InverseNormal(0.975L)), 1.959963984540054, 1e-15);
+    EXPECT_EQ(calc::InverseNormal(0.5), 0.0);
+    EXPECT_NEAR(calc::InverseNormal(0.975), 1.959963984540054, 1e-15);
 
-    for (long double x : {1e-300L, 2.2e-16L, 1e-3L, 0.07L, 0.5L, 0.7071L, 1.0L, 1.4142L, 3.0L, 1e10L}) {
-        const long double expected = std::log(x);
-        EXPECT_NEAR(static_cast<double>(calc::Logarithm(x)), static_cast<double>(expected),
-                    1e-18 * std::max(1.0, std::fabs(static_cast<double>(expected))))
-            << static_cast<double>(x);
+    for (double x : {1e-300, 2.2e-16, 1e-3, 0.07, 0.5, 0.7071, 1.0, 1.4142, 3.0, 1e10}) {
+        const double expected = std::log(x);
+        EXPECT_NEAR(calc::Logarithm(x), expected, 4e-16 * std::max(1.0, std::fabs(expected))) << x;
     }
 }
 
