@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "calc/solver/InputError.h"
 #include "rtl/Extended.h"
@@ -31,7 +32,10 @@ Factors PercentFactors(const Decimal& percent)
 Range PercentRange(double nominal, const Decimal& percent)
 {
     const Factors f = PercentFactors(percent);
-    return {Store(Mul(nominal, f.lower)), Store(Mul(nominal, f.upper))};
+    const double lower = Store(Mul(nominal, f.lower));
+    const double upper = Store(Mul(nominal, f.upper));
+    // Below 0 the upper factor gives the lower end.
+    return nominal < 0 ? Range{upper, lower} : Range{lower, upper};
 }
 
 namespace {
@@ -129,9 +133,10 @@ public:
         if (!m_ratioTest && !(q.vrefRange.min > 0))
             throw InputError("the reference must be above 0");
         if (q.window && m_ratioTest) {
-            // kmax first, as the window forms them.
-            m_kmax = Store(Sub(Div(q.window->max, q.vrefRange.max), 1));
-            m_kmin = Store(Sub(Div(q.window->min, q.vrefRange.min), 1));
+            // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
+            constexpr double open = std::numeric_limits<double>::infinity();
+            m_kmax = std::isinf(q.window->max) ? open : Store(Sub(Div(q.window->max, q.vrefRange.max), 1));
+            m_kmin = std::isinf(q.window->min) ? -open : Store(Sub(Div(q.window->min, q.vrefRange.min), 1));
         }
         Prepare(q.r1, m_r1);
         Prepare(q.r2, m_r2);

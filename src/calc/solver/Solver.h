@@ -27,7 +27,8 @@ struct Range {
     double max;
 };
 
-// nominal * f- and nominal * f+ for a +-percent spread, each rounded to double.
+// nominal * f- and nominal * f+ for a +-percent spread, each rounded to double, the lower first
+// (for a nominal below 0, nominal * f+).
 Range PercentRange(double nominal, const Decimal& percent);
 
 // One resistor's choices.
@@ -45,9 +46,9 @@ struct Query {
     Range ifb{0, 0};            // amperes into the feedback pin; the midpoint is the typical value
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
-    std::optional<Range> window;       // the wanted output range; none: every pair is a candidate
+    std::optional<Range> window;       // the wanted output range, an end infinite when open; none: every pair is a candidate
     std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact
-    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes
+    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes; an end may be infinite
 };
 
 // One fitting pair.
