@@ -3,12 +3,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/Commands.h"
+#include "cli/OptionText.h"
 #include "dividra/Version.h"
+#include "output/OutputBuffer.h"
 
 namespace cli {
 
@@ -16,23 +20,36 @@ namespace {
 
 constexpr const char* ProgramExamples = R"(Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E96 --tol 1 --format csv
+  dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E96 --tol 0.5 --format csv
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli nearest 4k8 --series E24
   dividra-cli series E12 --range 1k..10k
+  dividra-cli help search
 
-Exit status: 0 results printed, 1 a valid query that no pair fits, 2 a usage or input error.
-Write a negative number with '=': --temp=-40..85, --ifb=-50e-9.)";
+Write a negative number with '=': --temp=-40..85, --ifb=-50n. Volts and amperes take the
+suffixes p n u m k M G (10u, 50n, 3m3 = 3.3 mV); resistances R k M (470R, 4k7, 1M5).
+When an option is given twice, the last one counts.
 
-constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included.
+Exit status:
+  0  results printed;
+  1  a valid query that no pair fits (the reason on stderr; CSV still writes its
+     header, JSON its document with count 0);
+  2  a usage or input error, or output that cannot be written (one line on stderr
+     naming the option and the text, nothing on stdout).)";
+
+constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included;
+--window, --total and --current may leave one end open (3.2.., ..1M).
 With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
 With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10.
+A stock file for --values holds one resistance a line (blanks around it and '#' comments
+allowed, a UTF-8 byte order mark too), at most 16 MiB; '-' reads it from standard input.
 
 Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
-  dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 stock.txt --tol2 5
-  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20e-9..100e-9 --tcr 100 --temp=-40..125 --format json)";
+  dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 1k,2k2,4k7,10k --tol2 5
+  dividra-cli search --vout 3.3 --window 3.2.. --vref 0.6 --series E96 --tol 1 --current ..100u --sort error --limit 3
+  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20n..100n --tcr 50 --temp=-40..125 --series E96 --tol 0.5 --format json)";
 
 constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 in kilohms, Vout and its worst case.
 
@@ -42,9 +59,9 @@ Examples:
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
-  dividra-cli nearest 12345 --series E96 --format csv)";
+  dividra-cli nearest 12345 --series e96 --format csv)";
 
-constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24; without --range the window's 1k..99.9k.
+constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24, in any case; without --range the window's 1k..99.9k.
 
 Examples:
   dividra-cli series E12 --range 1k..10k
@@ -55,7 +72,8 @@ CLI::Option* AddText(CLI::App& app, const std::string& name, Text& target, const
                      const std::string& help)
 {
     return app.add_option_function<std::string>(name, [&target](const std::string& value) { target = value; }, help)
-        ->type_name(type);
+        ->type_name(type)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& suffix, const std::string& whose,
@@ -66,7 +84,8 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
                                       "resistor series" + whose + ": E3 E6 E12 E24 E48 E96 E192 E96+E24"
                                           + (suffix.empty() ? " (default E24)" : ""));
         CLI::Option* values = AddText(app, "--values" + suffix, texts.values, "FILE|LIST",
-                                      "own values" + whose + ": a file of one value a line (# comments) or a list 4k7,10k");
+                                      "own values" + whose + ": a list 4k7,10k, or a file of one value a line (# comments, "
+                                      "at most 16 MiB; - for standard input)");
         series->excludes(values);
         AddText(app, "--range" + suffix, texts.range, "LOW..HIGH",
                 "values" + whose + " in this range (a series' default 1k..99.9k)");
@@ -78,12 +97,12 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
 
 void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
 {
-    AddText(app, "--vref", texts.vref, "V", "the reference (feedback) voltage, above 0")->required();
+    AddText(app, "--vref", texts.vref, "V", "the reference (feedback) voltage, above 0 (required)");
     CLI::Option* range = AddText(app, "--vref-range", texts.vrefRange, "MIN..MAX", "the reference's lowest and highest value");
     CLI::Option* tol = AddText(app, "--vref-tol", texts.vrefTol, "P", "the reference's spread in +-percent");
     range->excludes(tol);
     AddText(app, "--ifb", texts.ifb, "A|MIN..MAX",
-            "feedback pin current in amperes, positive into the pin; a range's midpoint is typical");
+            "feedback pin current in amperes (50n, 1u), positive into the pin; a range's midpoint is typical");
     AddText(app, "--temp", texts.temp, "MIN..MAX", "temperature range in degrees Celsius, for --tcr");
     AddResistorOptions(app, texts.shared, "", "", withValues);
     AddResistorOptions(app, texts.r1, "1", " of R1 (wins over the shared option)", withValues);
@@ -113,7 +132,8 @@ public:
         return out;
     }
 
-    // A blank line after each example, so that the manual page keeps one command a paragraph.
+    // A blank line after each example, so that the manual page keeps one command a paragraph,
+    // and the exit status a section.
     std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
     {
         std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
@@ -126,6 +146,11 @@ public:
             end = end == std::string::npos ? help.size() : end + 1;
             const std::string line = help.substr(start, end - start);
             start = end;
+            // help2man makes a section of its own from a line "*Name*", and only a subsection from "Name:".
+            if (line == "Exit status:\n") {
+                out += "*Exit status*\n";
+                continue;
+            }
             out += line;
             if (line.find_first_not_of(' ') != std::string::npos
                 && line.compare(line.find_first_not_of(' '), 12, "dividra-cli ") == 0 && line.back() != ':')
@@ -137,21 +162,115 @@ public:
 
 void AddFormat(CLI::App& app, std::string& format, const std::string& help)
 {
-    app.add_option("--format", format, help)->type_name("lines|csv|json");
+    app.add_option("--format", format, help)
+        ->type_name("lines|csv|json")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
-// The program's own options are flags without values, so its first word that is not an
-// option names the subcommand: that word when it names none.
-const char* UnknownSubcommand(const CLI::App& app, int argc, const char* const* argv)
+// Help and version go to standard output like any result: a failed write is exit 2.
+int Print(const std::string& text)
+{
+    output::OutputBuffer out;
+    out.Append(text);
+    out.Flush();
+    return ExitResults;
+}
+
+// "dividra-cli" or "dividra-cli search": the command whose help tells more.
+std::string CommandName(const CLI::App* sub)
+{
+    return sub ? "dividra-cli " + sub->get_name() : std::string("dividra-cli");
+}
+
+std::string SeeHelp(const CLI::App* sub)
+{
+    return " (see " + CommandName(sub) + " --help)";
+}
+
+std::string SubcommandNames(const CLI::App& app)
+{
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    return names;
+}
+
+// The position of an option's first word on the command line, for naming options in the order given.
+int Position(const CLI::Option& option, int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word.empty() || word[0] == '-')
-            continue;
-        const auto subcommands = app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == word; });
-        return subcommands.empty() ? argv[i] : nullptr;
+        const std::string_view word = argv[i];
+        for (const std::string& name : option.get_lnames())
+            if (word == "--" + name || word.starts_with("--" + name + "="))
+                return i;
     }
-    return nullptr;
+    return argc;
+}
+
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + Quoted(word);
+    return text;
+}
+
+// CLI11's refusal in the program's own words: what is wrong, naming the options and texts in
+// the order given, and where to read more.
+std::string Explain(const CLI::ParseError& error, const CLI::App& app, const CLI::App* sub, int argc,
+                    const char* const* argv)
+{
+    const std::string see = SeeHelp(sub);
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        // Words before the subcommand are the program's own.
+        if (sub && sub->remaining().empty())
+            sub = nullptr;
+        const std::string see = SeeHelp(sub);
+        const std::vector<std::string> extras = sub ? sub->remaining() : app.remaining();
+        std::vector<std::string> options, words;
+        for (const std::string& extra : extras)
+            (extra.size() > 1 && extra[0] == '-' ? options : words).push_back(extra);
+        if (!sub && extras.front().size() > 1 && extras.front()[0] == '-')
+            return Quoted(extras.front()) + " is not an option of dividra-cli: the subcommand comes first" + see;
+        if (!sub)
+            return Quoted(extras.front()) + " is not a subcommand: " + SubcommandNames(app) + see;
+        std::string message;
+        if (!options.empty())
+            message = (options.size() > 1 ? "unknown options " : "unknown option ") + Joined(options);
+        if (!words.empty())
+            message += (message.empty() ? "" : "; ") + std::string(words.size() > 1 ? "unexpected words " : "unexpected word ")
+                       + Joined(words);
+        return sub->get_name() + ": " + message + see;
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && sub) {
+        for (const CLI::Option* option : sub->get_options())
+            if (option->get_required() && option->count() == 0)
+                return option->get_name() + " is required: " + option->get_description() + see;
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error))
+        return "a subcommand is required: " + SubcommandNames(app) + see;
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) && sub) {
+        for (const CLI::Option* option : sub->get_options()) {
+            if (option->count() == 0)
+                continue;
+            for (const CLI::Option* other : option->get_excludes()) {
+                if (other->count() == 0)
+                    continue;
+                const bool inOrder = Position(*option, argc, argv) < Position(*other, argc, argv);
+                const CLI::Option* first = inOrder ? option : other;
+                const CLI::Option* second = inOrder ? other : option;
+                return first->get_name() + " and " + second->get_name() + " exclude each other: give one" + see;
+            }
+        }
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        // "--vout: 1 required V missing": an option at the end of the line without its value.
+        const std::string what = error.what();
+        const std::size_t colon = what.find(':');
+        if (colon != std::string::npos && what.find("missing") != std::string::npos)
+            return what.substr(0, colon) + ": the value is missing" + see;
+    }
+    return (sub ? sub->get_name() + ": " : std::string()) + error.what() + see;
 }
 
 }  // namespace
@@ -163,19 +282,21 @@ int RunCommandLine(int argc, const char* const* argv)
     app.formatter(std::make_shared<AllHelpFormatter>());
     app.set_version_flag("--version", std::string("dividra-cli ") + DIVIDRA_VERSION, "print the version and exit");
     app.set_help_all_flag("--help-all", "print the help of every subcommand and exit");
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
     app.footer(ProgramExamples);
 
     SearchTexts search;
     CLI::App* searchCommand =
         app.add_subcommand("search", "every resistor pair whose worst-case output stays in a wanted range");
-    AddText(*searchCommand, "--vout", search.vout, "V", "the wanted output voltage")->required();
-    CLI::Option* window = AddText(*searchCommand, "--window", search.window, "MIN..MAX", "the wanted output range");
+    AddText(*searchCommand, "--vout", search.vout, "V", "the wanted output voltage (required)");
+    CLI::Option* window = AddText(*searchCommand, "--window", search.window, "MIN..MAX", "the wanted output range; MIN.. or ..MAX leaves an end open");
     CLI::Option* voutTol = AddText(*searchCommand, "--vout-tol", search.voutTol, "P", "the wanted output range in +-percent");
     window->excludes(voutTol);
     AddSpreadOptions(*searchCommand, search.spreads, true);
-    AddText(*searchCommand, "--total", search.total, "MIN..MAX", "R1 + R2 in ohms");
-    AddText(*searchCommand, "--current", search.current, "MIN..MAX", "divider current at the nominal output, amperes");
+    AddText(*searchCommand, "--total", search.total, "MIN..MAX", "R1 + R2 in ohms; MIN.. or ..MAX leaves an end open");
+    AddText(*searchCommand, "--current", search.current, "MIN..MAX",
+            "the divider current Vout / (R1 + R2) at the nominal output, in amperes (100u, 1m); MIN.. or ..MAX leaves an "
+            "end open");
     AddText(*searchCommand, "--sort", search.sort, "order|error|span|total",
             "ascending by the window's order, |Vout error|, worst-case span or R1 + R2");
     AddText(*searchCommand, "--limit", search.limit, "N", "print the first N pairs only");
@@ -184,8 +305,8 @@ int RunCommandLine(int argc, const char* const* argv)
 
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
-    AddText(*forwardCommand, "--r1", forward.r1, "OHM", "the resistor from the output to the feedback pin")->required();
-    AddText(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground")->required();
+    AddText(*forwardCommand, "--r1", forward.r1, "OHM", "the resistor from the output to the feedback pin (required)");
+    AddText(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground (required)");
     AddSpreadOptions(*forwardCommand, forward.spreads, false);
     AddFormat(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
     forwardCommand->footer(ForwardExamples);
@@ -204,19 +325,39 @@ int RunCommandLine(int argc, const char* const* argv)
     AddText(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
     seriesCommand->footer(SeriesExamples);
 
+    std::string helpName;
+    CLI::App* helpCommand = app.add_subcommand("help", "the help of a subcommand, or of the program");
+    helpCommand->add_option("SUBCOMMAND", helpName, "the subcommand")->type_name("NAME");
+    helpCommand->footer("Examples:\n  dividra-cli help search");
+
+    const auto chosen = [&]() -> const CLI::App* {
+        const std::vector<const CLI::App*> parsed = std::as_const(app).get_subcommands([](const CLI::App* sub) {
+            return sub->parsed();
+        });
+        return parsed.empty() ? nullptr : parsed.front();
+    };
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return Print(app.help());
+    } catch (const CLI::CallForAllHelp&) {
+        return Print(app.help("", CLI::AppFormatMode::All));
+    } catch (const CLI::CallForVersion& version) {
+        return Print(std::string(version.what()) + "\n");
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0)
-            return app.exit(error);  // help or version, on stdout
-        if (const char* word = UnknownSubcommand(app, argc, argv)) {
-            std::fprintf(stderr, "dividra-cli: '%s' is not a subcommand (see dividra-cli --help)\n", word);
-            return ExitUsage;
-        }
-        std::fprintf(stderr, "dividra-cli: %s (see dividra-cli --help)\n", error.what());
-        return ExitUsage;
+        throw UsageError(Explain(error, app, chosen(), argc, argv));
     }
+    if (!chosen())
+        throw UsageError("a subcommand is required: " + SubcommandNames(app) + SeeHelp(nullptr));
 
+    if (helpCommand->parsed()) {
+        if (helpName.empty())
+            return Print(app.get_formatter()->make_help(&app, "dividra-cli", CLI::AppFormatMode::Normal));
+        for (const CLI::App* sub : std::as_const(app).get_subcommands([](const CLI::App*) { return true; }))
+            if (sub->get_name() == helpName)
+                return Print(sub->get_formatter()->make_help(sub, "dividra-cli " + helpName, CLI::AppFormatMode::Normal));
+        throw UsageError("help: " + Quoted(helpName) + " is not a subcommand: " + SubcommandNames(app) + SeeHelp(nullptr));
+    }
     if (searchCommand->parsed())
         return RunSearch(search);
     if (forwardCommand->parsed())

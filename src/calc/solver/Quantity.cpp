@@ -78,9 +78,13 @@ Decimal ParseQuantity(std::string_view text)
         body.remove_prefix(1);
     if (Signed(body))
         NotANumber(text);
-    if (std::optional<Decimal> suffixed = ParseSuffixed(body, SiPower)) {
-        suffixed->negative = negative && suffixed->digits != 0;
-        return *suffixed;
+    try {
+        if (std::optional<Decimal> suffixed = ParseSuffixed(body, SiPower)) {
+            suffixed->negative = negative && suffixed->digits != 0;
+            return *suffixed;
+        }
+    } catch (const InputError&) {
+        NotANumber(text);  // as written, the micro sign too
     }
     return ParseDecimal(text);
 }

@@ -207,7 +207,7 @@ std::vector<Resistance> ParseStockText(std::string_view text)
             try {
                 values.push_back(ParseResistanceValue(line));
             } catch (const InputError& e) {
-                throw InputError("line " + std::to_string(lineNumber) + ": " + e.what());
+                throw InputError("line " + std::to_string(lineNumber) + ": " + e.Message());
             }
         }
         if (text.empty())

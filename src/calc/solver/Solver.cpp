@@ -183,7 +183,8 @@ public:
             const Decimal& high = m_query.total->second;
             const auto& r2 = m_query.r2.values;
             first = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, low) < 0; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
+            if (!m_query.totalOpenAbove)
+                last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
         }
         last = std::max(first, last);
         if (m_query.current && first < last && NominalOutput(i, last - 1) >= 0) {

@@ -47,7 +47,8 @@ struct Query {
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
     std::optional<Range> window;       // the wanted output range, an end infinite when open; none: every pair is a candidate
-    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact
+    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact (0 below: open)
+    bool totalOpenAbove = false;                       // the total's upper end is open: its second is not used
     std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes; an end may be infinite
 };
 
