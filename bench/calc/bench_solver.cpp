@@ -22,7 +22,7 @@ const calc::Query& WideQuery()
         q.vref = 0.8;
         q.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
         q.vout = 3.3;
-        q.window = calc::PercentRange(3.3, calc::ParseDecimal("2"));
+        q.wanted = calc::PercentRange(3.3, calc::ParseDecimal("2"));
         return q;
     }();
     return query;
@@ -44,8 +44,8 @@ void BM_CountBruteForce(benchmark::State& state)
     using Ext = long double;
     std::size_t count = 0;
     for (auto _ : state) {
-        const double kmax = double(Ext(q.window->max) / q.vrefRange.max - 1);
-        const double kmin = double(Ext(q.window->min) / q.vrefRange.min - 1);
+        const double kmax = double(Ext(q.wanted->max) / q.vrefRange.max - 1);
+        const double kmin = double(Ext(q.wanted->min) / q.vrefRange.min - 1);
         std::vector<double> low, high;
         for (const calc::Resistance& r : q.r1.values) {
             low.push_back(double(Ext(r.kilohms) * q.r1.tolerance.lower));
@@ -61,11 +61,11 @@ void BM_CountBruteForce(benchmark::State& state)
 }
 BENCHMARK(BM_CountBruteForce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Ranked by nominal error with no wanted window: the best 10 of all 1.33 million pairs.
+// Ranked by nominal error with no wanted range: the best 10 of all 1.33 million pairs.
 void BM_SolveRankedByError(benchmark::State& state)
 {
     calc::Query q = WideQuery();
-    q.window.reset();
+    q.wanted.reset();
     for (auto _ : state) {
         std::vector<calc::Pair> best = calc::SolveRanked(q, calc::SortKey::Error, 10);
         benchmark::DoNotOptimize(best);
@@ -77,7 +77,7 @@ BENCHMARK(BM_SolveRankedByError)->Unit(benchmark::kMillisecond)->Repetitions(15)
 void BM_SolveInOrderAllFit(benchmark::State& state)
 {
     calc::Query q = WideQuery();
-    q.window = calc::Range{0, 1e12};
+    q.wanted = calc::Range{0, 1e12};
     std::size_t count = 0;
     double sum = 0;
     for (auto _ : state) {
@@ -94,7 +94,7 @@ BENCHMARK(BM_SolveInOrderAllFit)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 void BM_SolveInOrderWhileFirst(benchmark::State& state)
 {
     calc::Query q = WideQuery();
-    q.window = calc::Range{0, 1e12};
+    q.wanted = calc::Range{0, 1e12};
     for (auto _ : state) {
         double vout = 0;
         benchmark::DoNotOptimize(calc::SolveInOrderWhile(q, [&](const calc::Pair& p) {

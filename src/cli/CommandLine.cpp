@@ -11,6 +11,7 @@
 
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
 #include "dividra/Version.h"
 #include "output/OutputBuffer.h"
 
@@ -22,8 +23,10 @@ constexpr const char* ProgramExamples = R"(Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E96 --tol 0.5 --format csv
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
+  dividra-cli search --vout 5 --vout-tol 10 --regulator LM317 --series E96 --tol 1 --range 100..10k
   dividra-cli nearest 4k8 --series E24
   dividra-cli series E12 --range 1k..10k
+  dividra-cli regulators
   dividra-cli help search
 
 Write a negative number with '=': --temp=-40..85, --ifb=-50n. Volts and amperes take the
@@ -40,7 +43,8 @@ Exit status:
 constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included;
 --window, --total and --current may leave one end open (3.2.., ..1M).
 With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
-With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10.
+With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair).
+Sorted output streams: memory grows with the value lists, not with the pairs.
 A stock file for --values holds one resistance a line (blanks around it and '#' comments
 allowed, a UTF-8 byte order mark too), at most 16 MiB; '-' reads it from standard input.
 
@@ -48,6 +52,7 @@ Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
   dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 1k,2k2,4k7,10k --tol2 5
+  dividra-cli search --vout 5 --window 4.8..5.2 --vref 1.25 --series E96 --tol 1 --sort span --reverse --limit all
   dividra-cli search --vout 3.3 --window 3.2.. --vref 0.6 --series E96 --tol 1 --current ..100u --sort error --limit 3
   dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20n..100n --tcr 50 --temp=-40..125 --series E96 --tol 0.5 --format json)";
 
@@ -56,6 +61,18 @@ constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 i
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json)";
+
+constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
+$XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
+file adds regulators and replaces earlier ones of the same name (names ignore case). A file is our
+JSON or a KiCad regulator list (.pcbcalc). Ifb is signed as Dividra's: positive raises the output.
+A three-terminal regulator (LM317 and the like) has Vref across the resistor from OUT to ADJ and
+its adjust current flowing out of ADJ into the resistor to ground: our R2 is the OUT-to-ADJ
+resistor, our R1 the ADJ-to-ground one, and Ifb = +Iadj.
+
+Examples:
+  dividra-cli regulators
+  dividra-cli regulators --format csv)";
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
@@ -95,15 +112,29 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
     AddText(app, "--tcr" + suffix, texts.tcr, "PPM", "temperature coefficient" + whose + ", ppm/K (needs --temp)");
 }
 
+void AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
+{
+    app.add_option("--regulators", files,
+                   "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
+                   "may be repeated")
+        ->type_name("FILE")
+        ->allow_extra_args(false);
+}
+
 void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
 {
-    AddText(app, "--vref", texts.vref, "V", "the reference (feedback) voltage, above 0 (required)");
+    AddText(app, "--vref", texts.vref, "V", "the reference (feedback) voltage, above 0 (required without --regulator)");
     CLI::Option* range = AddText(app, "--vref-range", texts.vrefRange, "MIN..MAX", "the reference's lowest and highest value");
     CLI::Option* tol = AddText(app, "--vref-tol", texts.vrefTol, "P", "the reference's spread in +-percent");
     range->excludes(tol);
     AddText(app, "--ifb", texts.ifb, "A|MIN..MAX",
             "feedback pin current in amperes (50n, 1u), positive into the pin; a range's midpoint is typical");
     AddText(app, "--temp", texts.temp, "MIN..MAX", "temperature range in degrees Celsius, for --tcr");
+    AddText(app, "--regulator", texts.regulator, "NAME",
+            "a regulator preset (see dividra-cli regulators), any case: its typical reference, range and pin "
+            "current stand for --vref, --vref-range and --ifb where those are not given. For a three-terminal "
+            "regulator R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground, and Ifb = +Iadj");
+    AddPresetFiles(app, texts.regulatorFiles);
     AddResistorOptions(app, texts.shared, "", "", withValues);
     AddResistorOptions(app, texts.r1, "1", " of R1 (wins over the shared option)", withValues);
     AddResistorOptions(app, texts.r2, "2", " of R2 (wins over the shared option)", withValues);
@@ -298,8 +329,13 @@ int RunCommandLine(int argc, const char* const* argv)
             "the divider current Vout / (R1 + R2) at the nominal output, in amperes (100u, 1m); MIN.. or ..MAX leaves an "
             "end open");
     AddText(*searchCommand, "--sort", search.sort, "order|error|span|total",
-            "ascending by the window's order, |Vout error|, worst-case span or R1 + R2");
-    AddText(*searchCommand, "--limit", search.limit, "N", "print the first N pairs only");
+            "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
+            "the window's order (R1, then R2 ascending)");
+    searchCommand->add_flag("--reverse", search.reverse,
+                            "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
+                            "ascending); with --sort order the window's order backwards");
+    AddText(*searchCommand, "--limit", search.limit, "N|all",
+            "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
     AddFormat(*searchCommand, search.format, "output: the window's lines, CSV rows or one JSON document (default lines)");
     searchCommand->footer(SearchExamples);
 
@@ -325,17 +361,25 @@ int RunCommandLine(int argc, const char* const* argv)
     AddText(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
     seriesCommand->footer(SeriesExamples);
 
-    std::string helpName;
-    CLI::App* helpCommand = app.add_subcommand("help", "the help of a subcommand, or of the program");
-    helpCommand->add_option("SUBCOMMAND", helpName, "the subcommand")->type_name("NAME");
-    helpCommand->footer("Examples:\n  dividra-cli help search");
-
     const auto chosen = [&]() -> const CLI::App* {
         const std::vector<const CLI::App*> parsed = std::as_const(app).get_subcommands([](const CLI::App* sub) {
             return sub->parsed();
         });
         return parsed.empty() ? nullptr : parsed.front();
     };
+
+    RegulatorsTexts presets;
+    CLI::App* regulatorsCommand =
+        app.add_subcommand("regulators", "the regulator presets: reference, its range, pin current and source");
+    AddPresetFiles(*regulatorsCommand, presets.files);
+    AddFormat(*regulatorsCommand, presets.format, "output: lines, CSV or JSON (default lines)");
+    regulatorsCommand->footer(RegulatorsExamples);
+
+    std::string helpName;
+    CLI::App* helpCommand = app.add_subcommand("help", "the help of a subcommand, or of the program");
+    helpCommand->add_option("SUBCOMMAND", helpName, "the subcommand")->type_name("NAME");
+    helpCommand->footer("Examples:\n  dividra-cli help search");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -364,6 +408,8 @@ int RunCommandLine(int argc, const char* const* argv)
         return RunForward(forward);
     if (nearestCommand->parsed())
         return RunNearest(nearest);
+    if (regulatorsCommand->parsed())
+        return RunRegulators(presets);
     return RunSeries(series);
 }
 

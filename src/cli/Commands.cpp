@@ -75,7 +75,7 @@ auto Solved(const Named& options, Solve solve)
 // Why nothing fits, and what may help.
 std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
 {
-    if (!query.window)
+    if (!query.wanted)
         return "no resistor pair fits the limits on total resistance and current";
     // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
     if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)

@@ -206,14 +206,16 @@ double ReadTcr(std::string_view option, std::string_view text)
     return value;
 }
 
-std::size_t ReadCount(std::string_view option, std::string_view text)
+std::size_t ReadLimit(std::string_view option, std::string_view text)
 {
+    if (text == "all")
+        return 0;
     std::size_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (!digitsOnly || error != std::errc() || stop != end || value == 0)
-        RaiseUsage(option, Quoted(text) + " is not a positive whole number");
+    if (!digitsOnly || error != std::errc() || stop != end)
+        RaiseUsage(option, Quoted(text) + " is not a whole number or all");
     return value;
 }
 

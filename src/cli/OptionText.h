@@ -41,7 +41,7 @@ double ReadNumber(std::string_view option, std::string_view text);
 enum class Unit { Plain, VoltsOrAmperes };
 double ReadNumber(std::string_view option, std::string_view text, Unit unit);
 // A number above 0.
-double ReadPositive(std::string_view option, std::string_view text, Unit unit);
+double ReadPositive(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
 
 // Whether a range may leave an end open ("3.2..", "..1M"): an open end is no limit.
 enum class Ends { Closed, MayBeOpen };
@@ -54,9 +54,9 @@ struct RangeTexts {
 RangeTexts SplitRange(std::string_view option, std::string_view text, Ends ends = Ends::Closed);
 
 // "MIN..MAX" of numbers with MIN <= MAX; an open end is -inf or +inf.
-calc::Range ReadRange(std::string_view option, std::string_view text, Unit unit, Ends ends = Ends::Closed);
+calc::Range ReadRange(std::string_view option, std::string_view text, Unit unit = Unit::Plain, Ends ends = Ends::Closed);
 // One number V (the range V..V) or MIN..MAX.
-calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Unit unit);
+calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
 
 // A resistance text ("4k7", "4.7k", "4700", "1M").
 calc::Resistance ReadResistance(std::string_view option, std::string_view text);
@@ -78,8 +78,8 @@ Percent ReadPercent(std::string_view option, std::string_view text);
 // A temperature coefficient in ppm/K, 0 or above.
 double ReadTcr(std::string_view option, std::string_view text);
 
-// A positive whole number ("10"), no sign, no point, no exponent.
-std::size_t ReadCount(std::string_view option, std::string_view text);
+// A limit on a count: a whole number ("10"; no sign, no point, no exponent), or 0 or "all" for none (0).
+std::size_t ReadLimit(std::string_view option, std::string_view text);
 
 // The series name as calc spells it, whatever the case ("e96" is "E96"); an unknown name
 // raises UsageError listing the valid ones (after "option: " unless option is empty).

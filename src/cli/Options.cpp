@@ -6,6 +6,7 @@
 
 #include "calc/solver/InputError.h"
 #include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
 #include "cli/StockFile.h"
 #include "rtl/Exceptions.h"
 
@@ -158,11 +159,12 @@ Format ReadFormat(const std::string& text)
     RaiseUsage("--format", Quoted(text) + " is not one of lines, csv, json");
 }
 
-calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source)
+calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSource& r2Source)
 {
+    const SpreadTexts texts = WithRegulator(given);
     calc::Query query;
     if (!texts.vref)
-        RaiseUsage("--vref", "the reference voltage is required");
+        RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
     query.vref = ReadPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
     query.vrefRange = ReadReferenceRange(texts, query.vref);
     if (texts.ifb)
@@ -185,13 +187,13 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     calc::Query& query = result.query;
     query.vout = vout;
     if (texts.window) {
-        query.window = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
-        if (vout < query.window->min || vout > query.window->max)
+        query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
+        if (vout < query.wanted->min || vout > query.wanted->max)
             RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
     } else if (texts.voutTol) {
         const Percent percent = ReadPercent("--vout-tol", *texts.voutTol);
         try {
-            query.window = calc::PercentRange(vout, percent.value);
+            query.wanted = calc::PercentRange(vout, percent.value);
         } catch (const rtl::Exception& error) {
             RaiseUsage("--vout-tol", error.Message());
         }
@@ -212,9 +214,10 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
         query.current = ReadRange("--current", *texts.current, Unit::VoltsOrAmperes, Ends::MayBeOpen);
 
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
-    const bool window = query.window.has_value();
+    const bool window = query.wanted.has_value();
     result.sort = texts.sort ? ReadSort(*texts.sort) : window ? calc::SortKey::Order : calc::SortKey::Error;
-    result.limit = texts.limit ? ReadCount("--limit", *texts.limit) : window ? 0 : 10;
+    result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
+    result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
     return result;
 }

@@ -212,32 +212,28 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
 {
     const calc::Query& query = search.query;
     const auto format = MakePairFormat(search);
-    std::size_t count = 0;
-    if (search.sort == calc::SortKey::Order && query.window) {
-        // The count first: JSON writes it before the records, and the fit test's arithmetic
-        // errors come out before the first byte. Inside a window every record's voltages
-        // lie in it, so the streaming pass raises none. It keeps constant memory.
-        const std::size_t fitting = calc::CountFitting(query);
-        count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
-        format->Begin(out, count);
-        PairStream stream(*format, out, threadsFor(count));
-        // The search stops with the limit's last record: no pair after it is formed.
-        std::size_t left = count;
-        if (left > 0)
-            calc::SolveInOrderWhile(query, [&](const calc::Pair& pair) {
-                stream.Add(pair);
-                return --left > 0;
-            });
-        stream.Finish();
-    } else {
-        const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
-        count = pairs.size();
-        format->Begin(out, count);
-        PairStream stream(*format, out, threadsFor(count));
-        for (const calc::Pair& pair : pairs)
-            stream.Add(pair);
-        stream.Finish();
+    // The count first: JSON writes it before the records, and the fit test's arithmetic
+    // errors come out before the first byte. The in-order stream inside a window raises
+    // none (every record's voltages lie in it); the sorted stream forms the records at both
+    // ends of every run before it hands out a pair, and each output of a run lies between
+    // those at its ends. Either keeps memory that does not grow with the pairs.
+    const std::size_t fitting = calc::CountFitting(query);
+    const std::size_t count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
+    format->Begin(out, count);
+    PairStream stream(*format, out, threadsFor(count));
+    // The search stops with the limit's last record: no pair after it is formed.
+    std::size_t left = count;
+    const auto add = [&](const calc::Pair& pair) {
+        stream.Add(pair);
+        return --left > 0;
+    };
+    if (left > 0) {
+        if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && query.wanted)
+            calc::SolveInOrderWhile(query, add);
+        else
+            calc::SolveSortedWhile(query, search.sort, search.direction, add);
     }
+    stream.Finish();
     format->End(out, count);
     return count;
 }

@@ -106,7 +106,7 @@ Json QueryJson(const SearchQuery& search)
     const calc::Query& query = search.query;
     Json json;
     json["vout"] = query.vout;
-    json["window"] = OptionalRange(query.window);
+    json["window"] = OptionalRange(query.wanted);
     json.update(Spreads(query, search.r1Source, search.r2Source, true));
     if (query.total)
         json["total_ohm"] = Json{{"min", OhmsEnd(query.total->first, query.total->first == calc::Decimal{})},
@@ -115,6 +115,7 @@ Json QueryJson(const SearchQuery& search)
         json["total_ohm"] = nullptr;
     json["current_a"] = OptionalRange(query.current);
     json["sort"] = SortName(search.sort);
+    json["reverse"] = search.direction == calc::Direction::Descending;
     json["limit"] = search.limit == 0 ? Json(nullptr) : Json(search.limit);
     return json;
 }

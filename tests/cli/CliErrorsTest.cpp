@@ -98,10 +98,11 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--values", "no-such-stock.txt"}),
          "--values: cannot read 'no-such-stock.txt': No such file or directory"},
         {Search({"--sort", "best"}), "--sort: 'best' is not one of order, error, span, total"},
-        {Search({"--limit", "0"}), "--limit: '0' is not a positive whole number"},
-        {Search({"--limit", "2.5"}), "--limit: '2.5' is not a positive whole number"},
-        {Search({"--limit=-3"}), "--limit: '-3' is not a positive whole number"},
-        {Search({"--limit", "1e3"}), "--limit: '1e3' is not a positive whole number"},
+        {Search({"--limit", "none"}), "--limit: 'none' is not a whole number or all"},
+        {Search({"--limit", "2.5"}), "--limit: '2.5' is not a whole number or all"},
+        {Search({"--limit=-3"}), "--limit: '-3' is not a whole number or all"},
+        {Search({"--limit", "1e3"}), "--limit: '1e3' is not a whole number or all"},
+        {Search({"--limit", "ALL"}), "--limit: 'ALL' is not a whole number or all"},
         {Search({"--format", "xml"}), "--format: 'xml' is not one of lines, csv, json"},
     };
     for (const BadInput& c : cases)
@@ -133,14 +134,14 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
          "search: unknown options '--frob=1' '-x'; unexpected words 'a' 'b' (see dividra-cli search --help)"},
         {{"nearest", "1k", "2k"}, "nearest: unexpected word '2k' (see dividra-cli nearest --help)"},
         {{"nearest"}, "VALUE is required: the wanted resistance (see dividra-cli nearest --help)"},
-        {{}, "a subcommand is required: search, forward, nearest, series, help (see dividra-cli --help)"},
+        {{}, "a subcommand is required: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
         {{"serch", "--vout", "5", "--vref", "1.25"},
-         "'serch' is not a subcommand: search, forward, nearest, series, help (see dividra-cli --help)"},
-        {{"Search"}, "'Search' is not a subcommand: search, forward, nearest, series, help (see dividra-cli --help)"},
+         "'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
+        {{"Search"}, "'Search' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
         {{"--vout", "5", "search"}, "'--vout' is not an option of dividra-cli: the subcommand comes first (see dividra-cli --help)"},
         {{"search", "forward"}, "search: unexpected word 'forward' (see dividra-cli search --help)"},
         {{"help", "serch"},
-         "help: 'serch' is not a subcommand: search, forward, nearest, series, help (see dividra-cli --help)"},
+         "help: 'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
     };
     for (const BadInput& c : cases)
         ExpectRefused(c);

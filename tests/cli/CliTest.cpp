@@ -121,7 +121,7 @@ TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
     query.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
     query.ifb = {10e-9, 50e-9};
     query.vout = 3.3;
-    query.window = calc::PercentRange(3.3, calc::ParseDecimal("3"));
+    query.wanted = calc::PercentRange(3.3, calc::ParseDecimal("3"));
     const std::vector<calc::Pair> pairs = InOrder(query);
     ASSERT_GT(pairs.size(), 10u);
 
@@ -161,7 +161,7 @@ TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
     query.vrefRange = {1.24, 1.26};
     query.temperature = calc::Range{-40, 85};
     query.vout = 5;
-    query.window = calc::Range{4.8, 5.2};
+    query.wanted = calc::Range{4.8, 5.2};
     query.total = std::make_pair(R("10k").ohms, R("50k").ohms);
     query.current = calc::Range{1e-4, 1};
     const std::vector<calc::Pair> pairs = InOrder(query);
@@ -179,6 +179,7 @@ TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
     EXPECT_EQ(q.at("r1").at("tolerance_factors"), (nlohmann::json{{"lower", 0.99}, {"upper", 1.01}}));
     EXPECT_EQ(q.at("total_ohm"), (nlohmann::json{{"min", 10000.0}, {"max", 50000.0}}));
     EXPECT_EQ(q.at("sort"), "order");
+    EXPECT_EQ(q.at("reverse"), false);
     EXPECT_TRUE(q.at("limit").is_null());
 
     EXPECT_EQ(doc.at("count"), pairs.size());
@@ -203,17 +204,28 @@ TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
 // Sorted and limited output is the solver's ranking; with no window the best ten by error.
 TEST(CliSearch, SortAndLimitAreTheSolversRanking)
 {
+    using calc::Direction;
     struct Case {
         std::vector<std::string> extra;
         std::optional<calc::Range> window;
         calc::SortKey key;
-        std::size_t limit;
+        std::size_t limit;  // 0: every pair
+        Direction direction = Direction::Ascending;
     };
     const Case cases[] = {
         {{}, std::nullopt, calc::SortKey::Error, 10},
         {{"--sort", "total", "--limit", "25"}, std::nullopt, calc::SortKey::Total, 25},
         {{"--window", "3.2..3.4", "--sort", "span", "--limit", "7"}, calc::Range{3.2, 3.4}, calc::SortKey::Span, 7},
         {{"--window", "3.2..3.4", "--limit", "3"}, calc::Range{3.2, 3.4}, calc::SortKey::Order, 3},
+        {{"--reverse"}, std::nullopt, calc::SortKey::Error, 10, Direction::Descending},
+        {{"--window", "3.2..3.4", "--sort", "span", "--reverse"}, calc::Range{3.2, 3.4}, calc::SortKey::Span, 0,
+         Direction::Descending},
+        {{"--window", "3.25..3.35", "--sort", "order", "--reverse", "--limit", "40"}, calc::Range{3.25, 3.35},
+         calc::SortKey::Order, 40, Direction::Descending},
+        {{"--window", "3.29..3.31", "--sort", "error", "--limit", "all"}, calc::Range{3.29, 3.31},
+         calc::SortKey::Error, 0},
+        {{"--window", "3.29..3.31", "--sort", "total", "--reverse", "--limit", "0"}, calc::Range{3.29, 3.31},
+         calc::SortKey::Total, 0, Direction::Descending},
     };
     calc::Query query;
     const std::vector<calc::Resistance> values = calc::SeriesValues("E192", {R("10"), R("10M")});
@@ -225,9 +237,12 @@ TEST(CliSearch, SortAndLimitAreTheSolversRanking)
                                          "--range", "10..10M", "--tol", "0.1", "--format", "csv"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         SCOPED_TRACE(testing::PrintToString(args));
-        query.window = c.window;
-        const std::vector<calc::Pair> ranked = calc::SolveRanked(query, c.key, c.limit);
-        ASSERT_EQ(ranked.size(), c.limit);
+        query.wanted = c.window;
+        const std::vector<calc::Pair> ranked = calc::SolveRanked(query, c.key, c.limit, c.direction);
+        if (c.limit != 0)
+            ASSERT_EQ(ranked.size(), c.limit);
+        else
+            ASSERT_EQ(ranked.size(), calc::CountFitting(query));
 
         const cli_test::Run run = RunCli(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;

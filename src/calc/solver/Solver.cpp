@@ -1,11 +1,14 @@
-// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and ranking.
+// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and their records.
 #include "calc/solver/Solver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "calc/RatioBounds.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Ranking.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 
@@ -67,7 +70,7 @@ struct Extremes {
 Extremes ExtremesOf(double r, const Factors& f, Extended drift)
 {
     if (drift == 0)
-        return {Store(Mul(r, f.lower)), Store(Mul(r, f.upper))};
+        return {Scaled(r, f.lower), Scaled(r, f.upper)};
     return {Store(Mul(Mul(r, f.lower), Sub(1, drift))), Store(Mul(Mul(r, f.upper), Add(1, drift)))};
 }
 
@@ -116,30 +119,36 @@ Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const
     if (!ratioTest)
         return WorstCase(r1Low, r1High, r2Low, r2High, q, ohmsPerUnit);
     Output out{};
-    out.voutMin = Store(Mul(Add(Div(r1Low, r2High), 1), q.vrefRange.min));
-    out.voutMax = Store(Mul(Add(Div(r1High, r2Low), 1), q.vrefRange.max));
+    out.voutMin = OutputAtRatio(Div(r1Low, r2High), q.vrefRange.min);
+    out.voutMax = OutputAtRatio(Div(r1High, r2Low), q.vrefRange.max);
     return out;
 }
 
 double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
 
 // A query made ready for the search: every value's extremes formed once.
-class Search {
+class PairFinder {
 public:
-    explicit Search(const Query& q)
+    explicit PairFinder(const Query& q)
         : m_query(q), m_ratioTest(UsesRatioTest(q)), m_risesWithR1(m_ratioTest || q.ifb.min >= 0),
           m_ifbTypical(TypicalIfb(q))
     {
         if (!m_ratioTest && !(q.vrefRange.min > 0))
             throw InputError("the reference must be above 0");
-        if (q.window && m_ratioTest) {
+        if ((q.fit == FitTest::Rss || q.minYieldPercent) && !q.wanted)
+            throw InputError("a band fit and a yield need a wanted range");
+        if (q.wanted && m_ratioTest) {
             // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
             constexpr double open = std::numeric_limits<double>::infinity();
-            m_kmax = std::isinf(q.window->max) ? open : Store(Sub(Div(q.window->max, q.vrefRange.max), 1));
-            m_kmin = std::isinf(q.window->min) ? -open : Store(Sub(Div(q.window->min, q.vrefRange.min), 1));
+            m_kmax = std::isinf(q.wanted->max) ? open : RatioBound(q.wanted->max, q.vrefRange.max);
+            m_kmin = std::isinf(q.wanted->min) ? -open : RatioBound(q.wanted->min, q.vrefRange.min);
         }
         Prepare(q.r1, m_r1);
         Prepare(q.r2, m_r2);
+        if (q.withBand || q.fit == FitTest::Rss || q.minYieldPercent)
+            m_spreads.emplace(q, q.statistics);
+        if (q.fit == FitTest::Rss)
+            PrepareBandFit();
     }
 
     std::size_t Count1() const { return m_r1.size(); }
@@ -150,8 +159,8 @@ public:
         std::size_t highStart = 0;  // the first R2 index that passed the high test
     };
 
-    // The run of R2 indices [first, last) that passes the window, the total and (where it
-    // can) the current limits for R1 index i. Both window tests are monotone in R2 (every ratio and every corner
+    // The run of R2 indices [first, last) that passes the wanted range, the total and (where it
+    // can) the current limits for R1 index i. Both tests of the range are monotone in R2 (every ratio and every corner
     // output falls as R2 rises), so the low test passes on a prefix and the high test on a
     // suffix; the exact total rises with R2. Each end is a binary search on the very
     // predicate that the pair test uses.
@@ -163,7 +172,7 @@ public:
     std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
         std::size_t first = 0, last = m_r2.size();
-        if (m_query.window) {
+        if (m_query.wanted && !m_scansBand) {
             const auto low = [&](std::size_t j) { return PassesLow(i, j); };
             const auto notHigh = [&](std::size_t j) { return !PassesHigh(i, j); };
             if (m_risesWithR1) {
@@ -204,12 +213,34 @@ public:
         return m_query.current && last > 0 && NominalOutput(i, last - 1) < 0;
     }
 
+    // Whether every pair of a run must pass Accepts besides: the band scanned pair by pair,
+    // or a yield to reach.
+    bool ChecksEachPair() const { return m_scansBand || m_query.minYieldPercent.has_value(); }
+
+    // The checks that the runs do not settle: the current where it is not monotone, the
+    // band where it is scanned, and last (it is the dearest) the yield, which it fills in.
+    bool Accepts(Pair& p) const { return PassesCurrent(p) && PassesScannedBand(p) && PassesYield(p); }
+
+    bool PassesScannedBand(const Pair& p) const
+    {
+        return !m_scansBand || (p.band.min >= m_query.wanted->min && p.band.max <= m_query.wanted->max);
+    }
+
+    bool PassesYield(Pair& p) const
+    {
+        if (!m_query.minYieldPercent)
+            return true;
+        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, m_r2[p.r2].ohms, *m_query.wanted,
+                                                 m_query.monteCarlo, m_query.yieldThreads);
+        return p.yieldPercent >= *m_query.minYieldPercent;
+    }
+
     double Current(std::size_t i, std::size_t j) const
     {
         return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
     }
 
-    // The pair's record; with no wanted window every pair is a candidate.
+    // The pair's record; with no wanted range every pair is a candidate.
     Pair Record(std::size_t i, std::size_t j) const
     {
         const Value& a = m_r1[i];
@@ -223,6 +254,8 @@ public:
         p.voutMax = range.voutMax;
         p.error = Store(Sub(p.vout, m_query.vout));
         p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
+        if (m_spreads)
+            p.band = m_spreads->BandOf(p.vout, a.ohms, b.ohms);
         return p;
     }
 
@@ -290,20 +323,65 @@ private:
         return first;
     }
 
+    // The band fit's runs. The band is Vnom -+ K sigma. For one R1, as a function of
+    // y = 1 / R2, the nominal output Vref + Vref R1 y + Ifb R1 is affine, and so is each
+    // term of sigma (derivative times the variable's sigma, see BandOf), so sigma is the
+    // length of an affine vector: convex. Its slope is at most the length of the vector of
+    // slopes, R1 Vref c / K, with c = RelativeSpread() (the tolerances, the reference's
+    // relative spread, the drift; Ifb's term has no y in it). The low end then rises with y
+    // at a rate of at least Vref R1 (1 - c) and the high end does too: with c < 1 both fall
+    // as R2 rises, and the low test passes on a prefix, the high test on a suffix, as in the
+    // worst case. Along R1 for one R2 the nominal output rises at w = Vref / R2 + Ifb and
+    // sigma's slope is at most sqrt(w^2 c^2 + (K sigma_Ifb)^2) / K when the typical Ifb is
+    // not negative (then Vref / R2 <= w), so the ends rise with R1 while
+    // c^2 + (K sigma_Ifb / w)^2 < 1, and the runs only move up: the search gallops.
+    //
+    // Those are properties of the exact band; the runs need them of the rounded one. With
+    // c <= 1/4 and K sigma_Ifb <= w / 4 every end changes between neighbouring values by at
+    // least half the nominal output's change, and while neighbours differ by more than the
+    // guard below that change is far above the few units in the last place of extended
+    // precision that the evaluation may err by, so the rounded ends are monotone too.
+    // Otherwise (huge spreads, near-equal stock values) every pair is tested, one by one.
+    void PrepareBandFit()
+    {
+        const OutputSpreads& s = *m_spreads;
+        const double vref = m_query.vref;
+        const double r1Min = m_r1.front().ohms, r2Max = m_r2.back().ohms;
+        const double ifbMagnitude = std::max(std::fabs(m_query.ifb.min), std::fabs(m_query.ifb.max));
+        const long double guard = 1e-16L * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
+        const bool separated = SmallestGap(m_r1) >= guard && SmallestGap(m_r2) >= guard;
+        m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
+        const long double wMin = vref / r2Max + s.TypicalIfb();
+        m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
+    }
+
+    // The smallest relative step between neighbouring values of a list.
+    static long double SmallestGap(const std::vector<Value>& values)
+    {
+        long double gap = 1;
+        for (std::size_t k = 1; k < values.size(); ++k)
+            gap = std::min(gap, (static_cast<long double>(values[k].ohms) - values[k - 1].ohms) / values[k].ohms);
+        return gap;
+    }
+
     // The pair's lowest output is at or above the wanted minimum.
     bool PassesLow(std::size_t i, std::size_t j) const
     {
+        if (m_query.fit == FitTest::Rss)
+            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).min >= m_query.wanted->min;
         if (m_ratioTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
-        return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.window->min;
+        return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.wanted->min;
     }
 
     // The pair's highest output is at or below the wanted maximum.
     bool PassesHigh(std::size_t i, std::size_t j) const
     {
+        if (m_query.fit == FitTest::Rss)
+            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).max <= m_query.wanted->max;
         if (m_ratioTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
-        return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.window->max;
+        return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.wanted->max;
     }
 
     const Query& m_query;
@@ -314,19 +392,21 @@ private:
     double m_kmax = 0;
     std::vector<Value> m_r1;
     std::vector<Value> m_r2;
+    std::optional<OutputSpreads> m_spreads;
+    bool m_scansBand = false;  // the band fit tests every pair
 };
 
 // Calls visit(pair) for every fitting pair in the window's order while it returns true.
 template <class Visit>
-std::size_t Enumerate(const Search& search, Visit visit)
+std::size_t Enumerate(const PairFinder& finder, Visit visit)
 {
     std::size_t count = 0;
-    Search::Cursor cursor;
-    for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i, cursor);
+    PairFinder::Cursor cursor;
+    for (std::size_t i = 0; i < finder.Count1(); ++i) {
+        const auto [first, last] = finder.Run(i, cursor);
         for (std::size_t j = first; j < last; ++j) {
-            const Pair p = search.Record(i, j);
-            if (!search.PassesCurrent(p))
+            Pair p = finder.Record(i, j);
+            if (!finder.Accepts(p))
                 continue;
             ++count;
             if (!visit(p))
@@ -340,8 +420,8 @@ std::size_t Enumerate(const Search& search, Visit visit)
 
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
 {
-    const Search search(query);
-    return Enumerate(search, [&](const Pair& p) {
+    const PairFinder finder(query);
+    return Enumerate(finder, [&](const Pair& p) {
         sink(p);
         return true;
     });
@@ -349,182 +429,54 @@ std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair
 
 std::size_t SolveInOrderWhile(const Query& query, const std::function<bool(const Pair&)>& goOn)
 {
-    const Search search(query);
-    return Enumerate(search, [&](const Pair& p) { return goOn(p); });
+    const PairFinder finder(query);
+    return Enumerate(finder, [&](const Pair& p) { return goOn(p); });
 }
 
 std::size_t CountFitting(const Query& query)
 {
-    const Search search(query);
+    const PairFinder finder(query);
     std::size_t count = 0;
-    Search::Cursor cursor;
-    for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i, cursor);
-        if (!search.FiltersCurrent(i, last)) {
+    PairFinder::Cursor cursor;
+    for (std::size_t i = 0; i < finder.Count1(); ++i) {
+        const auto [first, last] = finder.Run(i, cursor);
+        if (!finder.FiltersCurrent(i, last) && !finder.ChecksEachPair()) {
             count += last - first;
             continue;
         }
-        for (std::size_t j = first; j < last; ++j)
-            count += search.PassesCurrent(search.Record(i, j));
+        for (std::size_t j = first; j < last; ++j) {
+            Pair p = finder.Record(i, j);
+            count += finder.Accepts(p);
+        }
     }
     return count;
 }
 
 namespace {
 
-// The ranking order: the key ascending, ties in the window's order (R1 index, then R2 index).
-class Ranking {
+// The finder as the ranking's merge reads it.
+class FinderRuns final : public RankedRuns {
 public:
-    Ranking(const Query& q, SortKey key) : m_query(q), m_key(key) {}
+    explicit FinderRuns(const PairFinder& finder) : m_finder(finder) {}
 
-    bool Less(const Pair& a, const Pair& b) const
-    {
-        const std::strong_ordering byKey = CompareKey(a, b);
-        if (byKey != 0)
-            return byKey < 0;
-        return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
-    }
-
-    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
-    {
-        switch (m_key) {
-        case SortKey::Order:
-            return std::strong_ordering::equal;
-        case SortKey::Error:
-            return Order(std::fabs(a.error), std::fabs(b.error));
-        case SortKey::Span:
-            return Order(Span(a), Span(b));
-        case SortKey::Total:
-            return CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
-                               m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
-        }
-        return std::strong_ordering::equal;
-    }
-
-    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
+    std::size_t Count1() const override { return m_finder.Count1(); }
+    std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
+    Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
+    bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:
-    static std::strong_ordering Order(double a, double b)
-    {
-        return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
-    }
-
-    const Query& m_query;
-    SortKey m_key;
+    const PairFinder& m_finder;
+    PairFinder::Cursor m_cursor;
 };
-
-// The best `limit` pairs seen so far, the worst of them on top.
-class Best {
-public:
-    Best(const Ranking& ranking, std::size_t limit) : m_ranking(ranking), m_limit(limit) {}
-
-    bool Full() const { return m_heap.size() >= m_limit; }
-    const Pair& Worst() const { return m_heap.front(); }
-
-    void Offer(const Pair& p)
-    {
-        const auto worse = [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); };
-        if (!Full()) {
-            m_heap.push_back(p);
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        } else if (m_ranking.Less(p, m_heap.front())) {
-            std::pop_heap(m_heap.begin(), m_heap.end(), worse);
-            m_heap.back() = p;
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        }
-    }
-
-    std::vector<Pair> Sorted() &&
-    {
-        std::sort(m_heap.begin(), m_heap.end(), [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); });
-        return std::move(m_heap);
-    }
-
-private:
-    const Ranking& m_ranking;
-    std::size_t m_limit;
-    std::vector<Pair> m_heap;
-};
-
-// Walks the candidates j = from, from + step, ... inside [first, last) while the key can
-// still enter: the key does not fall along the walk, so once the list is full and the key
-// is beyond the worst one, the rest of the walk cannot enter either.
-template <class KeyBeyond>
-void Walk(const Search& search, Best& best, std::size_t i, std::ptrdiff_t from, std::ptrdiff_t step,
-          std::size_t first, std::size_t last, KeyBeyond beyond)
-{
-    for (std::ptrdiff_t j = from; j >= static_cast<std::ptrdiff_t>(first) && j < static_cast<std::ptrdiff_t>(last);
-         j += step) {
-        const Pair p = search.Record(i, static_cast<std::size_t>(j));
-        if (best.Full() && beyond(p, best.Worst()))
-            return;
-        if (search.PassesCurrent(p))
-            best.Offer(p);
-    }
-}
 
 }  // namespace
 
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit)
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn)
 {
-    const Search search(query);
-    const Ranking ranking(query, key);
-    if (key == SortKey::Order) {
-        std::vector<Pair> pairs;
-        Enumerate(search, [&](const Pair& p) {
-            pairs.push_back(p);
-            return limit == 0 || pairs.size() < limit;
-        });
-        return pairs;
-    }
-    if (limit == 0) {
-        std::vector<Pair> pairs;
-        Enumerate(search, [&](const Pair& p) {
-            pairs.push_back(p);
-            return true;
-        });
-        std::sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) { return ranking.Less(a, b); });
-        return pairs;
-    }
-
-    Best best(ranking, limit);
-    const auto keyBeyond = [&](const Pair& p, const Pair& worst) { return ranking.CompareKey(p, worst) > 0; };
-    Search::Cursor cursor;
-    for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i, cursor);
-        if (first == last)
-            continue;
-        switch (key) {
-        case SortKey::Error: {
-            // The nominal output falls as R2 rises, so the error falls to the wanted
-            // output and rises after it: walk out from there in both directions.
-            std::size_t lo = first, hi = last;
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (search.NominalOutput(i, mid) > query.vout)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            const auto split = static_cast<std::ptrdiff_t>(lo);
-            Walk(search, best, i, split - 1, -1, first, last, keyBeyond);
-            Walk(search, best, i, split, +1, first, last, keyBeyond);
-            break;
-        }
-        case SortKey::Total:
-            // The total rises with R2.
-            Walk(search, best, i, static_cast<std::ptrdiff_t>(first), +1, first, last, keyBeyond);
-            break;
-        default:
-            for (std::size_t j = first; j < last; ++j) {
-                const Pair p = search.Record(i, j);
-                if (search.PassesCurrent(p))
-                    best.Offer(p);
-            }
-            break;
-        }
-    }
-    return std::move(best).Sorted();
+    const PairFinder finder(query);
+    FinderRuns runs(finder);
+    return MergeRuns(query, runs, key, direction, goOn);
 }
 
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2)
@@ -543,6 +495,19 @@ Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistan
     const Output range = OutputRange(e1.low, e1.high, e2.low, e2.high, spreads, UsesRatioTest(spreads), 1);
     out.voutMin = range.voutMin;
     out.voutMax = range.voutMax;
+    return out;
+}
+
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2)
+{
+    const Output nominal = ComputeForward(spreads, r1, r2);
+    const OutputSpreads model(spreads, spreads.statistics);
+    const double a = NearestDouble(r1.ohms);
+    const double b = NearestDouble(r2.ohms);
+    ForwardStatistics out;
+    out.band = model.BandOf(nominal.vout, a, b);
+    if (spreads.wanted)
+        out.yieldPercent = model.YieldPercent(a, b, *spreads.wanted, spreads.monteCarlo, spreads.yieldThreads);
     return out;
 }
 

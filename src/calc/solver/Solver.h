@@ -1,4 +1,4 @@
-// The general divider solver: every pair of two value lists whose worst-case output stays in a wanted window.
+// The general divider solver: every pair of two value lists whose worst-case output stays in a wanted range.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/ResistorValues.h"
+#include "calc/solver/Statistics.h"
 
 namespace calc {
 
@@ -38,6 +39,12 @@ struct ResistorChoice {
     double tcrPpm = 0;  // magnitude, ppm/K
 };
 
+// What a pair must keep inside the wanted range.
+enum class FitTest : std::uint8_t {
+    WorstCase,  // the lowest and highest output over the corners of the spreads
+    Rss,        // the band nominal +- K sigma, sigma the root sum of the spreads' squares (linearised)
+};
+
 struct Query {
     ResistorChoice r1;
     ResistorChoice r2;
@@ -46,10 +53,18 @@ struct Query {
     Range ifb{0, 0};            // amperes into the feedback pin; the midpoint is the typical value
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
-    std::optional<Range> window;       // the wanted output range, an end infinite when open; none: every pair is a candidate
+    std::optional<Range> wanted;       // the wanted output range, an end infinite when open; none: every pair is a candidate
     std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact (0 below: open)
     bool totalOpenAbove = false;                       // the total's upper end is open: its second is not used
     std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes; an end may be infinite
+
+    // The statistics beside the worst case (see Statistics.h for the model).
+    StatModel statistics;
+    bool withBand = false;                  // every record carries sigma and the K-sigma band
+    FitTest fit = FitTest::WorstCase;       // with a wanted range
+    std::optional<double> minYieldPercent;  // with a wanted range: keep the pairs whose yield reaches it
+    MonteCarlo monteCarlo;
+    unsigned yieldThreads = 1;              // the threads that count one pair's samples
 };
 
 // One fitting pair.
@@ -61,6 +76,8 @@ struct Pair {
     double voutMax;    // worst case high
     double error;      // vout - query.vout
     double current;    // vout / (R1 + R2), amperes
+    Band band;         // with withBand, FitTest::Rss or minYieldPercent; else zeros
+    double yieldPercent = 0;  // with minYieldPercent: the Monte Carlo yield in the wanted range
 };
 
 // Every fitting pair in the window's order (R1 ascending, for each R1 its R2 ascending)
@@ -68,8 +85,11 @@ struct Pair {
 // coefficient the test and every record are the window's, to the bit, and so are its
 // arithmetic errors (a zero reference bound raises EZeroDivide). With Ifb or a
 // temperature coefficient the pair's lowest and highest output over the corners of the
-// spreads must lie in the window; that needs a reference above 0, else InputError
-// ("the reference must be above 0"). Returns the count.
+// spreads must lie in the wanted range; that needs a reference above 0, else InputError
+// ("the reference must be above 0"). With FitTest::Rss the pair's K-sigma band must lie
+// in the wanted range instead of its worst case; with minYieldPercent its Monte Carlo yield
+// in it must reach that figure too. Both need a wanted range, else InputError. Returns the
+// count.
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink);
 
 // The same search, stopped as soon as `goOn` returns false: no further pair is formed.
@@ -86,9 +106,19 @@ enum class SortKey : std::uint8_t {
     Total,  // R1 + R2
 };
 
-// The first `limit` pairs (0: all) by the key, ascending and stable: ties keep the
-// window's order.
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit);
+enum class Direction : std::uint8_t { Ascending, Descending };
+
+// Every fitting pair by the key, handed to `goOn` until it returns false. Either way ties
+// keep the window's order, R1 ascending, then R2 ascending; Order descending is the
+// window's order backwards. The pairs are merged from the runs of the R1 values, so memory
+// grows with the value lists, not with the pairs, and the first k pairs cost about one
+// step per R1 value and a few per pair. Returns the number of pairs handed to `goOn`.
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn);
+
+// The first `limit` pairs (0: all) of that order.
+std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit,
+                              Direction direction = Direction::Ascending);
 
 // The output of one pair under the query's spreads (its values lists are not used).
 struct Output {
@@ -99,5 +129,13 @@ struct Output {
 // With no Ifb and no temperature coefficient this is the window's forward computation,
 // ComputeOutputVoltage and ComputeOutputRange on the values in ohms, to the bit.
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2);
+
+// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
+// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads).
+struct ForwardStatistics {
+    Band band;
+    std::optional<double> yieldPercent;
+};
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2);
 
 }  // namespace calc
