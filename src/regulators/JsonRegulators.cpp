@@ -68,7 +68,7 @@ struct LocatedJson {
 class LocatingSax {
 public:
     LocatingSax(std::string_view text, const char** reached, LocatedJson& out, const std::string& file)
-        : m_text(text), m_reached(reached), m_out(out), m_file(file)
+        : m_text(text), m_lines(text), m_reached(reached), m_out(out), m_file(file)
     {
     }
 
@@ -98,7 +98,7 @@ public:
         if (message.rfind("parse error", 0) == 0)
             if (const std::size_t colon = message.find(": "); colon != std::string::npos)
                 message.erase(0, colon + 2);
-        throw FileError(m_file, LineAt(m_text, position == 0 ? 0 : position - 1), "not valid JSON: " + message);
+        throw FileError(m_file, m_lines.At(position == 0 ? 0 : position - 1), "not valid JSON: " + message);
     }
 
 private:
@@ -106,7 +106,7 @@ private:
     int Line() const
     {
         const std::size_t read = static_cast<std::size_t>(*m_reached - m_text.data());
-        return LineAt(m_text, read == 0 ? 0 : read - 1);
+        return m_lines.At(read == 0 ? 0 : read - 1);
     }
 
     std::string Pointer() const
@@ -159,6 +159,7 @@ private:
         std::string pointer;
     };
     std::string_view m_text;
+    LineIndex m_lines;
     const char** m_reached;
     LocatedJson& m_out;
     const std::string& m_file;
@@ -190,7 +191,7 @@ public:
             for (const char* k : known)
                 found = found || name == k;
             if (!found)
-                Fail(Child(name), m_what + ": unknown member '" + name + "'");
+                Fail(Child(name), m_what + ": unknown member " + Quoted(name));
         }
     }
 
@@ -225,6 +226,7 @@ public:
     }
 
     std::string Child(const std::string& name) const { return m_pointer + "/" + PointerStep(name); }
+    int LineOf(const std::string& pointer) const { return m_doc.LineOf(pointer); }
     int Line() const { return m_doc.LineOf(m_pointer); }
 
 private:
@@ -240,9 +242,8 @@ Regulator ReadEntry(const Members& entry, const std::string& file)
     entry.OnlyThese({"name", "kind", "vref", "ifb", "source"});
     Regulator regulator;
     regulator.name = entry.Text("name", true);
-    if (regulator.name.empty())
-        entry.Fail(entry.Child("name"), "a regulator without a name");
-    const std::string what = "'" + regulator.name + "'";
+    CheckName(regulator.name, file, entry.LineOf(entry.Child("name")));
+    const std::string what = Quoted(regulator.name);
 
     const std::string kind = entry.Text("kind", true);
     if (kind == "feedback")
@@ -250,7 +251,7 @@ Regulator ReadEntry(const Members& entry, const std::string& file)
     else if (kind == "three-terminal")
         regulator.kind = Kind::ThreeTerminal;
     else
-        entry.Fail(entry.Child("kind"), what + ": kind '" + kind + "' is not feedback or three-terminal");
+        entry.Fail(entry.Child("kind"), what + ": kind " + Quoted(kind) + " is not feedback or three-terminal");
 
     if (!entry.Has("vref"))
         entry.Fail(entry.Child("name"), what + ": no \"vref\"");
@@ -296,7 +297,7 @@ std::vector<Regulator> ParseJsonRegulators(std::string_view text, const std::str
         Regulator regulator = ReadEntry(entry, file);
         for (const Regulator& earlier : result)
             if (SameName(earlier.name, regulator.name))
-                entry.Fail(entry.Child("name"), "'" + regulator.name + "' is named twice in the file");
+                entry.Fail(entry.Child("name"), Quoted(regulator.name) + " is named twice in the file");
         result.push_back(std::move(regulator));
     }
     return result;
