@@ -45,7 +45,8 @@ constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 i
 
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json)";
+  dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
+  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv)";
 
 constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
 $XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
@@ -61,7 +62,8 @@ Examples:
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
-  dividra-cli nearest 12345 --series e96 --format csv)";
+  dividra-cli nearest 12345 --series e96 --format csv
+  dividra-cli nearest 10k+2k2 --series E96)";
 
 constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24, in any case; without --range the window's 1k..99.9k.
 
@@ -245,8 +247,11 @@ int RunCommandLine(int argc, const char* const* argv)
 
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
-    AddTextOption(*forwardCommand, "--r1", forward.r1, "OHM", "the resistor from the output to the feedback pin (required)");
-    AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground (required)");
+    AddTextOption(*forwardCommand, "--r1", forward.r1, "OHM",
+                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
+                  "(parallel) (required)");
+    AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM",
+                  "the resistor from the feedback pin to ground, one or two parts (required)");
     AddSpreadOptions(*forwardCommand, forward.spreads, false);
     AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
     forwardCommand->footer(ForwardExamples);
@@ -254,7 +259,8 @@ int RunCommandLine(int argc, const char* const* argv)
     NearestTexts nearest;
     CLI::App* nearestCommand =
         app.add_subcommand("nearest", "the series values next to a resistance, with their deviation in percent");
-    nearestCommand->add_option("VALUE", nearest.value, "the wanted resistance")->required();
+    nearestCommand->add_option("VALUE", nearest.value, "the wanted resistance, or two as 4k7+220 or 10k|22k")
+        ->required();
     AddTextOption(*nearestCommand, "--series", nearest.series, "NAME", "the series (default E24)");
     AddFormatOption(*nearestCommand, nearest.format, "output: lines, CSV or JSON (default lines)");
     nearestCommand->footer(NearestExamples);

@@ -19,6 +19,7 @@ Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
   dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 1k,2k2,4k7,10k --tol2 5
+  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.8 --series E12 --tol 1 --leg any --limit 5
   dividra-cli search --vout 5 --window 4.8..5.2 --vref 1.25 --series E96 --tol 1 --sort span --reverse --limit all
   dividra-cli search --vout 3.3 --window 3.2.. --vref 0.6 --series E96 --tol 1 --current ..100u --sort error --limit 3
   dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20n..100n --tcr 50 --temp=-40..125 --series E96 --tol 0.5 --format json)";
@@ -37,6 +38,9 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
         series->excludes(values);
         AddTextOption(app, "--range" + suffix, texts.range, "LOW..HIGH",
                       "values" + whose + " in this range (a series' default 1k..99.9k)");
+        AddTextOption(app, "--leg" + suffix, texts.leg, "single|series|parallel|any",
+                      "the resistor" + whose + " as one value (default), two in series (Ra+Rb), two in parallel"
+                          + " (Ra|Rb) or any of them; each part from the values and range, with the tolerance and TCR");
     }
     AddTextOption(app, "--tol" + suffix, texts.tol, "P",
                   "tolerance" + whose + " in percent, above 0 and below 100" + (suffix.empty() ? " (default 5)" : ""));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "calc/solver/InputError.h"
+#include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
 #include "calc/ValueText.h"
@@ -84,6 +85,12 @@ std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
     return "no resistor pair fits: widen the output range or choose tighter tolerances";
 }
 
+// One part as its exact ohms, two as the double nearest their join.
+Json LegJson(const calc::LegParts& leg)
+{
+    return leg.join == calc::Join::Single ? output::OhmsJson(leg.a) : Json(calc::LegOhms(leg));
+}
+
 Json Deviation(const std::optional<calc::Resistance>& value, double percent)
 {
     if (!value)
@@ -113,8 +120,8 @@ int RunForward(const ForwardTexts& texts)
 {
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
-    const calc::Resistance r1 = ReadResistance("--r1", *texts.r1);
-    const calc::Resistance r2 = ReadResistance("--r2", *texts.r2);
+    const calc::LegParts r1 = ReadLegParts("--r1", *texts.r1);
+    const calc::LegParts r2 = ReadLegParts("--r2", *texts.r2);
     ValueSource r1Source, r2Source;
     const calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
     const Format format = ReadFormat(texts.format);
@@ -122,22 +129,42 @@ int RunForward(const ForwardTexts& texts)
     const Named voltages = VoltageOptions(texts.spreads);
     options.insert(options.end(), voltages.begin(), voltages.end());
     const calc::Output result = Solved(options, [&] { return calc::ComputeForward(spreads, r1, r2); });
+    // The parts are written where a resistor has two.
+    const bool twoParts = r1.join != calc::Join::Single || r2.join != calc::Join::Single;
 
     OutputBuffer out;
+    const std::string r1Text = calc::LegOhmsText(r1);
+    const std::string r2Text = calc::LegOhmsText(r2);
     switch (format) {
     case Format::Lines:
-        out.Append(calc::FormatComboLine({r1.kilohms, r2.kilohms, result.vout, result.voutMin, result.voutMax}));
+        if (twoParts)
+            out.Append(calc::FormatComboLine(calc::LegLineText(r1), calc::LegLineText(r2), result.vout,
+                                             result.voutMin, result.voutMax));
+        else
+            out.Append(calc::FormatComboLine({r1.a.kilohms, r2.a.kilohms, result.vout, result.voutMin, result.voutMax}));
         out.Append('\n');
         break;
-    case Format::Csv:
-        out.Append(output::CsvHeader(
-            {PairField::R1Ohm, PairField::R2Ohm, PairField::Vout, PairField::VoutMin, PairField::VoutMax}));
-        out.Append("\n" + calc::OhmsText(r1) + "," + calc::OhmsText(r2) + "," + ShortestText(result.vout) + ","
-                   + ShortestText(result.voutMin) + "," + ShortestText(result.voutMax) + "\n");
+    case Format::Csv: {
+        std::vector<output::PairField> fields{output::PairField::R1Ohm, output::PairField::R2Ohm};
+        std::string row = r1Text + "," + r2Text;
+        if (twoParts) {
+            fields.insert(fields.end(), {output::PairField::R1Parts, output::PairField::R2Parts});
+            row += "," + calc::PartsText(r1) + "," + calc::PartsText(r2);
+        }
+        fields.insert(fields.end(), {output::PairField::Vout, output::PairField::VoutMin, output::PairField::VoutMax});
+        out.Append(output::CsvHeader(fields));
+        out.Append('\n');
+        out.Append(row + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
+                   + ShortestText(result.voutMax) + "\n");
         break;
+    }
     case Format::Json: {
-        Json query{{std::string(output::FieldName(PairField::R1Ohm)), output::OhmsJson(r1)},
-                   {std::string(output::FieldName(PairField::R2Ohm)), output::OhmsJson(r2)}};
+        Json query{{std::string(output::FieldName(PairField::R1Ohm)), LegJson(r1)},
+                   {std::string(output::FieldName(PairField::R2Ohm)), LegJson(r2)}};
+        if (twoParts) {
+            query[std::string(output::FieldName(PairField::R1Parts))] = calc::PartsText(r1);
+            query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
+        }
         query.update(output::SpreadsJson(spreads, r1Source, r2Source));
         const Json document{{"query", query},
                             {"result",
@@ -154,9 +181,9 @@ int RunForward(const ForwardTexts& texts)
 
 int RunNearest(const NearestTexts& texts)
 {
-    const calc::Resistance wanted = Positional(texts.value, [&] { return calc::ParseResistanceValue(texts.value); });
+    const calc::LegParts wanted = Positional(texts.value, [&] { return calc::ParseLegParts(texts.value); });
     const std::string series = texts.series ? ReadSeriesName("--series", *texts.series) : std::string("E24");
-    const calc::NearestValues found = Positional(texts.value, [&] { return calc::FindNearest(series, wanted); });
+    const calc::NearestValues found = Positional(texts.value, [&] { return calc::FindNearestToLeg(series, wanted); });
     const Format format = ReadFormat(texts.format);
 
     struct Row {
@@ -170,7 +197,11 @@ int RunNearest(const NearestTexts& texts)
 
     OutputBuffer out;
     if (format == Format::Json) {
-        Json document{{"query", {{"value_ohm", output::OhmsJson(wanted)}, {"series", series}}}};
+        Json query{{"value_ohm", LegJson(wanted)}};
+        if (wanted.join != calc::Join::Single)
+            query["parts"] = calc::PartsText(wanted);
+        query["series"] = series;
+        Json document{{"query", query}};
         for (const Row& row : rows)
             document[row.name] = Deviation(row.value, row.deviation);
         out.Append(output::DumpJson(document) + "\n");

@@ -42,6 +42,10 @@ Json ResistorJson(const calc::ResistorChoice& choice, const ValueSource& source,
             json["first_ohm"] = OhmsJson(choice.values.front());
             json["last_ohm"] = OhmsJson(choice.values.back());
         }
+        if (calc::HasTwoPartLeg(choice)) {
+            json["leg"] = calc::LegKindName(choice.leg.kind);
+            json["candidates"] = calc::CandidateCount(choice);
+        }
     }
     json["tolerance_percent"] = source.tolerancePercent;
     json["tolerance_factors"] = Json{{"lower", choice.tolerance.lower}, {"upper", choice.tolerance.upper}};

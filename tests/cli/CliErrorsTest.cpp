@@ -133,7 +133,7 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
         {Search({"a", "--frob=1", "b", "-x"}),
          "search: unknown options '--frob=1' '-x'; unexpected words 'a' 'b' (see dividra-cli search --help)"},
         {{"nearest", "1k", "2k"}, "nearest: unexpected word '2k' (see dividra-cli nearest --help)"},
-        {{"nearest"}, "VALUE is required: the wanted resistance (see dividra-cli nearest --help)"},
+        {{"nearest"}, "VALUE is required: the wanted resistance, or two as 4k7+220 or 10k|22k (see dividra-cli nearest --help)"},
         {{}, "a subcommand is required: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
         {{"serch", "--vout", "5", "--vref", "1.25"},
          "'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},

@@ -17,8 +17,8 @@ using rtl::Sub;
 
 Pair ExpandRow(const Query& query, const PairRow& row)
 {
-    const double r1 = NearestDouble(query.r1.values[row.r1].ohms);
-    const double r2 = NearestDouble(query.r2.values[row.r2].ohms);
+    const double r1 = CandidateOhms(query.r1, row.r1);
+    const double r2 = CandidateOhms(query.r2, row.r2);
     Pair p{};
     p.r1 = row.r1;
     p.r2 = row.r2;
@@ -45,7 +45,7 @@ RowFigures FiguresOf(const Query& query, const PairRow& row)
 
 std::string TotalText(const Query& query, const PairRow& row)
 {
-    return SumText(query.r1.values[row.r1].ohms, query.r2.values[row.r2].ohms);
+    return CandidateSumText(query.r1, row.r1, query.r2, row.r2);
 }
 
 std::string ResistanceText(const Resistance& value)

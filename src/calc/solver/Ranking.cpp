@@ -59,8 +59,7 @@ private:
         case SortKey::Span:
             return Compare(Span(a), Span(b));
         case SortKey::Total:
-            return CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
-                               m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
+            return CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
         }
         return std::strong_ordering::equal;
     }
