@@ -465,7 +465,15 @@ void SolverWindow::LoadSettings()
         note(tr("格式错误"));
         return;
     }
-    // Every value is checked before anything is used: a foreign file changes nothing.
+    // Every key and value is checked before anything is used: a foreign file changes nothing.
+    const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
+                                    QStringLiteral("table/header")};
+    for (const QString& key : settings->allKeys()) {
+        if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
+            note(tr("内容不符"));
+            return;
+        }
+    }
     cli::SearchTexts texts;
     bool good = true;
     settings->beginGroup(QStringLiteral("query"));
