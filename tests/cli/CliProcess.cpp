@@ -30,14 +30,16 @@ std::string ReadAll(int fd)
 
 }  // namespace
 
-Run RunCli(const std::vector<std::string>& arguments)
+Run RunCli(const std::vector<std::string>& arguments, const std::string& program)
 {
-    return RunCli(arguments, Streams{});
+    Streams streams;
+    streams.program = program;
+    return RunCliWith(arguments, streams);
 }
 
-Run RunCli(const std::vector<std::string>& arguments, const Streams& streams)
+Run RunCliWith(const std::vector<std::string>& arguments, const Streams& streams)
 {
-    std::vector<std::string> words{DIVIDRA_CLI_PROGRAM};
+    std::vector<std::string> words{streams.program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)

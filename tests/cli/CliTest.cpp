@@ -23,6 +23,7 @@ using cli_test::Number;
 using cli_test::ReadCsv;
 
 using cli_test::RunCli;
+using cli_test::RunCliWith;
 using dividra_test::InOrder;
 
 calc::Resistance R(const char* text)
@@ -344,7 +345,7 @@ TEST(CliSearch, EquivalentSpellingsGiveTheSameOutput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.spelled));
-        const cli_test::Run spelled = RunCli(with({"search"}, c.spelled), {c.input, ""});
+        const cli_test::Run spelled = RunCliWith(with({"search"}, c.spelled), {c.input, ""});
         const cli_test::Run plain = RunCli(with({"search"}, c.plain));
         EXPECT_EQ(spelled.exitCode, 0) << spelled.err;
         EXPECT_EQ(plain.exitCode, 0) << plain.err;
@@ -546,7 +547,7 @@ TEST(CliHelp, HelpSubcommandAndOutputThatCannotBeWritten)
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"--version"}, {"--help-all"}, {"help", "search"}, {"search", "--help"},
              {"series", "E24"}, {"search", "--vout", "5", "--vref", "1.25", "--format", "json"}}) {
-        const cli_test::Run run = RunCli(args, {"", "/dev/full"});
+        const cli_test::Run run = RunCliWith(args, {"", "/dev/full"});
         EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
         EXPECT_EQ(run.err, "dividra-cli: cannot write the output: No space left on device\n")
             << testing::PrintToString(args);
