@@ -67,19 +67,20 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
     AddTextOption(app, "--ifb", texts.ifb, "A|MIN..MAX",
                   "feedback pin current in amperes (50n, 1u), positive into the pin; a range's midpoint is typical");
     AddTextOption(app, "--temp", texts.temp, "MIN..MAX", "temperature range in degrees Celsius, for --tcr");
-    AddTextOption(app, "--regulator", texts.regulator, "NAME",
+    CLI::Option* regulator = AddTextOption(app, "--regulator", texts.regulator, "NAME",
                   "a regulator preset (see dividra-cli regulators), any case: its typical reference, range and pin "
                   "current stand for --vref, --vref-range and --ifb where those are not given. For a three-terminal "
                   "regulator R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground, and Ifb = +Iadj");
-    AddPresetFiles(app, texts.regulatorFiles);
+    // More presets change nothing without a name to take from them.
+    AddPresetFiles(app, texts.regulatorFiles)->needs(regulator);
     AddResistorOptions(app, texts.shared, "", "", withValues);
     AddResistorOptions(app, texts.r1, "1", " of R1 (wins over the shared option)", withValues);
     AddResistorOptions(app, texts.r2, "2", " of R2 (wins over the shared option)", withValues);
 }
 
-void AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
+CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 {
-    app.add_option("--regulators", files,
+    return app.add_option("--regulators", files,
                    "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
                    "may be repeated")
         ->type_name("FILE")

@@ -54,6 +54,7 @@ std::vector<KeptText> KeptTexts()
         {"vref-tol", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vrefTol; }},
         {"ifb", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.ifb; }},
         {"temp", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.temp; }},
+        {"regulator", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.regulator; }},
         {"total", [](cli::SearchTexts& t) -> cli::Text& { return t.total; }},
         {"current", [](cli::SearchTexts& t) -> cli::Text& { return t.current; }},
         {"sort", [](cli::SearchTexts& t) -> cli::Text& { return t.sort; }},
@@ -444,6 +445,11 @@ void SolverWindow::SaveSettings()
             settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
     if (texts.reverse)
         settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
+    QStringList files;
+    for (const std::string& file : texts.spreads.regulatorFiles)
+        files.append(QString::fromStdString(file));
+    if (!files.isEmpty())
+        settings->setValue(QStringLiteral("regulators"), files.join(QLatin1Char(';')));
     settings->endGroup();
     settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
@@ -482,6 +488,11 @@ void SolverWindow::LoadSettings()
     for (const QString& key : keys) {
         if (key == QLatin1String("reverse")) {
             texts.reverse = settings->value(key).toString() == QLatin1String("true");
+            continue;
+        }
+        if (key == QLatin1String("regulators")) {
+            for (const QString& file : settings->value(key).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                texts.spreads.regulatorFiles.push_back(file.toStdString());
             continue;
         }
         const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key == QLatin1String(k.key); });

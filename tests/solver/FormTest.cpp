@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTableView>
@@ -15,6 +16,7 @@
 #include "Accessibility.h"
 #include "SolverFixture.h"
 #include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         {{"--total", "1M..1k"}, "--total", "--total: the minimum is above the maximum in '1M..1k'"},
         {{"--current", "1e-3"}, "--current", "--current: '1e-3' is not a range MIN..MAX, MIN.. or ..MAX"},
         {{"--limit", "5x"}, "--limit", "--limit: '5x' is not a whole number or all"},
+        {{"--regulator", "LM9999"}, "--regulator", "--regulator: 'LM9999' is not a known regulator (see dividra-cli regulators)"},
     };
     auto window = NewWindow();
     QueryForm* form = window->Form();
@@ -97,8 +100,11 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         EXPECT_FALSE(window->Running());
         EXPECT_EQ(window->StatusText(), message);
         // What the user typed is still there, as typed.
+        const std::string typed = c.words.back().substr(c.words.back().find('=') + 1);
         if (auto* field = qobject_cast<QLineEdit*>(form->BadField()))
-            EXPECT_EQ(field->text().toStdString(), c.words.back().substr(c.words.back().find('=') + 1));
+            EXPECT_EQ(field->text().toStdString(), typed);
+        if (auto* field = qobject_cast<QComboBox*>(form->BadField()))
+            EXPECT_EQ(field->currentText().toStdString(), typed);
     }
     form->SetTexts(TextsOf(GoodQuery));
     EXPECT_TRUE(form->Validate().isEmpty());
@@ -120,13 +126,44 @@ TEST_F(Form, AFieldIsMarkedAsItIsTyped)
     EXPECT_EQ(form->BadField(), nullptr);
 }
 
+TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistors)
+{
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    // A test program has no shipped presets beside it: it names the file.
+    form->SetTexts(TextsOf({"--vout", "5", "--vout-tol", "5", "--series", "E96", "--tol", "1", "--regulators",
+                            DIVIDRA_PRESETS_FILE}));
+    auto* presets = qobject_cast<QComboBox*>(form->FieldOf("--regulator"));
+    ASSERT_NE(presets, nullptr);
+    const int lm317 = presets->findText(QStringLiteral("LM317"));
+    ASSERT_GT(lm317, 0) << "the shipped presets hold no LM317";
+    presets->setCurrentIndex(lm317);
+    EXPECT_EQ(form->Texts().spreads.regulator, std::optional<std::string>("LM317"));
+    EXPECT_TRUE(form->Validate().isEmpty()) << form->Message().toStdString();
+    // What the preset gives shows in the empty fields, and the three-terminal divider is spelt out.
+    const cli::SpreadTexts given = cli::WithRegulator(form->Texts().spreads);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->placeholderText().startsWith(QString::fromStdString(*given.vref)));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->text().isEmpty());
+    const QStringList notes = [&] {
+        QStringList texts;
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (label->isVisibleTo(form))
+                texts.append(label->text());
+        return texts;
+    }();
+    EXPECT_TRUE(notes.join(QLatin1Char('\n')).contains(QStringLiteral("R1 是 ADJ 到地的电阻"))) << notes.join(QLatin1Char('|')).toStdString();
+    // A typed reference wins over the preset, as on the command line.
+    qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->setText(QStringLiteral("1.25"));
+    EXPECT_EQ(form->Texts().spreads.vref, std::optional<std::string>("1.25"));
+}
+
 TEST_F(Form, TheQueryRoundTripsThroughTheFieldsAndTheSettings)
 {
     const std::vector<std::string> words = {
         "--vout", "3.3", "--window", "3.2..3.4", "--vref", "0.8", "--vref-range", "0.79..0.81", "--ifb", "1e-8..5e-8",
         "--temp=-40..85", "--series1", "E192", "--range1", "10k..1M", "--tol1", "0.1", "--tcr1", "25",
         "--values2", "1k,2k2,4k7", "--tol2", "1", "--total", "10k..2M", "--current", "1e-6..1e-3", "--sort", "span",
-        "--reverse", "--limit", "20"};
+        "--reverse", "--limit", "20", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE};
     const cli::SearchTexts texts = TextsOf(words);
     QByteArray header;
     {
@@ -149,7 +186,9 @@ TEST_F(Form, TheQueryRoundTripsThroughTheFieldsAndTheSettings)
                 && same(back.spreads.r1.series, texts.spreads.r1.series) && same(back.spreads.r1.tcr, texts.spreads.r1.tcr)
                 && same(back.spreads.r2.values, texts.spreads.r2.values) && same(back.spreads.r2.tol, texts.spreads.r2.tol)
                 && same(back.total, texts.total) && same(back.current, texts.current) && same(back.sort, texts.sort)
-                && same(back.limit, texts.limit) && back.reverse == texts.reverse);
+                && same(back.limit, texts.limit) && back.reverse == texts.reverse
+                && same(back.spreads.regulator, texts.spreads.regulator)
+                && back.spreads.regulatorFiles == texts.spreads.regulatorFiles);
 }
 
 TEST_F(Form, ADamagedOrForeignSettingsFileGivesTheDefaultsAndANote)
