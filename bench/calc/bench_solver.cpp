@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "calc/solver/Philox.h"
 #include "calc/solver/Solver.h"
 #include "calc/solver/Statistics.h"
@@ -24,7 +25,7 @@ const calc::Query& WideQuery()
         q.vref = 0.8;
         q.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
         q.vout = 3.3;
-        q.window = calc::PercentRange(3.3, calc::ParseDecimal("2"));
+        q.wanted = calc::PercentRange(3.3, calc::ParseDecimal("2"));
         return q;
     }();
     return query;
@@ -67,7 +68,7 @@ void BM_Yield(benchmark::State& state)
     const auto threads = static_cast<unsigned>(state.range(0));
     double yield = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(yield = spreads.YieldPercent(102000, 31600, *q.window, {100000, 1}, threads));
+        benchmark::DoNotOptimize(yield = spreads.YieldPercent(98800, 31600, *q.wanted, {100000, 1}, threads));
     state.counters["yield%"] = yield;
 }
 BENCHMARK(BM_Yield)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -91,8 +92,8 @@ void BM_CountBruteForce(benchmark::State& state)
     using Ext = long double;
     std::size_t count = 0;
     for (auto _ : state) {
-        const double kmax = double(Ext(q.window->max) / q.vrefRange.max - 1);
-        const double kmin = double(Ext(q.window->min) / q.vrefRange.min - 1);
+        const double kmax = double(Ext(q.wanted->max) / q.vrefRange.max - 1);
+        const double kmin = double(Ext(q.wanted->min) / q.vrefRange.min - 1);
         std::vector<double> low, high;
         for (const calc::Resistance& r : q.r1.values) {
             low.push_back(double(Ext(r.kilohms) * q.r1.tolerance.lower));
@@ -108,11 +109,11 @@ void BM_CountBruteForce(benchmark::State& state)
 }
 BENCHMARK(BM_CountBruteForce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Ranked by nominal error with no wanted window: the best 10 of all 1.33 million pairs.
+// Ranked by nominal error with no wanted range: the best 10 of all 1.33 million pairs.
 void BM_SolveRankedByError(benchmark::State& state)
 {
     calc::Query q = WideQuery();
-    q.window.reset();
+    q.wanted.reset();
     for (auto _ : state) {
         std::vector<calc::Pair> best = calc::SolveRanked(q, calc::SortKey::Error, 10);
         benchmark::DoNotOptimize(best);
@@ -124,16 +125,8 @@ BENCHMARK(BM_SolveRankedByError)->Unit(benchmark::kMillisecond)->Repetitions(15)
 void BM_SolveInOrderAllFit(benchmark::State& state)
 {
     calc::Query q = WideQuery();
-    q.window = calc::Range{0, 1e12};
-    std::size_t count = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        count = calc::SolveInOrder(q, [&](const calc::Pair& p) { sum += p.vout; });
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["records"] = static_cast<double>(count);
-    state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    q.wanted = calc::Range{0, 1e12};
+    dividra_bench::TimeInOrderStream(state, q);
 }
 BENCHMARK(BM_SolveInOrderAllFit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -141,7 +134,7 @@ BENCHMARK(BM_SolveInOrderAllFit)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 void BM_SolveInOrderWhileFirst(benchmark::State& state)
 {
     calc::Query q = WideQuery();
-    q.window = calc::Range{0, 1e12};
+    q.wanted = calc::Range{0, 1e12};
     for (auto _ : state) {
         double vout = 0;
         benchmark::DoNotOptimize(calc::SolveInOrderWhile(q, [&](const calc::Pair& p) {
@@ -175,32 +168,12 @@ void BM_TotalTexts(benchmark::State& state)
 BENCHMARK(BM_TotalTexts<false>)->Name("BM_SumText")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TotalTexts<true>)->Name("BM_WriteSumText")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Keeps the median times, so that the figures can be set against their floors at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medianMs[run.run_name.function_name] = run.GetAdjustedRealTime();  // in the run's unit, ms here
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& name) const
-    {
-        const auto it = m_medianMs.find(name);
-        return it == m_medianMs.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_medianMs;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    dividra_bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double count = reporter.Median("BM_CountFitting");
     const double brute = reporter.Median("BM_CountBruteForce");

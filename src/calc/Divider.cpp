@@ -1,6 +1,7 @@
 // The forward computation, each formula carried in extended precision and rounded when stored.
 #include "calc/Divider.h"
 
+#include "calc/RatioBounds.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -19,14 +20,14 @@ double ComputeOutputVoltage(double R1, double R2, double Vsense)
 TOutputRange ComputeOutputRange(double R1, TTolerance tolR1, double R2, TTolerance tolR2, double VsenseMin,
                                 double VsenseMax)
 {
-    const double R1min = Store(Mul(R1, LowerFactor(tolR1)));
-    const double R1max = Store(Mul(R1, UpperFactor(tolR1)));
-    const double R2min = Store(Mul(R2, LowerFactor(tolR2)));
-    const double R2max = Store(Mul(R2, UpperFactor(tolR2)));
+    const double R1min = Scaled(R1, LowerFactor(tolR1));
+    const double R1max = Scaled(R1, UpperFactor(tolR1));
+    const double R2min = Scaled(R2, LowerFactor(tolR2));
+    const double R2max = Scaled(R2, UpperFactor(tolR2));
     // Each end takes its worst case: the output rises with R1 and the reference and falls with R2.
     TOutputRange range;
-    range.VoutMin = Store(Mul(Add(Div(R1min, R2max), 1), VsenseMin));
-    range.VoutMax = Store(Mul(Add(Div(R1max, R2min), 1), VsenseMax));
+    range.VoutMin = OutputAtRatio(Div(R1min, R2max), VsenseMin);
+    range.VoutMax = OutputAtRatio(Div(R1max, R2min), VsenseMax);
     return range;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "calc/RatioBounds.h"
 #include "calc/Series.h"
 #include "rtl/Extended.h"
 
@@ -24,10 +25,9 @@ void SearchCombos(TTolerance tolerance, double VoutMin, double VoutMax, double V
     using rtl::Extended;
     using rtl::Mul;
     using rtl::Store;
-    using rtl::Sub;
 
-    const double kmax = Store(Sub(Div(VoutMax, VsenseMax), 1));
-    const double kmin = Store(Sub(Div(VoutMin, VsenseMin), 1));
+    const double kmax = RatioBound(VoutMax, VsenseMax);
+    const double kmin = RatioBound(VoutMin, VsenseMin);
 
     const TSeries series = SeriesFor(tolerance);
     const double lower = LowerFactor(tolerance);
@@ -38,8 +38,8 @@ void SearchCombos(TTolerance tolerance, double VoutMin, double VoutMax, double V
     double scaledMin[MaxSeriesLength];
     double scaledMax[MaxSeriesLength];
     for (std::size_t j = 0; j < series.size(); ++j) {
-        scaledMin[j] = Store(Mul(series[j], lower));
-        scaledMax[j] = Store(Mul(series[j], upper));
+        scaledMin[j] = Scaled(series[j], lower);
+        scaledMax[j] = Scaled(series[j], upper);
     }
 
     std::uint32_t count = ComboTable.count.load(std::memory_order_relaxed);
@@ -63,8 +63,8 @@ void SearchCombos(TTolerance tolerance, double VoutMin, double VoutMax, double V
             record.R1 = R1;
             record.R2 = R2;
             record.Vout = Store(Mul(Add(Div(R1, R2), 1), Vsense));
-            record.VoutMin = Store(Mul(Add(lowRatio, 1), VsenseMin));
-            record.VoutMax = Store(Mul(Add(highRatio, 1), VsenseMax));
+            record.VoutMin = OutputAtRatio(lowRatio, VsenseMin);
+            record.VoutMax = OutputAtRatio(highRatio, VsenseMax);
             ComboTable.count.store(++count, std::memory_order_release);
         }
     }

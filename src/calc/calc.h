@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/Divider.h"
+#include "calc/RatioBounds.h"
 #include "calc/ResistorCombo.h"
 #include "calc/Search.h"
 #include "calc/Series.h"

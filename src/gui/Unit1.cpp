@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "Pictures.h"
+#include "SolverEntry.h"
 #include "Unit3.h"
 #include "calc/calc.h"
 #include "input/KeyFilters.h"
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QTimer>
+
+#include <utility>
 
 using namespace vcl;
 
@@ -139,6 +142,7 @@ TForm1::TForm1(QWidget* parent)
 {
     BuildControls();
     ConnectHandlers();
+    InstallSolverShortcut(this);
     Guard([this] { FormCreate(); });
 }
 
@@ -155,6 +159,7 @@ TForm1::~TForm1()
 
 void TForm1::BuildControls()
 {
+    UseDesignColours(this);
     setWindowIcon(QIcon(ProgramIcon(32)));
     SetFont(this, QStringLiteral("MS Sans Serif"), 8);
 
@@ -233,12 +238,49 @@ void TForm1::BuildControls()
     // The bobbing follows the clock as closely as it can.
     Timer1->setTimerType(Qt::PreciseTimer);
 
+    NameForAssistiveTools();
+    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+        TabStopWhileChecked(radio);
+
     // Tab order: the Vout row, the Vsense row, the resistor panel, the memo,
     // then the mode group, the tolerance group and the two buttons.
     const QWidget* order[] = {Edit3, Edit5, Edit8, Edit4, Edit6, Edit7, Edit1, Edit2, ComboBox1, ComboBox2,
                               Memo1, RadioButton1, RadioButton2, RadioButton3, RadioButton4, Button1, Button2};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+}
+
+// The fields, lists and memo have no text of their own that a screen reader
+// could announce; each is named after the labels that stand beside it.
+void TForm1::NameForAssistiveTools()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {Edit3, "输出电压 Vout (V)"},
+        {Edit5, "Vout 范围下限 (V)"},
+        {Edit8, "Vout 范围上限 (V)"},
+        {Edit4, "反馈电压 Vsense (V)"},
+        {Edit6, "Vsense 范围下限 (V)"},
+        {Edit7, "Vsense 范围上限 (V)"},
+        {Edit1, "R1 (Ω)"},
+        {Edit2, "R2 (Ω)"},
+        {ComboBox1, "R1 精度"},
+        {ComboBox2, "R2 精度"},
+        {Memo1, "电阻组合"},
+        {GroupBox1, "计算方式"},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(QString::fromUtf8(name));
+}
+
+// Tab reaches a radio group only at its checked button, so only that one
+// takes Tab focus; a click still focuses any of them.
+void TForm1::TabStopWhileChecked(QRadioButton* radio)
+{
+    const auto follow = [radio](bool checked) {
+        radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    follow(radio->isChecked());
+    QObject::connect(radio, &QRadioButton::toggled, radio, follow);
 }
 
 void TForm1::ConnectHandlers()

@@ -164,6 +164,8 @@ protected:
 
 private:
     void BuildControls();
+    void NameForAssistiveTools();
+    static void TabStopWhileChecked(QRadioButton* radio);
     void ConnectHandlers();
     void SetClientHeight(int height);
     void SetClientWidth(int width);

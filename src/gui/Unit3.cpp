@@ -63,6 +63,7 @@ TForm3::TForm3(QWidget* parent)
 
 void TForm3::BuildControls()
 {
+    vcl::UseDesignColours(this);
     setWindowTitle(QStringLiteral("关于"));
     setWindowIcon(ProgramIconSet());
     vcl::SetFont(this, QStringLiteral("MS Sans Serif"), 8);
@@ -108,6 +109,11 @@ void TForm3::BuildControls()
     BitBtn2 = MakeButton(this, QStringLiteral("最新"), QRect(144, 232, 75, 25));
     BitBtn2->setIcon(QIcon(BrowserPicture()));
     BitBtn2->setIconSize(QSize(20, 20));
+
+    // The two text areas have no caption of their own for a screen reader:
+    // each is named by the button caption that brings it.
+    Memo1->setAccessibleName(QStringLiteral("说明"));
+    ListBox1->setAccessibleName(QStringLiteral("版本历史"));
 
     setTabOrder(Button1, ListBox1);
     setTabOrder(ListBox1, Memo1);

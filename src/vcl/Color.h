@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class QColor;
+class QPalette;
 class QWidget;
 
 namespace vcl {
@@ -18,6 +19,14 @@ constexpr TColor clRed        = 0x000000FF;
 constexpr TColor clBlack      = 0x00000000;
 
 QColor ToQColor(TColor color);
+
+// The system colours that the windows were designed with: black text, faces
+// of clFormFace, white fields, and the shades and highlight that go with them,
+// in every colour group (disabled text greyed).
+QPalette DesignPalette();
+// Gives a window and everything in it the design's colours, whatever palette
+// the desktop gives the application, now or later. Call before SetColor.
+void UseDesignColours(QWidget* window);
 
 // Gives a control its background: the text area of fields, lists and memos,
 // the face of windows, panels and group boxes.

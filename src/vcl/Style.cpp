@@ -40,7 +40,8 @@ void TWindowsStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(QPen(QColor(117, 117, 117, 50), 1.0));
-    painter->setBrush(QColor(0, 0, 0, 3));
+    // The face inside the frame is the group box's own colour: no tint of its own.
+    painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(frame, 2.0, 2.0);
     painter->restore();
 }

@@ -1,6 +1,8 @@
 // Tests of the About dialog: its start state, the description/history swap, keys, closing and the links.
 #include "Unit3.h"
 
+#include "Accessibility.h"
+#include "DarkDesktop.h"
 #include "LinkRecorder.h"
 #include "vcl/Color.h"
 #include "vcl/Font.h"
@@ -168,6 +170,35 @@ TEST_F(AboutDialog, TabOrderStartsAtOk)
                                          form.Button2, form.BitBtn1, form.BitBtn2};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(form.Memo1->tabChangesFocus()) << "Tab in the memo must move on, not type a tab";
+}
+
+TEST_F(AboutDialog, EveryControlThatTakesTheFocusHasANameForScreenReaders)
+{
+    for (bool history : {false, true}) {
+        SCOPED_TRACE(history ? "history shown" : "description shown");
+        if (history)
+            form.Button2Click();
+        EXPECT_EQ(dividra_test::UnnamedFocusableControls(&form), QStringList());
+    }
+    EXPECT_NE(dividra_test::AccessibleName(form.Memo1), dividra_test::AccessibleName(form.ListBox1));
+}
+
+// Under a dark desktop theme the dialog keeps its design colours in both of
+// its states, pixel for pixel, also when it is built under the theme.
+TEST_F(AboutDialog, UnderADarkDesktopDrawsInItsDesignColours)
+{
+    using dividra_test::Grab;
+    const QImage description = Grab(&form);
+    form.Button2Click();
+    const QImage history = Grab(&form);
+    const dividra_test::DarkDesktop dark;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Grab(&form) == history) << "the history";
+    form.Button2Click();
+    EXPECT_TRUE(Grab(&form) == description) << "the description";
+    EXPECT_LT(dividra_test::DarkestLightness(Grab(form.Memo1->viewport())), 60) << "its text is black";
+    TForm3 builtUnderTheTheme;
+    EXPECT_TRUE(Grab(&builtUnderTheTheme) == description) << "built under the theme";
 }
 
 TEST_F(AboutDialog, TwoSwapsBringBackTheDescription)

@@ -70,9 +70,9 @@ std::vector<Pair> BruteForce(const Query& q)
 {
     const bool ratio = RatioTest(q);
     double kmin = 0, kmax = 0;
-    if (q.window) {
-        kmax = double(Ext(q.window->max) / q.vrefRange.max - 1);
-        kmin = double(Ext(q.window->min) / q.vrefRange.min - 1);
+    if (q.wanted) {
+        kmax = double(Ext(q.wanted->max) / q.vrefRange.max - 1);
+        kmin = double(Ext(q.wanted->min) / q.vrefRange.min - 1);
     }
     const double ifbTypical = double((Ext(q.ifb.min) + q.ifb.max) / 2);
     std::vector<Pair> pairs;
@@ -85,7 +85,7 @@ std::vector<Pair> BruteForce(const Query& q)
             p.vout = ifbTypical == 0 ? double((Ext(r1) / r2 + 1) * q.vref) : Output(r1, r2, q.vref, ifbTypical);
             if (ratio) {
                 const Ext low = Ext(r1Low) / r2High, high = Ext(r1High) / r2Low;
-                if (q.window && (low < kmin || high > kmax))
+                if (q.wanted && (low < kmin || high > kmax))
                     continue;
                 p.voutMin = double((low + 1) * q.vrefRange.min);
                 p.voutMax = double((high + 1) * q.vrefRange.max);
@@ -99,7 +99,7 @@ std::vector<Pair> BruteForce(const Query& q)
                                 p.voutMin = std::min(p.voutMin, Output(a, b, v, f));
                                 p.voutMax = std::max(p.voutMax, Output(a, b, v, f));
                             }
-                if (q.window && (p.voutMin < q.window->min || p.voutMax > q.window->max))
+                if (q.wanted && (p.voutMin < q.wanted->min || p.voutMax > q.wanted->max))
                     continue;
             }
             if (q.total && (calc::CompareSum(q.r1.values[i].ohms, q.r2.values[j].ohms, q.total->first) < 0
@@ -193,7 +193,7 @@ public:
         q.vout = q.vref * std::pow(10.0, Uniform(0, 1.5));
         if (Chance(0.9)) {
             const double width = Uniform(0, 0.2);
-            q.window = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
+            q.wanted = calc::Range{q.vout * (1 - width), q.vout * (1 + width)};
         }
         if (Chance(0.2)) {
             const auto& a = q.r1.values[Integer(0, static_cast<int>(q.r1.values.size()) - 1)].ohms;
@@ -234,13 +234,13 @@ TEST(Solver, PairsExactlyOnABoundFit)
     std::size_t onBound = 0;
     for (int round = 0; round < 300; ++round) {
         Query q = random.Next();
-        q.window.reset();
+        q.wanted.reset();
         q.total.reset();
         q.current.reset();
         const std::vector<Pair> all = BruteForce(q);
         const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
         const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
-        q.window = calc::Range{std::min(a.voutMin, b.voutMin), std::max(a.voutMax, b.voutMax)};
+        q.wanted = calc::Range{std::min(a.voutMin, b.voutMin), std::max(a.voutMax, b.voutMax)};
         if (random.Chance(0.3)) {
             const auto& c = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
             q.total = {calc::ParseDecimal(calc::SumText(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms)),
@@ -255,7 +255,7 @@ TEST(Solver, PairsExactlyOnABoundFit)
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Pair> expected = BruteForce(q);
         for (const Pair& p : expected)
-            onBound += p.voutMin == q.window->min || p.voutMax == q.window->max;
+            onBound += p.voutMin == q.wanted->min || p.voutMax == q.wanted->max;
         ExpectSame(q, expected, Solved(q));
     }
     EXPECT_GT(onBound, 100u);
@@ -278,7 +278,7 @@ TEST(Solver, RatiosExactlyOnTheWindowsBoundsFit)
     };
     const Bounds cases[] = {{2, 1000}, {0, 2}, {1.5, 3}, {3, 1000}, {0, 1.5}, {2, 4}};
     for (const Bounds& c : cases) {
-        q.window = calc::Range{c.voutMin, c.voutMax};
+        q.wanted = calc::Range{c.voutMin, c.voutMax};
         SCOPED_TRACE(std::to_string(c.voutMin) + ".." + std::to_string(c.voutMax));
         const std::vector<Pair> expected = BruteForce(q);
         std::size_t onBound = 0;
@@ -291,34 +291,152 @@ TEST(Solver, RatiosExactlyOnTheWindowsBoundsFit)
 
 // ---- ranking ----
 
+// The plain loop's pairs stably sorted by the key, ascending or descending (Order descending: backwards).
+std::vector<Pair> StablySorted(const Query& q, std::vector<Pair> pairs, calc::SortKey key, calc::Direction direction)
+{
+    const auto ascending = [&](const Pair& a, const Pair& b) {
+        switch (key) {
+        case calc::SortKey::Order: return false;
+        case calc::SortKey::Error: return std::fabs(a.error) < std::fabs(b.error);
+        case calc::SortKey::Span: return double(Ext(a.voutMax) - a.voutMin) < double(Ext(b.voutMax) - b.voutMin);
+        case calc::SortKey::Total:
+            return calc::CompareSums(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms, q.r1.values[b.r1].ohms,
+                                     q.r2.values[b.r2].ohms) < 0;
+        }
+        return false;
+    };
+    if (direction == calc::Direction::Ascending)
+        std::stable_sort(pairs.begin(), pairs.end(), ascending);
+    else if (key == calc::SortKey::Order)
+        std::reverse(pairs.begin(), pairs.end());
+    else
+        std::stable_sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) { return ascending(b, a); });
+    return pairs;
+}
+
+// Runs along which the span is not monotone, and ties of the span inside a run: the cases
+// that a merge trusting the span's order along a run would get wrong.
+struct SpanShape {
+    std::size_t notMonotone = 0;
+    std::size_t ties = 0;
+};
+SpanShape SpanShapeOf(const std::vector<Pair>& inOrder)
+{
+    SpanShape shape;
+    std::size_t k = 0;
+    while (k < inOrder.size()) {
+        std::size_t end = k;
+        bool rises = false, falls = false;
+        for (; end + 1 < inOrder.size() && inOrder[end + 1].r1 == inOrder[k].r1; ++end) {
+            const double a = double(Ext(inOrder[end].voutMax) - inOrder[end].voutMin);
+            const double b = double(Ext(inOrder[end + 1].voutMax) - inOrder[end + 1].voutMin);
+            rises |= b > a;
+            falls |= b < a;
+            shape.ties += a == b;
+        }
+        shape.notMonotone += rises && falls;
+        k = end + 1;
+    }
+    return shape;
+}
+
 TEST(Solver, RankedEqualsTheStableSortOfThePlainLoop)
 {
     RandomQueries random(33);
+    std::size_t general = 0;
     for (int round = 0; round < 160; ++round) {
         Query q = random.Next();
         if (round % 4 == 0)
-            q.window.reset();
+            q.wanted.reset();
+        const std::vector<Pair> all = BruteForce(q);
+        general += !RatioTest(q);
+        for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
+            for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
+                const std::vector<Pair> expected = StablySorted(q, all, key, direction);
+                for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(10), std::size_t(100)}) {
+                    SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", direction "
+                                 + std::to_string(int(direction)) + ", limit " + std::to_string(limit));
+                    std::vector<Pair> best = expected;
+                    if (limit != 0 && best.size() > limit)
+                        best.resize(limit);
+                    ExpectSame(q, best, calc::SolveRanked(q, key, limit, direction));
+                }
+            }
+        }
+    }
+    EXPECT_GT(general, 60u);
+}
+
+// Where the key is not monotone along a run or ties inside it, every key in both directions
+// is still the stable sort: a negative Ifb that turns both corners over along the run (the
+// span falls, then rises), a tolerance of a few ulps (spans of a few ulps, rising and falling
+// by rounding, many equal), and R2 values so close that their outputs round alike (equal errors).
+TEST(Solver, RankedHoldsWhereTheKeyIsNotMonotoneAlongARun)
+{
+    struct Case {
+        const char* name;
+        const char* values1;
+        const char* values2;
+        const char* tol1;
+        const char* tol2;
+        calc::Range ifb;
+        double vout;
+        bool spanNotMonotone;
+        bool spanTies;
+    };
+    const Case cases[] = {
+        {"negative Ifb", "10k,22k,47k,100k", "100k,220k,470k,1M,2.2M,4.7M,10M", "20", "0.1", {-2e-6, -1e-6}, 1.5, true,
+         false},
+        {"a tolerance of ulps", "1k,1.5k,2k", "1000,1001,1002,1003,1004,1005,1006,1007,1008,1009,1010,1011,1012",
+         "0.000000000001", "0.000000000001", {0, 0}, 2, true, true},
+        {"outputs that round alike", "1", "10000000,10000000.001,10000000.002,10000000.003,20000000", "1", "1", {0, 0},
+         0.5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Query q;
+        q.r1 = {calc::NormaliseStock(calc::ParseStockList(c.values1), std::nullopt),
+                calc::PercentFactors(calc::ParseDecimal(c.tol1)), 0};
+        q.r2 = {calc::NormaliseStock(calc::ParseStockList(c.values2), std::nullopt),
+                calc::PercentFactors(calc::ParseDecimal(c.tol2)), 0};
+        q.vref = 1;
+        q.vrefRange = {1, 1};
+        q.ifb = c.ifb;
+        q.vout = c.vout;
+        const std::vector<Pair> all = BruteForce(q);
+        const SpanShape shape = SpanShapeOf(all);
+        EXPECT_EQ(shape.notMonotone > 0, c.spanNotMonotone);
+        EXPECT_EQ(shape.ties > 0, c.spanTies);
+        for (calc::SortKey key : {calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
+            for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
+                SCOPED_TRACE("key " + std::to_string(int(key)) + ", direction " + std::to_string(int(direction)));
+                ExpectSame(q, StablySorted(q, all, key, direction), calc::SolveRanked(q, key, 0, direction));
+            }
+        }
+    }
+}
+
+// The stream stops where it is told: the pairs handed out are the order's first, and no more.
+TEST(Solver, SortedStreamStopsWhenTold)
+{
+    RandomQueries random(41);
+    for (int round = 0; round < 40; ++round) {
+        Query q = random.Next();
+        q.wanted.reset();
         const std::vector<Pair> all = BruteForce(q);
         for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
-            std::vector<Pair> expected = all;
-            std::stable_sort(expected.begin(), expected.end(), [&](const Pair& a, const Pair& b) {
-                switch (key) {
-                case calc::SortKey::Order: return false;
-                case calc::SortKey::Error: return std::fabs(a.error) < std::fabs(b.error);
-                case calc::SortKey::Span: return double(Ext(a.voutMax) - a.voutMin) < double(Ext(b.voutMax) - b.voutMin);
-                case calc::SortKey::Total:
-                    return calc::CompareSums(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms, q.r1.values[b.r1].ohms,
-                                             q.r2.values[b.r2].ohms) < 0;
-                }
-                return false;
-            });
-            for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(10), std::size_t(100)}) {
-                SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", limit "
-                             + std::to_string(limit));
-                std::vector<Pair> best = expected;
-                if (limit != 0 && best.size() > limit)
-                    best.resize(limit);
-                ExpectSame(q, best, calc::SolveRanked(q, key, limit));
+            for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
+                const std::vector<Pair> expected = StablySorted(q, all, key, direction);
+                const std::size_t k = (all.size() + 2) / 3;
+                SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", direction "
+                             + std::to_string(int(direction)));
+                std::vector<Pair> got;
+                const std::size_t handed = calc::SolveSortedWhile(q, key, direction, [&](const Pair& p) {
+                    got.push_back(p);
+                    return got.size() < k;
+                });
+                EXPECT_EQ(handed, k);
+                ExpectSame(q, std::vector<Pair>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(k)), got);
             }
         }
     }
@@ -333,9 +451,10 @@ TEST(Solver, RankedTiesKeepTheWindowsOrder)
     q.vref = 1;
     q.vrefRange = {1, 1};
     q.vout = 2;
-    const auto order = [&](calc::SortKey key, std::size_t limit) {
+    const auto order = [&](calc::SortKey key, std::size_t limit,
+                           calc::Direction direction = calc::Direction::Ascending) {
         std::vector<std::string> texts;
-        for (const Pair& p : calc::SolveRanked(q, key, limit))
+        for (const Pair& p : calc::SolveRanked(q, key, limit, direction))
             texts.push_back(calc::OhmsText(q.r1.values[p.r1]) + "/" + calc::OhmsText(q.r2.values[p.r2]));
         return texts;
     };
@@ -343,6 +462,11 @@ TEST(Solver, RankedTiesKeepTheWindowsOrder)
     EXPECT_EQ(order(calc::SortKey::Error, 6),
               (std::vector<std::string>{"1000/1000", "2000/2000", "3000/3000", "2000/3000", "1000/2000", "3000/2000"}));
     EXPECT_EQ(order(calc::SortKey::Total, 4), (std::vector<std::string>{"1000/1000", "1000/2000", "2000/1000", "1000/3000"}));
+    // Descending, ties still in the window's order.
+    EXPECT_EQ(order(calc::SortKey::Error, 6, calc::Direction::Descending),
+              (std::vector<std::string>{"3000/1000", "2000/1000", "1000/3000", "1000/2000", "3000/2000", "2000/3000"}));
+    EXPECT_EQ(order(calc::SortKey::Total, 4, calc::Direction::Descending),
+              (std::vector<std::string>{"3000/3000", "2000/3000", "3000/2000", "1000/3000"}));
 }
 
 // ---- one pair: the forward computation and its corners ----
@@ -435,7 +559,7 @@ TEST(Solver, ErrorsOfTheReference)
     q.vref = 1;
     q.vrefRange = {0, 1};
     q.vout = 2;
-    q.window = calc::Range{1.5, 2.5};
+    q.wanted = calc::Range{1.5, 2.5};
     // The window's test keeps the window's arithmetic error.
     EXPECT_EQ(dividra_test::RaisedBy([&] { calc::CountFitting(q); }), dividra_test::ZeroDivide);
     q.ifb = {1e-9, 1e-9};
@@ -482,10 +606,10 @@ TEST(Factors, NearestTheExactDecimals)
 
 // ---- the K-sigma band fit and the yield filter ----
 
-// The pairs of the query's other limits with their bands, from the search without a window.
+// The pairs of the query's other limits with their bands, from the search without a wanted range.
 std::vector<Pair> AllWithBands(Query q)
 {
-    q.window.reset();
+    q.wanted.reset();
     q.fit = calc::FitTest::WorstCase;
     q.minYieldPercent.reset();
     q.withBand = true;
@@ -498,7 +622,7 @@ std::vector<Pair> BandInWindow(const Query& q, const std::vector<Pair>& all)
 {
     std::vector<Pair> fitting;
     for (const Pair& p : all)
-        if (p.band.min >= q.window->min && p.band.max <= q.window->max)
+        if (p.band.min >= q.wanted->min && p.band.max <= q.wanted->max)
             fitting.push_back(p);
     return fitting;
 }
@@ -511,12 +635,12 @@ TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
     std::size_t results = 0, narrow = 0, wide = 0;
     for (int round = 0; round < 300; ++round) {
         Query q = random.Next();
-        if (!q.window)
-            q.window = calc::Range{q.vout * 0.9, q.vout * 1.1};
+        if (!q.wanted)
+            q.wanted = calc::Range{q.vout * 0.9, q.vout * 1.1};
         if (random.Chance(0.25)) {
             // Spreads too wide for the runs.
             q.r1.tolerance = q.r2.tolerance = calc::PercentFactors(calc::ParseDecimal("40"));
-            q.window = calc::Range{q.vout * 0.3, q.vout * 3};
+            q.wanted = calc::Range{q.vout * 0.3, q.vout * 3};
         }
         q.fit = calc::FitTest::Rss;
         q.statistics.distribution = random.Chance(0.5) ? calc::Distribution::Normal : calc::Distribution::Uniform;
@@ -549,11 +673,11 @@ TEST(BandFit, PairsWhoseBandEndsOnABoundFit)
         const std::vector<Pair> all = AllWithBands(q);
         const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
         const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
-        q.window = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        q.wanted = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Pair> expected = BandInWindow(q, all);
         for (const Pair& p : expected)
-            onBound += p.band.min == q.window->min || p.band.max == q.window->max;
+            onBound += p.band.min == q.wanted->min || p.band.max == q.wanted->max;
         ExpectSame(q, expected, Solved(q));
     }
     EXPECT_GT(onBound, 100u);
@@ -572,7 +696,7 @@ TEST(BandFit, QueriesWhereTheRunsDoNotHold)
     wide.vref = 1;
     wide.vrefRange = {1, 1};
     wide.vout = 3;
-    wide.window = calc::Range{0.5, 40};
+    wide.wanted = calc::Range{0.5, 40};
 
     Query drawn;
     drawn.r1.values = calc::SeriesValues("E12", {calc::ParseResistanceValue("100k"), calc::ParseResistanceValue("10M")});
@@ -582,7 +706,7 @@ TEST(BandFit, QueriesWhereTheRunsDoNotHold)
     drawn.vrefRange = {0.59, 0.61};
     drawn.ifb = {-1.1e-6, -0.9e-6};
     drawn.vout = 0.5;
-    drawn.window = calc::Range{0.2, 0.8};
+    drawn.wanted = calc::Range{0.2, 0.8};
 
     for (Query q : {wide, drawn}) {
         q.fit = calc::FitTest::Rss;
@@ -612,7 +736,7 @@ TEST(YieldFilter, RankedAndLimitedKeepsThePairsThatReachTheYield)
     q.vref = 1.25;
     q.vrefRange = {1.2, 1.3};
     q.vout = 5;
-    q.window = calc::Range{4.6, 5.4};
+    q.wanted = calc::Range{4.6, 5.4};
     q.fit = calc::FitTest::Rss;
     q.monteCarlo = {4000, 7};
     const calc::OutputSpreads spreads(q, q.statistics);
@@ -624,7 +748,7 @@ TEST(YieldFilter, RankedAndLimitedKeepsThePairsThatReachTheYield)
             std::vector<Pair> expected;
             for (Pair p : calc::SolveRanked(all, key, 0)) {
                 p.yieldPercent = spreads.YieldPercent(calc::NearestDouble(q.r1.values[p.r1].ohms),
-                                                      calc::NearestDouble(q.r2.values[p.r2].ohms), *q.window,
+                                                      calc::NearestDouble(q.r2.values[p.r2].ohms), *q.wanted,
                                                       q.monteCarlo, 1);
                 if (p.yieldPercent >= minimum && expected.size() < 6)
                     expected.push_back(p);
@@ -650,7 +774,7 @@ TEST(YieldFilter, BandFitAndYieldNeedAWindow)
     yield.minYieldPercent = 90;
     for (const Query& bad : {rss, yield})
         EXPECT_EQ(dividra_test::InputErrorOf([&] { calc::CountFitting(bad); }),
-                  "a band fit and a yield need a wanted window");
+                  "a band fit and a yield need a wanted range");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ calc::Query WindowQuery(TTolerance tolerance, double voutMin, double voutMax, do
     q.vref = vsense;
     q.vrefRange = {vsenseMin, vsenseMax};
     q.vout = (voutMin + voutMax) / 2;
-    q.window = calc::Range{voutMin, voutMax};
+    q.wanted = calc::Range{voutMin, voutMax};
     return q;
 }
 

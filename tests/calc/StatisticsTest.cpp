@@ -82,7 +82,7 @@ Query Unspread()
 constexpr double R1 = 30000, R2 = 10000;
 
 // Where the output is linear in one variable its distribution is that variable's, moved and
-// scaled: the yield of a window is the normal's (or the uniform's) exact share of it.
+// scaled: the yield of a wanted range is the normal's (or the uniform's) exact share of it.
 TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
 {
     struct Case {
@@ -91,7 +91,7 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         double sigmas;
         void (*spread)(Query&);
         double mean, sigma;  // of the output, worked out by hand
-        double low, high;    // the window, in output sigmas from the mean
+        double low, high;    // the wanted range, in output sigmas from the mean
         double expected;     // percent
     };
     const auto normalShare = [](double a, double b) { return 100 * static_cast<double>(Phi(b) - Phi(a)); };
@@ -102,7 +102,7 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         // Ifb 0..200 nA: 100 nA typical, sigma 100/3 nA, times 30 kOhm. Vout's mean is the nominal 4.8 V + 3 mV.
         {"Ifb, normal", Distribution::Normal, 3, [](Query& q) { q.ifb = {0, 200e-9}; }, 4.803, 1e-3, -1e9, 0.5,
          normalShare(-10, 0.5)},
-        // R1 at 1% spanning +-2 sigma; the window reaches 3 sigma, beyond the tolerance: the normal is not cut off.
+        // R1 at 1% spanning +-2 sigma; the wanted range reaches 3 sigma, beyond the tolerance: the normal is not cut off.
         {"R1, normal, K = 2", Distribution::Normal, 2,
          [](Query& q) { q.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("1")); }, 4.8, 0.018, -3, 3,
          normalShare(-3, 3)},
@@ -120,9 +120,9 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         const calc::OutputSpreads spreads(q, {c.distribution, c.sigmas});
         const double vout = 4.8 + (q.ifb.min + q.ifb.max) / 2 * R1;
         EXPECT_NEAR(spreads.BandOf(vout, R1, R2).sigma, c.sigma, 1e-12 * c.sigma) << c.what;
-        const calc::Range window{c.mean + c.low * c.sigma, c.mean + c.high * c.sigma};
+        const calc::Range wanted{c.mean + c.low * c.sigma, c.mean + c.high * c.sigma};
         // 400 000 samples: the binomial sigma is at most 0.08 points.
-        EXPECT_NEAR(spreads.YieldPercent(R1, R2, window, run, 4), c.expected, 0.35) << c.what;
+        EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), c.expected, 0.35) << c.what;
     }
 }
 
@@ -171,8 +171,8 @@ TEST(Yield, LinearisedSigmaMatchesTheSamplesOnSmallSpreads)
                 ? std::vector<std::pair<double, double>>{{1, 68.268949}, {2, 95.449974}}
                 : std::vector<std::pair<double, double>>{{1, 100 / std::sqrt(3.0)}};
         for (const auto& [k, expected] : shares) {
-            const calc::Range window{vout - k * sigma, vout + k * sigma};
-            EXPECT_NEAR(spreads.YieldPercent(R1, R2, window, run, 4), expected, 0.35) << c.what << ", " << k << " sigma";
+            const calc::Range wanted{vout - k * sigma, vout + k * sigma};
+            EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), expected, 0.35) << c.what << ", " << k << " sigma";
         }
     }
 }
@@ -205,23 +205,23 @@ TEST(Yield, TheSameFigureForASeedOnAnyThreadCount)
     q.ifb = {-20e-9, 50e-9};
     q.r1.tcrPpm = 100;
     q.temperature = calc::Range{-40, 85};
-    const calc::Range window{4.75, 4.85};
+    const calc::Range wanted{4.75, 4.85};
     for (const Distribution distribution : {Distribution::Normal, Distribution::Uniform}) {
         const calc::OutputSpreads spreads(q, {distribution, 3});
         const std::uint64_t n = 30000;
-        const std::uint64_t whole = spreads.CountInside(R1, R2, window, 5, 0, n);
-        EXPECT_EQ(spreads.CountInside(R1, R2, window, 5, 0, 7) + spreads.CountInside(R1, R2, window, 5, 7, 12345)
-                      + spreads.CountInside(R1, R2, window, 5, 12345, n),
+        const std::uint64_t whole = spreads.CountInside(R1, R2, wanted, 5, 0, n);
+        EXPECT_EQ(spreads.CountInside(R1, R2, wanted, 5, 0, 7) + spreads.CountInside(R1, R2, wanted, 5, 7, 12345)
+                      + spreads.CountInside(R1, R2, wanted, 5, 12345, n),
                   whole);
-        const double one = spreads.YieldPercent(R1, R2, window, {n, 5}, 1);
+        const double one = spreads.YieldPercent(R1, R2, wanted, {n, 5}, 1);
         EXPECT_EQ(one, static_cast<double>(whole * 100.0L / n));
         for (unsigned threads : {2u, 3u, 8u, 64u})
-            EXPECT_EQ(spreads.YieldPercent(R1, R2, window, {n, 5}, threads), one) << threads << " threads";
-        EXPECT_NE(spreads.CountInside(R1, R2, window, 6, 0, n), whole);
+            EXPECT_EQ(spreads.YieldPercent(R1, R2, wanted, {n, 5}, threads), one) << threads << " threads";
+        EXPECT_NE(spreads.CountInside(R1, R2, wanted, 6, 0, n), whole);
     }
     // Recorded once: a change of the generator, the quantile or the model shows here.
     const calc::OutputSpreads spreads(q, {Distribution::Normal, 3});
-    EXPECT_EQ(spreads.CountInside(R1, R2, window, 0, 0, 100000), 87793u);
+    EXPECT_EQ(spreads.CountInside(R1, R2, wanted, 0, 0, 100000), 87793u);
 }
 
 }  // namespace

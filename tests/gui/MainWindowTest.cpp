@@ -1,10 +1,14 @@
 // The main window's start state, its two modes and its size rules.
+#include "Accessibility.h"
+#include "DarkDesktop.h"
 #include "FormFixture.h"
 
 #include "dividra/Version.h"
 #include "vcl/Application.h"
 
 #include <QGroupBox>
+
+#include <optional>
 
 using vcl::GetColor;
 
@@ -285,4 +289,124 @@ TEST_F(FormTest, TabRunsThroughTheFieldsThenTheCheckedButtonOfEachGroup)
         QTest::keyClick(focused, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << "after " << focused->metaObject()->className();
     }
+}
+
+TEST_F(FormTest, EveryControlThatTakesTheFocusHasANameForScreenReaders)
+{
+    // Both modes: the memo and the resistor panel are each hidden in one of them.
+    EXPECT_EQ(dividra_test::UnnamedFocusableControls(form.get()), QStringList());
+    ToSearchMode();
+    EXPECT_EQ(dividra_test::UnnamedFocusableControls(form.get()), QStringList());
+    // A field's name says which value it holds, not that it is a text.
+    EXPECT_NE(dividra_test::AccessibleName(form->Edit5), dividra_test::AccessibleName(form->Edit8));
+    EXPECT_TRUE(dividra_test::AccessibleName(form->Edit6).contains(QStringLiteral("Vsense")));
+}
+
+// Tab reaches each radio group at its checked button only, however the check got there.
+TEST_F(FormTest, TabStopsAtTheCheckedButtonOfEachGroupOnly)
+{
+    const auto walk = [&](QWidget* from, int steps) {
+        from->setFocus();
+        QCoreApplication::processEvents();
+        std::vector<QWidget*> reached;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.push_back(QApplication::focusWidget());
+        }
+        return reached;
+    };
+    form->activateWindow();
+    // At start-up the tolerance group is disabled: after the lists come the
+    // checked mode button and the two buttons.
+    EXPECT_EQ(walk(form->ComboBox2, 3), (std::vector<QWidget*>{form->RadioButton2, form->Button1, form->Button2}));
+
+    // 1% picked, forward mode and back: the search starts again at 5%, and Tab finds it there.
+    ToSearchMode();
+    QTest::mouseClick(form->RadioButton4, Qt::LeftButton);
+    EXPECT_EQ(walk(form->Memo1, 2), (std::vector<QWidget*>{form->RadioButton1, form->RadioButton4}));
+    ToForwardMode();
+    ToSearchMode();
+    EXPECT_EQ(walk(form->Memo1, 3), (std::vector<QWidget*>{form->RadioButton1, form->RadioButton3, form->Button1}));
+    // Shift+Tab walks back the same way.
+    QTest::keyClick(form->Button1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioButton3);
+    QTest::keyClick(form->RadioButton3, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioButton1);
+
+    // The arrow keys still move the check within a group, and the tab stop follows it.
+    QTest::keyClick(form->RadioButton1, Qt::Key_Up);
+    EXPECT_TRUE(form->RadioButton2->isChecked());
+    EXPECT_EQ(walk(form->ComboBox2, 1), (std::vector<QWidget*>{form->RadioButton2}));
+}
+
+// What a grab shows inside each group box's frame, where no control stands: the group's own face.
+TEST_F(FormTest, GroupBoxesShowTheFormFaceInsideTheirFrames)
+{
+    ToSearchMode(); // both groups enabled
+    const QString face = vcl::ToQColor(vcl::clFormFace).name();
+    for (QGroupBox* group : {form->GroupBox1, form->GroupBox2}) {
+        SCOPED_TRACE(group->title().toStdString());
+        const QImage image = group->grab().toImage();
+        // Inside the frame: below the title, clear of its lines and of every control.
+        const QRect inside = group->contentsRect().adjusted(3, 3, -3, -3);
+        int seen = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QPoint p(x, y);
+                bool underAControl = false;
+                for (QWidget* child : group->findChildren<QWidget*>())
+                    underAControl = underAControl || child->geometry().adjusted(-1, -1, 1, 1).contains(p);
+                if (underAControl)
+                    continue;
+                ++seen;
+                ASSERT_EQ(image.pixelColor(p).name(), face) << "at " << x << "," << y;
+            }
+        EXPECT_GT(seen, 100);
+    }
+}
+
+// A dark desktop theme gives the application light text on dark faces; the
+// window keeps its design colours, pixel for pixel, in both modes, whether the
+// theme came while the window was open, went again, or was there before it.
+TEST_F(FormTest, UnderADarkDesktopTheWindowDrawsInItsDesignColours)
+{
+    using dividra_test::Grab;
+    const auto grabSettled = [&] {
+        QCoreApplication::processEvents();
+        return Grab(form.get());
+    };
+    form->ComboBox1->setCurrentIndex(0);
+    form->ComboBox2->setCurrentIndex(1);
+    Click(form->Button1);
+    const QImage forward = grabSettled();
+
+    auto dark = std::make_optional<dividra_test::DarkDesktop>();
+    EXPECT_TRUE(grabSettled() == forward) << "forward mode, the theme came while the window was open";
+    // Text is black on the face, in the fields and in the lists.
+    for (QWidget* w : std::initializer_list<QWidget*>{form->Label5, form->Edit3, form->ComboBox1, form->RadioButton2,
+                                                      form->Button1})
+        EXPECT_LT(dividra_test::DarkestLightness(Grab(w)), 60) << w->metaObject()->className();
+
+    ToSearchMode();
+    SetSearchFields(kSixteenPairs);
+    Click(form->Button1);
+    ASSERT_TRUE(ServeUntil([&] { return ListingDone(); }));
+    form->Memo1->Flush();
+    const QImage search = grabSettled();
+    EXPECT_LT(dividra_test::DarkestLightness(Grab(form->Memo1->viewport())), 60) << "the memo's lines";
+    dark.reset();
+    EXPECT_TRUE(grabSettled() == search) << "search mode, the theme went while the window was open";
+
+    // A window opened under the theme.
+    dark.emplace();
+    form.reset();
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->palette().color(QPalette::Window).name(), vcl::ToQColor(vcl::clFormFace).name());
+    EXPECT_EQ(form->palette().color(QPalette::WindowText).name(), QStringLiteral("#000000"));
+    EXPECT_EQ(form->Edit4->palette().color(QPalette::Base).name(), QStringLiteral("#ffffff"));
+    EXPECT_EQ(form->Edit4->palette().color(QPalette::Text).name(), QStringLiteral("#000000"));
+    EXPECT_LT(dividra_test::DarkestLightness(Grab(form->Label9)), 60);
 }

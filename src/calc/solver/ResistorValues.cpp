@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "calc/SeriesDigits.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Quantity.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 #include "rtl/NumberGrammar.h"
@@ -14,73 +16,21 @@ namespace calc {
 
 namespace {
 
-// The values of one decade as integers of `digits` digits: 47 is 4.7, 475 is 4.75.
-struct Mantissas {
-    std::span<const std::uint16_t> values;
-    int digits;
-};
-
-constexpr std::uint16_t E3[] = {10, 22, 47};
-constexpr std::uint16_t E6[] = {10, 15, 22, 33, 47, 68};
-constexpr std::uint16_t E12[] = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
-// E24 keeps the older 2.7, 3.0, 3.3, 3.6, 3.9, 4.3, 4.7 and 8.2 where the formula differs.
-constexpr std::uint16_t E24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
-                                 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
-// 10^(i/192) to three digits, except 9.20 where the formula gives 9.19.
-constexpr std::uint16_t E192[] = {
-    100, 101, 102, 104, 105, 106, 107, 109, 110, 111, 113, 114, 115, 117, 118, 120, 121, 123, 124, 126,
-    127, 129, 130, 132, 133, 135, 137, 138, 140, 142, 143, 145, 147, 149, 150, 152, 154, 156, 158, 160,
-    162, 164, 165, 167, 169, 172, 174, 176, 178, 180, 182, 184, 187, 189, 191, 193, 196, 198, 200, 203,
-    205, 208, 210, 213, 215, 218, 221, 223, 226, 229, 232, 234, 237, 240, 243, 246, 249, 252, 255, 258,
-    261, 264, 267, 271, 274, 277, 280, 284, 287, 291, 294, 298, 301, 305, 309, 312, 316, 320, 324, 328,
-    332, 336, 340, 344, 348, 352, 357, 361, 365, 370, 374, 379, 383, 388, 392, 397, 402, 407, 412, 417,
-    422, 427, 432, 437, 442, 448, 453, 459, 464, 470, 475, 481, 487, 493, 499, 505, 511, 517, 523, 530,
-    536, 542, 549, 556, 562, 569, 576, 583, 590, 597, 604, 612, 619, 626, 634, 642, 649, 657, 665, 673,
-    681, 690, 698, 706, 715, 723, 732, 741, 750, 759, 768, 777, 787, 796, 806, 816, 825, 835, 845, 856,
-    866, 876, 887, 898, 909, 920, 931, 942, 953, 965, 976, 988,
-};
-
-// E96 and E48 are every second and every fourth E192 value; the union E96+E24 writes
-// E24 with three digits.
-template <std::size_t Step>
-constexpr std::array<std::uint16_t, 192 / Step> EveryNth()
-{
-    std::array<std::uint16_t, 192 / Step> values{};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = E192[i * Step];
-    return values;
-}
-constexpr auto E96 = EveryNth<2>();
-constexpr auto E48 = EveryNth<4>();
-
-constexpr std::array<std::uint16_t, 114> UnionE96E24()
-{
-    std::array<std::uint16_t, 114> values{};
-    std::size_t n = 0, a = 0, b = 0;
-    while (a < E96.size() || b < std::size(E24)) {
-        const unsigned x = a < E96.size() ? E96[a] : 10000;
-        const unsigned y = b < std::size(E24) ? E24[b] * 10u : 10000;
-        values[n++] = static_cast<std::uint16_t>(std::min(x, y));
-        a += x <= y;
-        b += y <= x;
-    }
-    return values;
-}
-constexpr auto E96E24 = UnionE96E24();
-static_assert(E96E24[113] == 976 && E96E24[8] == 120, "the union holds 114 values a decade");
+using series::Mantissas;
 
 constexpr std::string_view Names[] = {"E3", "E6", "E12", "E24", "E48", "E96", "E192", "E96+E24"};
 
 Mantissas SeriesMantissas(std::string_view name)
 {
-    if (name == "E3") return {E3, 2};
-    if (name == "E6") return {E6, 2};
-    if (name == "E12") return {E12, 2};
-    if (name == "E24") return {E24, 2};
-    if (name == "E48") return {E48, 3};
-    if (name == "E96") return {E96, 3};
-    if (name == "E192") return {E192, 3};
-    if (name == "E96+E24") return {E96E24, 3};
+    using namespace series;
+    if (name == "E3") return SeriesE3;
+    if (name == "E6") return SeriesE6;
+    if (name == "E12") return SeriesE12;
+    if (name == "E24") return SeriesE24;
+    if (name == "E48") return SeriesE48;
+    if (name == "E96") return SeriesE96;
+    if (name == "E192") return SeriesE192;
+    if (name == "E96+E24") return SeriesE96E24;
     throw InputError("unknown series '" + std::string(name) + "'");
 }
 
@@ -88,24 +38,7 @@ Mantissas SeriesMantissas(std::string_view name)
 // enough that the values stay a short list.
 constexpr long long MaxDecades = 24;
 
-int DigitCount(std::uint64_t digits)
-{
-    int count = 1;
-    for (; digits >= 10; digits /= 10)
-        ++count;
-    return count;
-}
-
 long long LeadingExponent(const Decimal& value) { return value.exponent + DigitCount(value.digits) - 1; }
-
-Decimal MakeDecimal(std::uint64_t digits, long long exponent)
-{
-    while (digits % 10 == 0) {
-        digits /= 10;
-        ++exponent;
-    }
-    return {digits, static_cast<std::int32_t>(exponent), false};
-}
 
 // The resistance of an exact positive value, or nothing when its kilohm double is out of range.
 std::optional<Resistance> FromOhms(const Decimal& ohms)
@@ -128,7 +61,7 @@ std::vector<Resistance> DecadeValues(const Mantissas& series, long long firstDec
     std::vector<Resistance> values;
     for (long long decade = firstDecade; decade <= lastDecade; ++decade) {
         for (std::uint16_t m : series.values) {
-            const Decimal ohms = MakeDecimal(m, decade - (series.digits - 1));
+            const Decimal ohms = Normalised(m, decade - (series.digits - 1));
             if ((low && ohms < *low) || (high && ohms > *high))
                 continue;
             if (const auto value = FromOhms(ohms))
@@ -143,7 +76,7 @@ std::vector<Resistance> DecadeValues(const Mantissas& series, long long firstDec
     throw InputError("'" + std::string(text) + "' is not a resistance");
 }
 
-// The power of ten of a suffix, or -1 for any other character.
+// The power of ten of a resistance suffix.
 int SuffixPower(char c)
 {
     switch (c) {
@@ -151,13 +84,8 @@ int SuffixPower(char c)
     case 'k':
     case 'K': return 3;
     case 'M': return 6;
-    default: return -1;
+    default: return NoSuffix;
     }
-}
-
-bool AllDigits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return rtl::IsDigit(c); });
 }
 
 std::string_view Trimmed(std::string_view text)
@@ -178,21 +106,9 @@ Resistance ParseResistanceValue(std::string_view text)
         NotAResistance(text);
     Decimal value;
     try {
-        const int suffix = SuffixPower(text.back());
-        if (suffix >= 0) {
-            // A number with a suffix: "470R", "4.7k", "1M".
-            value = ScaledByPowerOfTen(ParseDecimal(text.substr(0, text.size() - 1)), suffix);
-        } else if (const std::size_t at = text.find_first_of("RkKM"); at != std::string_view::npos) {
-            // A marking code, the suffix in place of the point: "4k7", "4R7", "R47".
-            const std::string_view before = text.substr(0, at);
-            const std::string_view after = text.substr(at + 1);
-            if (!AllDigits(before) || !AllDigits(after))
-                NotAResistance(text);
-            value = ScaledByPowerOfTen(ParseDecimal(std::string(before) + "." + std::string(after)),
-                                       SuffixPower(text[at]));
-        } else {
-            value = ParseDecimal(text);
-        }
+        // "470R", "4.7k", "1M", or a marking code with the suffix in place of the point: "4k7", "R47".
+        const std::optional<Decimal> suffixed = ParseSuffixed(text, SuffixPower);
+        value = suffixed ? *suffixed : ParseDecimal(text);
     } catch (const InputError&) {
         NotAResistance(text);
     }
@@ -240,7 +156,7 @@ std::vector<Resistance> ParseStockText(std::string_view text)
             try {
                 values.push_back(ParseResistanceValue(line));
             } catch (const InputError& e) {
-                throw InputError("line " + std::to_string(lineNumber) + ": " + e.what());
+                throw InputError("line " + std::to_string(lineNumber) + ": " + e.Message());
             }
         }
         if (text.empty())

@@ -1,11 +1,14 @@
-// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and ranking.
+// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and their records.
 #include "calc/solver/Solver.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
+#include "calc/RatioBounds.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Ranking.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 
@@ -32,7 +35,10 @@ Factors PercentFactors(const Decimal& percent)
 Range PercentRange(double nominal, const Decimal& percent)
 {
     const Factors f = PercentFactors(percent);
-    return {Store(Mul(nominal, f.lower)), Store(Mul(nominal, f.upper))};
+    const double lower = Store(Mul(nominal, f.lower));
+    const double upper = Store(Mul(nominal, f.upper));
+    // Below 0 the upper factor gives the lower end.
+    return nominal < 0 ? Range{upper, lower} : Range{lower, upper};
 }
 
 namespace {
@@ -64,7 +70,7 @@ struct Extremes {
 Extremes ExtremesOf(double r, const Factors& f, Extended drift)
 {
     if (drift == 0)
-        return {Store(Mul(r, f.lower)), Store(Mul(r, f.upper))};
+        return {Scaled(r, f.lower), Scaled(r, f.upper)};
     return {Store(Mul(Mul(r, f.lower), Sub(1, drift))), Store(Mul(Mul(r, f.upper), Add(1, drift)))};
 }
 
@@ -113,28 +119,29 @@ Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const
     if (!ratioTest)
         return WorstCase(r1Low, r1High, r2Low, r2High, q, ohmsPerUnit);
     Output out{};
-    out.voutMin = Store(Mul(Add(Div(r1Low, r2High), 1), q.vrefRange.min));
-    out.voutMax = Store(Mul(Add(Div(r1High, r2Low), 1), q.vrefRange.max));
+    out.voutMin = OutputAtRatio(Div(r1Low, r2High), q.vrefRange.min);
+    out.voutMax = OutputAtRatio(Div(r1High, r2Low), q.vrefRange.max);
     return out;
 }
 
 double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
 
 // A query made ready for the search: every value's extremes formed once.
-class Search {
+class PairFinder {
 public:
-    explicit Search(const Query& q)
+    explicit PairFinder(const Query& q)
         : m_query(q), m_ratioTest(UsesRatioTest(q)), m_risesWithR1(m_ratioTest || q.ifb.min >= 0),
           m_ifbTypical(TypicalIfb(q))
     {
         if (!m_ratioTest && !(q.vrefRange.min > 0))
             throw InputError("the reference must be above 0");
-        if ((q.fit == FitTest::Rss || q.minYieldPercent) && !q.window)
-            throw InputError("a band fit and a yield need a wanted window");
-        if (q.window && m_ratioTest) {
-            // kmax first, as the window forms them.
-            m_kmax = Store(Sub(Div(q.window->max, q.vrefRange.max), 1));
-            m_kmin = Store(Sub(Div(q.window->min, q.vrefRange.min), 1));
+        if ((q.fit == FitTest::Rss || q.minYieldPercent) && !q.wanted)
+            throw InputError("a band fit and a yield need a wanted range");
+        if (q.wanted && m_ratioTest) {
+            // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
+            constexpr double open = std::numeric_limits<double>::infinity();
+            m_kmax = std::isinf(q.wanted->max) ? open : RatioBound(q.wanted->max, q.vrefRange.max);
+            m_kmin = std::isinf(q.wanted->min) ? -open : RatioBound(q.wanted->min, q.vrefRange.min);
         }
         Prepare(q.r1, m_r1);
         Prepare(q.r2, m_r2);
@@ -152,8 +159,8 @@ public:
         std::size_t highStart = 0;  // the first R2 index that passed the high test
     };
 
-    // The run of R2 indices [first, last) that passes the window, the total and (where it
-    // can) the current limits for R1 index i. Both window tests are monotone in R2 (every ratio and every corner
+    // The run of R2 indices [first, last) that passes the wanted range, the total and (where it
+    // can) the current limits for R1 index i. Both tests of the range are monotone in R2 (every ratio and every corner
     // output falls as R2 rises), so the low test passes on a prefix and the high test on a
     // suffix; the exact total rises with R2. Each end is a binary search on the very
     // predicate that the pair test uses.
@@ -165,7 +172,7 @@ public:
     std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
         std::size_t first = 0, last = m_r2.size();
-        if (m_query.window && !m_scansBand) {
+        if (m_query.wanted && !m_scansBand) {
             const auto low = [&](std::size_t j) { return PassesLow(i, j); };
             const auto notHigh = [&](std::size_t j) { return !PassesHigh(i, j); };
             if (m_risesWithR1) {
@@ -180,12 +187,11 @@ public:
             first = std::min(first, last);
         }
         if (m_query.total) {
-            const Decimal& r1 = m_query.r1.values[i].ohms;
             const Decimal& low = m_query.total->first;
             const Decimal& high = m_query.total->second;
-            const auto& r2 = m_query.r2.values;
-            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, low) < 0; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
+            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, low) < 0; });
+            if (!m_query.totalOpenAbove)
+                last = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, high) <= 0; });
         }
         last = std::max(first, last);
         if (m_query.current && first < last && NominalOutput(i, last - 1) >= 0) {
@@ -215,14 +221,14 @@ public:
 
     bool PassesScannedBand(const Pair& p) const
     {
-        return !m_scansBand || (p.band.min >= m_query.window->min && p.band.max <= m_query.window->max);
+        return !m_scansBand || (p.band.min >= m_query.wanted->min && p.band.max <= m_query.wanted->max);
     }
 
     bool PassesYield(Pair& p) const
     {
         if (!m_query.minYieldPercent)
             return true;
-        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, m_r2[p.r2].ohms, *m_query.window,
+        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, m_r2[p.r2].ohms, *m_query.wanted,
                                                  m_query.monteCarlo, m_query.yieldThreads);
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
@@ -232,7 +238,7 @@ public:
         return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
     }
 
-    // The pair's record; with no wanted window every pair is a candidate.
+    // The pair's record; with no wanted range every pair is a candidate.
     Pair Record(std::size_t i, std::size_t j) const
     {
         const Value& a = m_r1[i];
@@ -277,11 +283,27 @@ private:
     void Prepare(const ResistorChoice& choice, std::vector<Value>& out) const
     {
         const Extended drift = DriftFraction(m_query, choice.tcrPpm);
+        if (choice.leg.kind != LegKind::Single) {
+            // Both parts share the resistor's spreads: the leg spreads as one resistor of its
+            // value (LegValueRange).
+            out.reserve(choice.leg.candidates.size());
+            for (const LegCandidate& c : choice.leg.candidates) {
+                const Extremes e = ExtremesOf(c.kilohms, choice.tolerance, drift);
+                out.push_back({c.kilohms, e.low, e.high, c.ohms});
+            }
+            return;
+        }
         out.reserve(choice.values.size());
         for (const Resistance& r : choice.values) {
             const Extremes e = ExtremesOf(r.kilohms, choice.tolerance, drift);
             out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
         }
+    }
+
+    // R1 + R2 of the pair against a limit, exactly.
+    std::strong_ordering CompareTotal(std::size_t i, std::size_t j, const Decimal& limit) const
+    {
+        return CompareCandidateSum(m_query.r1, i, m_query.r2, j, limit);
     }
 
     // The partition point in [first, last), probing first, first + 1, first + 3, ... and
@@ -371,8 +393,8 @@ private:
     {
         if (m_edges.i != i) {
             m_edges.i = i;
-            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, m_query.window->min, true);
-            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, m_query.window->max, false);
+            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->min, true);
+            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->max, false);
         }
         return m_edges;
     }
@@ -389,11 +411,11 @@ private:
         if (m_query.fit == FitTest::Rss)
         {
             const int quick = Edges(i).low.Decide(m_r2[j].ohms);
-            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.window->min;
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
         }
         if (m_ratioTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
-        return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.window->min;
+        return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.wanted->min;
     }
 
     // The pair's highest output is at or below the wanted maximum.
@@ -402,11 +424,11 @@ private:
         if (m_query.fit == FitTest::Rss)
         {
             const int quick = Edges(i).high.Decide(m_r2[j].ohms);
-            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.window->max;
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
         }
         if (m_ratioTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
-        return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.window->max;
+        return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.wanted->max;
     }
 
     const Query& m_query;
@@ -424,15 +446,15 @@ private:
 
 // Calls visit(pair) for every fitting pair in the window's order while it returns true.
 template <class Visit>
-std::size_t Enumerate(const Search& search, Visit visit)
+std::size_t Enumerate(const PairFinder& finder, Visit visit)
 {
     std::size_t count = 0;
-    Search::Cursor cursor;
-    for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i, cursor);
+    PairFinder::Cursor cursor;
+    for (std::size_t i = 0; i < finder.Count1(); ++i) {
+        const auto [first, last] = finder.Run(i, cursor);
         for (std::size_t j = first; j < last; ++j) {
-            Pair p = search.Record(i, j);
-            if (!search.Accepts(p))
+            Pair p = finder.Record(i, j);
+            if (!finder.Accepts(p))
                 continue;
             ++count;
             if (!visit(p))
@@ -446,8 +468,8 @@ std::size_t Enumerate(const Search& search, Visit visit)
 
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
 {
-    const Search search(query);
-    return Enumerate(search, [&](const Pair& p) {
+    const PairFinder finder(query);
+    return Enumerate(finder, [&](const Pair& p) {
         sink(p);
         return true;
     });
@@ -455,24 +477,24 @@ std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair
 
 std::size_t SolveInOrderWhile(const Query& query, const std::function<bool(const Pair&)>& goOn)
 {
-    const Search search(query);
-    return Enumerate(search, [&](const Pair& p) { return goOn(p); });
+    const PairFinder finder(query);
+    return Enumerate(finder, [&](const Pair& p) { return goOn(p); });
 }
 
 std::size_t CountFitting(const Query& query)
 {
-    const Search search(query);
+    const PairFinder finder(query);
     std::size_t count = 0;
-    Search::Cursor cursor;
-    for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i, cursor);
-        if (!search.FiltersCurrent(i, last) && !search.ChecksEachPair()) {
+    PairFinder::Cursor cursor;
+    for (std::size_t i = 0; i < finder.Count1(); ++i) {
+        const auto [first, last] = finder.Run(i, cursor);
+        if (!finder.FiltersCurrent(i, last) && !finder.ChecksEachPair()) {
             count += last - first;
             continue;
         }
         for (std::size_t j = first; j < last; ++j) {
-            Pair p = search.Record(i, j);
-            count += search.Accepts(p);
+            Pair p = finder.Record(i, j);
+            count += finder.Accepts(p);
         }
     }
     return count;
@@ -480,169 +502,65 @@ std::size_t CountFitting(const Query& query)
 
 namespace {
 
-// The ranking order: the key ascending, ties in the window's order (R1 index, then R2 index).
-class Ranking {
+// The finder as the ranking's merge reads it.
+class FinderRuns final : public RankedRuns {
 public:
-    Ranking(const Query& q, SortKey key) : m_query(q), m_key(key) {}
+    explicit FinderRuns(const PairFinder& finder) : m_finder(finder) {}
 
-    bool Less(const Pair& a, const Pair& b) const
-    {
-        const std::strong_ordering byKey = CompareKey(a, b);
-        if (byKey != 0)
-            return byKey < 0;
-        return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
-    }
-
-    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
-    {
-        switch (m_key) {
-        case SortKey::Order:
-            return std::strong_ordering::equal;
-        case SortKey::Error:
-            return Order(std::fabs(a.error), std::fabs(b.error));
-        case SortKey::Span:
-            return Order(Span(a), Span(b));
-        case SortKey::Total:
-            return CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
-                               m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
-        }
-        return std::strong_ordering::equal;
-    }
-
-    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
+    std::size_t Count1() const override { return m_finder.Count1(); }
+    std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
+    Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
+    bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:
-    static std::strong_ordering Order(double a, double b)
-    {
-        return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
-    }
-
-    const Query& m_query;
-    SortKey m_key;
+    const PairFinder& m_finder;
+    PairFinder::Cursor m_cursor;
 };
-
-// The best `limit` pairs seen so far, the worst of them on top.
-class Best {
-public:
-    Best(const Ranking& ranking, std::size_t limit) : m_ranking(ranking), m_limit(limit) {}
-
-    bool Full() const { return m_heap.size() >= m_limit; }
-    const Pair& Worst() const { return m_heap.front(); }
-    // Whether Offer would keep p: the dear checks are made only for such pairs.
-    bool Enters(const Pair& p) const { return !Full() || m_ranking.Less(p, m_heap.front()); }
-
-    void Offer(const Pair& p)
-    {
-        const auto worse = [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); };
-        if (!Full()) {
-            m_heap.push_back(p);
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        } else if (m_ranking.Less(p, m_heap.front())) {
-            std::pop_heap(m_heap.begin(), m_heap.end(), worse);
-            m_heap.back() = p;
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        }
-    }
-
-    std::vector<Pair> Sorted() &&
-    {
-        std::sort(m_heap.begin(), m_heap.end(), [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); });
-        return std::move(m_heap);
-    }
-
-private:
-    const Ranking& m_ranking;
-    std::size_t m_limit;
-    std::vector<Pair> m_heap;
-};
-
-// Walks the candidates j = from, from + step, ... inside [first, last) while the key can
-// still enter: the key does not fall along the walk, so once the list is full and the key
-// is beyond the worst one, the rest of the walk cannot enter either.
-template <class KeyBeyond>
-void Walk(const Search& search, Best& best, std::size_t i, std::ptrdiff_t from, std::ptrdiff_t step,
-          std::size_t first, std::size_t last, KeyBeyond beyond)
-{
-    for (std::ptrdiff_t j = from; j >= static_cast<std::ptrdiff_t>(first) && j < static_cast<std::ptrdiff_t>(last);
-         j += step) {
-        Pair p = search.Record(i, static_cast<std::size_t>(j));
-        if (best.Full() && beyond(p, best.Worst()))
-            return;
-        if (best.Enters(p) && search.Accepts(p))
-            best.Offer(p);
-    }
-}
 
 }  // namespace
 
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit)
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn)
 {
-    const Search search(query);
-    const Ranking ranking(query, key);
-    if (key == SortKey::Order) {
-        std::vector<Pair> pairs;
-        Enumerate(search, [&](const Pair& p) {
-            pairs.push_back(p);
-            return limit == 0 || pairs.size() < limit;
-        });
-        return pairs;
-    }
-    if (limit == 0) {
-        std::vector<Pair> pairs;
-        Enumerate(search, [&](const Pair& p) {
-            pairs.push_back(p);
-            return true;
-        });
-        std::sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) { return ranking.Less(a, b); });
-        return pairs;
-    }
+    const PairFinder finder(query);
+    FinderRuns runs(finder);
+    return MergeRuns(query, runs, key, direction, goOn);
+}
 
-    Best best(ranking, limit);
-    const auto keyBeyond = [&](const Pair& p, const Pair& worst) { return ranking.CompareKey(p, worst) > 0; };
-    Search::Cursor cursor;
-    for (std::size_t i = 0; i < search.Count1(); ++i) {
-        const auto [first, last] = search.Run(i, cursor);
-        if (first == last)
-            continue;
-        switch (key) {
-        case SortKey::Error: {
-            // The nominal output falls as R2 rises, so the error falls to the wanted
-            // output and rises after it: walk out from there in both directions.
-            std::size_t lo = first, hi = last;
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (search.NominalOutput(i, mid) > query.vout)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            const auto split = static_cast<std::ptrdiff_t>(lo);
-            Walk(search, best, i, split - 1, -1, first, last, keyBeyond);
-            Walk(search, best, i, split, +1, first, last, keyBeyond);
-            break;
-        }
-        case SortKey::Total:
-            // The total rises with R2.
-            Walk(search, best, i, static_cast<std::ptrdiff_t>(first), +1, first, last, keyBeyond);
-            break;
-        default:
-            for (std::size_t j = first; j < last; ++j) {
-                Pair p = search.Record(i, j);
-                if (best.Enters(p) && search.Accepts(p))
-                    best.Offer(p);
-            }
-            break;
-        }
+Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b)
+{
+    const Extended driftA = DriftFraction(spreads, a.tcrPpm);
+    if (join == Join::Single) {
+        const Extremes e = ExtremesOf(a.value.kilohms, a.tolerance, driftA);
+        return {e.low, e.high};
     }
-    return std::move(best).Sorted();
+    const Extended driftB = DriftFraction(spreads, b.tcrPpm);
+    if (a.tolerance.lower == b.tolerance.lower && a.tolerance.upper == b.tolerance.upper && driftA == driftB) {
+        const Extremes e = ExtremesOf(LegKilohms({join, a.value, b.value}), a.tolerance, driftA);
+        return {e.low, e.high};
+    }
+    // Each part's extreme in extended, the leg formed from them and rounded once.
+    const auto low = [](const PartSpread& p, Extended drift) {
+        return Mul(Mul(p.value.kilohms, p.tolerance.lower), Sub(1, drift));
+    };
+    const auto high = [](const PartSpread& p, Extended drift) {
+        return Mul(Mul(p.value.kilohms, p.tolerance.upper), Add(1, drift));
+    };
+    const auto joined = [join](Extended x, Extended y) { return join == Join::Series ? Add(x, y) : Div(Mul(x, y), Add(x, y)); };
+    return {Store(joined(low(a, driftA), low(b, driftB))), Store(joined(high(a, driftA), high(b, driftB)))};
 }
 
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2)
 {
+    return ComputeForward(spreads, LegParts{Join::Single, r1, r1}, LegParts{Join::Single, r2, r2});
+}
+
+Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2)
+{
     if (!UsesRatioTest(spreads) && !(spreads.vrefRange.min > 0))
         throw InputError("the reference must be above 0");
-    const double a = NearestDouble(r1.ohms);
-    const double b = NearestDouble(r2.ohms);
+    const double a = LegOhms(r1);
+    const double b = LegOhms(r2);
     const Extremes e1 = ExtremesOf(a, spreads.r1.tolerance, DriftFraction(spreads, spreads.r1.tcrPpm));
     const Extremes e2 = ExtremesOf(b, spreads.r2.tolerance, DriftFraction(spreads, spreads.r2.tcrPpm));
     Output out{};
@@ -664,8 +582,8 @@ ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistanc
     const double b = NearestDouble(r2.ohms);
     ForwardStatistics out;
     out.band = model.BandOf(nominal.vout, a, b);
-    if (spreads.window)
-        out.yieldPercent = model.YieldPercent(a, b, *spreads.window, spreads.monteCarlo, spreads.yieldThreads);
+    if (spreads.wanted)
+        out.yieldPercent = model.YieldPercent(a, b, *spreads.wanted, spreads.monteCarlo, spreads.yieldThreads);
     return out;
 }
 

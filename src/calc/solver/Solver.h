@@ -1,4 +1,4 @@
-// The general divider solver: every pair of two value lists whose worst-case output stays in a wanted window.
+// The general divider solver: every pair of two value lists whose worst-case output stays in a wanted range.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/solver/Decimal.h"
+#include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Statistics.h"
 
@@ -28,17 +29,20 @@ struct Range {
     double max;
 };
 
-// nominal * f- and nominal * f+ for a +-percent spread, each rounded to double.
+// nominal * f- and nominal * f+ for a +-percent spread, each rounded to double, the lower first
+// (for a nominal below 0, nominal * f+).
 Range PercentRange(double nominal, const Decimal& percent);
 
-// One resistor's choices.
+// One resistor's choices: its values, or with a leg of two parts the leg's candidates
+// made of them. Every part of a leg has the resistor's tolerance and coefficient.
 struct ResistorChoice {
     std::vector<Resistance> values;  // ascending, each once
     Factors tolerance{0.95, 1.05};
     double tcrPpm = 0;  // magnitude, ppm/K
+    Leg leg{};          // set with SetLeg once the values are in
 };
 
-// What a pair must keep inside the wanted window.
+// What a pair must keep inside the wanted range.
 enum class FitTest : std::uint8_t {
     WorstCase,  // the lowest and highest output over the corners of the spreads
     Rss,        // the band nominal +- K sigma, sigma the root sum of the spreads' squares (linearised)
@@ -52,30 +56,31 @@ struct Query {
     Range ifb{0, 0};            // amperes into the feedback pin; the midpoint is the typical value
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
-    std::optional<Range> window;       // the wanted output range; none: every pair is a candidate
-    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact
-    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes
+    std::optional<Range> wanted;       // the wanted output range, an end infinite when open; none: every pair is a candidate
+    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact (0 below: open)
+    bool totalOpenAbove = false;                       // the total's upper end is open: its second is not used
+    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes; an end may be infinite
 
     // The statistics beside the worst case (see Statistics.h for the model).
     StatModel statistics;
     bool withBand = false;                  // every record carries sigma and the K-sigma band
-    FitTest fit = FitTest::WorstCase;       // with a window
-    std::optional<double> minYieldPercent;  // with a window: keep the pairs whose yield reaches it
+    FitTest fit = FitTest::WorstCase;       // with a wanted range
+    std::optional<double> minYieldPercent;  // with a wanted range: keep the pairs whose yield reaches it
     MonteCarlo monteCarlo;
     unsigned yieldThreads = 1;              // the threads that count one pair's samples
 };
 
 // One fitting pair.
 struct Pair {
-    std::uint32_t r1;  // index into query.r1.values
-    std::uint32_t r2;  // index into query.r2.values
+    std::uint32_t r1;  // candidate index of query.r1 (CandidateParts gives its parts)
+    std::uint32_t r2;  // candidate index of query.r2
     double vout;       // nominal: nominal reference, typical Ifb
     double voutMin;    // worst case low
     double voutMax;    // worst case high
     double error;      // vout - query.vout
     double current;    // vout / (R1 + R2), amperes
     Band band;         // with withBand, FitTest::Rss or minYieldPercent; else zeros
-    double yieldPercent = 0;  // with minYieldPercent: the Monte Carlo yield in the window
+    double yieldPercent = 0;  // with minYieldPercent: the Monte Carlo yield in the wanted range
 };
 
 // Every fitting pair in the window's order (R1 ascending, for each R1 its R2 ascending)
@@ -83,10 +88,10 @@ struct Pair {
 // coefficient the test and every record are the window's, to the bit, and so are its
 // arithmetic errors (a zero reference bound raises EZeroDivide). With Ifb or a
 // temperature coefficient the pair's lowest and highest output over the corners of the
-// spreads must lie in the window; that needs a reference above 0, else InputError
+// spreads must lie in the wanted range; that needs a reference above 0, else InputError
 // ("the reference must be above 0"). With FitTest::Rss the pair's K-sigma band must lie
-// in the window instead of its worst case; with minYieldPercent its Monte Carlo yield in
-// the window must reach that figure too. Both need a window, else InputError. Returns the
+// in the wanted range instead of its worst case; with minYieldPercent its Monte Carlo yield
+// in it must reach that figure too. Both need a wanted range, else InputError. Returns the
 // count.
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink);
 
@@ -104,9 +109,19 @@ enum class SortKey : std::uint8_t {
     Total,  // R1 + R2
 };
 
-// The first `limit` pairs (0: all) by the key, ascending and stable: ties keep the
-// window's order.
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit);
+enum class Direction : std::uint8_t { Ascending, Descending };
+
+// Every fitting pair by the key, handed to `goOn` until it returns false. Either way ties
+// keep the window's order, R1 ascending, then R2 ascending; Order descending is the
+// window's order backwards. The pairs are merged from the runs of the R1 values, so memory
+// grows with the value lists, not with the pairs, and the first k pairs cost about one
+// step per R1 value and a few per pair. Returns the number of pairs handed to `goOn`.
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn);
+
+// The first `limit` pairs (0: all) of that order.
+std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit,
+                              Direction direction = Direction::Ascending);
 
 // The output of one pair under the query's spreads (its values lists are not used).
 struct Output {
@@ -119,11 +134,32 @@ struct Output {
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2);
 
 // The pair's sigma and K-sigma band under the query's statistics and, when the query has a
-// window, its Monte Carlo yield in it (on query.yieldThreads threads).
+// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads).
 struct ForwardStatistics {
     Band band;
     std::optional<double> yieldPercent;
 };
 ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2);
+
+// The same for legs of one or two parts, every part with its resistor's spreads; legs of
+// one part give the result above.
+Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2);
+
+// One part of a leg with a spread of its own.
+struct PartSpread {
+    Resistance value;
+    Factors tolerance{0.95, 1.05};
+    double tcrPpm = 0;
+};
+
+// A leg's lowest and highest value in kilohms over the query's temperature range, each
+// part under its own tolerance and coefficient (b is not used for a single part).
+// A leg of series parts is a + b and of parallel parts a b / (a + b), both rising in each
+// part, so the leg is lowest with both parts lowest and highest with both highest, and
+// the corners of the output over the leg's range are the corners over its parts' ranges.
+// With equal spreads f on both parts, a f + b f = (a + b) f and
+// (a f)(b f) / (a f + b f) = f a b / (a + b): the leg spreads as one part of its value
+// does, and it is formed exactly as one resistor of the leg's nearest double would be.
+Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b);
 
 }  // namespace calc

@@ -168,7 +168,7 @@ double OutputSpreads::Draw(const Variable& v, std::uint32_t high, std::uint32_t 
     return v.mid + v.half * (2 * u - 1);
 }
 
-std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range& window, std::uint64_t seed,
+std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range& wanted, std::uint64_t seed,
                                          std::uint64_t first, std::uint64_t last) const
 {
     // Sample i, variable n takes words 2 (n % 2) and 2 (n % 2) + 1 of block n / 2 of counter
@@ -207,12 +207,12 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
             b *= 1 - m_a2 * (t - 25);
         }
         const double vout = vref * (1 + a / b) + ifb * a;
-        inside += vout >= window.min && vout <= window.max;
+        inside += vout >= wanted.min && vout <= wanted.max;
     }
     return inside;
 }
 
-double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& window, const MonteCarlo& run,
+double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& wanted, const MonteCarlo& run,
                                    unsigned threads) const
 {
     if (run.samples == 0)
@@ -228,7 +228,7 @@ double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& wind
     const auto bound = [&](unsigned k) {
         return static_cast<std::uint64_t>(static_cast<unsigned __int128>(n) * k / threads);
     };
-    const auto piece = [&](unsigned k) { counts[k] = CountInside(r1Ohm, r2Ohm, window, run.seed, bound(k), bound(k + 1)); };
+    const auto piece = [&](unsigned k) { counts[k] = CountInside(r1Ohm, r2Ohm, wanted, run.seed, bound(k), bound(k + 1)); };
     for (unsigned k = 1; k < threads; ++k)
         workers.emplace_back(piece, k);
     piece(0);

@@ -118,15 +118,15 @@ public:
                 m_edgeC0 + m_edgeC2 * r1 * r1};
     }
 
-    // The samples first <= i < last whose output lies in the window (both ends included).
+    // The samples first <= i < last whose output lies in the wanted range (both ends included).
     // Sample i draws its variables from (seed, i) alone, so any split of the samples into
     // pieces counts the same in all.
-    std::uint64_t CountInside(double r1Ohm, double r2Ohm, const Range& window, std::uint64_t seed,
+    std::uint64_t CountInside(double r1Ohm, double r2Ohm, const Range& wanted, std::uint64_t seed,
                               std::uint64_t first, std::uint64_t last) const;
 
-    // The share of the samples in the window in percent, the samples counted on `threads`
+    // The share of the samples in the wanted range in percent, the samples counted on `threads`
     // threads (1: the caller's alone); the figure does not depend on the thread count.
-    double YieldPercent(double r1Ohm, double r2Ohm, const Range& window, const MonteCarlo& run,
+    double YieldPercent(double r1Ohm, double r2Ohm, const Range& wanted, const MonteCarlo& run,
                         unsigned threads) const;
 
     // K * sqrt(sum of (sigma_i / mean_i)^2) over the spreads that scale the ratio R1 / R2 and

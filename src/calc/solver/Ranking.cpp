@@ -1,0 +1,395 @@
+// Ranked output: the runs merged by a heap of cursors (error, total) or of run pieces bounded by their ends (span).
+#include "calc/solver/Ranking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <vector>
+
+#include "rtl/Extended.h"
+
+namespace calc {
+
+namespace {
+
+using rtl::Store;
+using rtl::Sub;
+
+std::strong_ordering Compare(double a, double b)
+{
+    return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+// The order of the output: the key in the direction, ties in the window's order.
+class Ranking {
+public:
+    Ranking(const Query& q, SortKey key, Direction direction)
+        : m_query(q), m_key(key), m_descending(direction == Direction::Descending)
+    {
+    }
+
+    bool Descending() const { return m_descending; }
+
+    // Less: comes first.
+    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
+    {
+        const std::strong_ordering ascending = AscendingKey(a, b);
+        return m_descending ? 0 <=> ascending : ascending;
+    }
+
+    bool Before(const Pair& a, const Pair& b) const
+    {
+        const std::strong_ordering byKey = CompareKey(a, b);
+        if (byKey != 0)
+            return byKey < 0;
+        return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
+    }
+
+    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
+
+private:
+    std::strong_ordering AscendingKey(const Pair& a, const Pair& b) const
+    {
+        switch (m_key) {
+        case SortKey::Order:
+            break;
+        case SortKey::Error:
+            return Compare(std::fabs(a.error), std::fabs(b.error));
+        case SortKey::Span:
+            return Compare(Span(a), Span(b));
+        case SortKey::Total:
+            return CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
+        }
+        return std::strong_ordering::equal;
+    }
+
+    const Query& m_query;
+    SortKey m_key;
+    bool m_descending;
+};
+
+// A binary heap with the item that comes first on top.
+template <class T, class Before>
+class Heap {
+public:
+    explicit Heap(Before before) : m_before(before) {}
+
+    bool Empty() const { return m_items.empty(); }
+    std::size_t Size() const { return m_items.size(); }
+    const T& Top() const { return m_items.front(); }
+
+    void Push(const T& item)
+    {
+        m_items.push_back(item);
+        std::size_t k = m_items.size() - 1;
+        while (k > 0) {
+            const std::size_t parent = (k - 1) / 2;
+            if (!m_before(item, m_items[parent]))
+                break;
+            m_items[k] = m_items[parent];
+            k = parent;
+        }
+        m_items[k] = item;
+    }
+
+    // One sift instead of a pop and a push: the usual step of a merge.
+    void ReplaceTop(const T& item)
+    {
+        m_items.front() = item;
+        SiftDown();
+    }
+
+    void Pop()
+    {
+        const T last = m_items.back();
+        m_items.pop_back();
+        if (!m_items.empty())
+            ReplaceTop(last);
+    }
+
+private:
+    void SiftDown()
+    {
+        const std::size_t n = m_items.size();
+        const T item = m_items.front();
+        std::size_t k = 0;
+        for (;;) {
+            std::size_t child = 2 * k + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && m_before(m_items[child + 1], m_items[child]))
+                ++child;
+            if (!m_before(m_items[child], item))
+                break;
+            m_items[k] = m_items[child];
+            k = child;
+        }
+        m_items[k] = item;
+    }
+
+    Before m_before;
+    std::vector<T> m_items;
+};
+
+using Run = std::pair<std::uint32_t, std::uint32_t>;
+
+// Every run, with the records at its two ends formed once: every output falls as R2 rises,
+// so each record of a run lies between those at its ends, and an arithmetic error of any
+// of them is raised here, before the first pair is handed out.
+std::vector<Run> AllRuns(RankedRuns& runs)
+{
+    std::vector<Run> all(runs.Count1());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto [first, last] = runs.NextRun(i);
+        all[i] = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
+        if (first < last) {
+            runs.Record(i, first);
+            runs.Record(i, last - 1);
+        }
+    }
+    return all;
+}
+
+std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backwards,
+                    const std::function<bool(const Pair&)>& goOn)
+{
+    std::size_t count = 0;
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        const std::size_t i = backwards ? all.size() - 1 - n : n;
+        const auto [first, last] = all[i];
+        for (std::size_t m = first; m < last; ++m) {
+            Pair p = runs.Record(i, backwards ? last - 1 - (m - first) : m);
+            if (!runs.Keeps(p))
+                continue;
+            ++count;
+            if (!goOn(p))
+                return count;
+        }
+    }
+    return count;
+}
+
+// ---- error and total: cursors ----
+//
+// Along a run R2 rises: the exact total R1 + R2 rises, and the nominal output falls (each
+// rounded step of it is monotone in R2), so the error falls, and its magnitude falls to the
+// run's first pair at or below the wanted output and rises from there. A run is thus one
+// stretch (total) or two (error) along which the key never falls in the output's order,
+// walked upwards or downwards. Walking up, equal keys come in R2 order; walking down, each
+// group of equal keys is found first and handed out upwards, so that ties keep R2 order.
+// A pair is checked against what the runs do not settle only when it reaches the top: a
+// refused one leaves the order of the others as it was, and the dear checks are made for
+// the pairs handed out (and those refused on the way) alone.
+
+struct Cursor {
+    std::uint32_t i;
+    std::uint32_t low, high;        // the indices not yet read
+    std::uint32_t next, groupEnd;   // walking down: what is left of the tie group
+    bool down;
+    bool hasAhead;  // walking down: `ahead` is the record at high - 1
+    Pair ahead;
+};
+
+class CursorMerge {
+public:
+    CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
+
+    // The cursor's next pair, if any.
+    bool Advance(Cursor& c, Pair& out)
+    {
+        if (!c.down) {
+            if (c.low == c.high)
+                return false;
+            out = m_runs.Record(c.i, c.low++);
+            return true;
+        }
+        for (;;) {
+            if (c.next < c.groupEnd) {
+                out = m_runs.Record(c.i, c.next++);
+                return true;
+            }
+            if (c.low == c.high)
+                return false;
+            const Pair top = c.hasAhead ? c.ahead : m_runs.Record(c.i, c.high - 1);
+            c.hasAhead = false;
+            std::uint32_t bottom = c.high - 1;
+            while (bottom > c.low) {
+                const Pair below = m_runs.Record(c.i, bottom - 1);
+                if (m_ranking.CompareKey(below, top) != 0) {
+                    c.ahead = below;
+                    c.hasAhead = true;
+                    break;
+                }
+                --bottom;
+            }
+            c.groupEnd = c.high;
+            c.high = bottom;
+            c.next = bottom;
+            if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
+                c.next = c.groupEnd;
+                out = top;
+                return true;
+            }
+        }
+    }
+
+    std::size_t Merge(const std::vector<Run>& all, SortKey key, const std::function<bool(const Pair&)>& goOn)
+    {
+        std::vector<Cursor> cursors;
+        cursors.reserve(key == SortKey::Error ? 2 * all.size() : all.size());
+        const auto add = [&](std::size_t i, std::uint32_t low, std::uint32_t high, bool down) {
+            if (low < high)
+                cursors.push_back({static_cast<std::uint32_t>(i), low, high, 0, 0, down, false, Pair{}});
+        };
+        const bool descending = m_ranking.Descending();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto [first, last] = all[i];
+            if (key == SortKey::Total) {
+                add(i, first, last, descending);
+                continue;
+            }
+            // The first pair at or below the wanted output.
+            std::uint32_t lo = first, hi = last;
+            while (lo < hi) {
+                const std::uint32_t mid = lo + (hi - lo) / 2;
+                if (m_runs.Record(i, mid).error > 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            add(i, first, lo, !descending);  // above the wanted output: the magnitude falls as R2 rises
+            add(i, lo, last, descending);
+        }
+
+        struct Head {
+            Pair pair;
+            std::uint32_t cursor;
+        };
+        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.pair, b.pair); };
+        Heap<Head, decltype(before)> heap(before);
+        for (std::size_t c = 0; c < cursors.size(); ++c) {
+            Pair first;
+            if (Advance(cursors[c], first))
+                heap.Push({first, static_cast<std::uint32_t>(c)});
+        }
+        std::size_t count = 0;
+        while (!heap.Empty()) {
+            Head top = heap.Top();
+            if (m_runs.Keeps(top.pair)) {
+                ++count;
+                if (!goOn(top.pair))
+                    return count;
+            }
+            Pair next;
+            if (Advance(cursors[top.cursor], next))
+                heap.ReplaceTop({next, top.cursor});
+            else
+                heap.Pop();
+        }
+        return count;
+    }
+
+private:
+    RankedRuns& m_runs;
+    const Ranking& m_ranking;
+};
+
+// ---- span: pieces bounded by their ends ----
+//
+// The span voutMax - voutMin need not be monotone along a run: both ends fall as R2 rises,
+// and rounding (or, with a negative Ifb, a corner that changes along the run) can make the
+// difference rise and fall. But each end is monotone, so over a piece of a run voutMax is
+// at least the smaller of its values at the piece's two ends and voutMin at most the larger,
+// and the rounded span is at least the rounded difference of those (at most, the other
+// way round, for descending). A heap of pieces ordered by that bound hands out a piece of
+// one pair, whose bound is its span, once nothing else can come first, and halves any
+// longer piece that reaches the top: only the pieces whose bound beats the pairs handed
+// out are ever halved.
+
+struct Piece {
+    double bound;  // no pair of the piece comes before it
+    std::uint32_t i, lo, hi;
+    double maxLo, minLo, maxHi, minHi;  // voutMax and voutMin at lo and at hi - 1
+};
+
+class PieceMerge {
+public:
+    PieceMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_descending(ranking.Descending()) {}
+
+    std::size_t Merge(const std::vector<Run>& all, const std::function<bool(const Pair&)>& goOn)
+    {
+        const auto before = [this](const Piece& a, const Piece& b) {
+            if (a.bound != b.bound)
+                return m_descending ? a.bound > b.bound : a.bound < b.bound;
+            return a.i != b.i ? a.i < b.i : a.lo < b.lo;
+        };
+        Heap<Piece, decltype(before)> heap(before);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto [first, last] = all[i];
+            if (first == last)
+                continue;
+            const Pair a = m_runs.Record(i, first);
+            const Pair b = m_runs.Record(i, last - 1);
+            heap.Push(Make(static_cast<std::uint32_t>(i), first, last, a.voutMax, a.voutMin, b.voutMax, b.voutMin));
+        }
+        std::size_t count = 0;
+        while (!heap.Empty()) {
+            const Piece top = heap.Top();
+            if (top.hi - top.lo == 1) {
+                heap.Pop();
+                Pair p = m_runs.Record(top.i, top.lo);
+                if (!m_runs.Keeps(p))
+                    continue;
+                ++count;
+                if (!goOn(p))
+                    return count;
+                continue;
+            }
+            const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
+            const Pair leftEnd = m_runs.Record(top.i, mid - 1);
+            const Pair rightStart = m_runs.Record(top.i, mid);
+            heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
+            heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+        }
+        return count;
+    }
+
+private:
+    Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, double maxLo, double minLo, double maxHi,
+               double minHi) const
+    {
+        const double bound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
+                                          : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi};
+    }
+
+    RankedRuns& m_runs;
+    bool m_descending;
+};
+
+}  // namespace
+
+std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Direction direction,
+                      const std::function<bool(const Pair&)>& goOn)
+{
+    const std::vector<Run> all = AllRuns(runs);
+    if (key == SortKey::Order)
+        return InOrder(runs, all, direction == Direction::Descending, goOn);
+    const Ranking ranking(query, key, direction);
+    if (key == SortKey::Span)
+        return PieceMerge(runs, ranking).Merge(all, goOn);
+    return CursorMerge(runs, ranking).Merge(all, key, goOn);
+}
+
+std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit, Direction direction)
+{
+    std::vector<Pair> pairs;
+    SolveSortedWhile(query, key, direction, [&](const Pair& p) {
+        pairs.push_back(p);
+        return limit == 0 || pairs.size() < limit;
+    });
+    return pairs;
+}
+
+}  // namespace calc
