@@ -27,8 +27,8 @@ CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files);
 
 void AddFormatOption(CLI::App& app, std::string& format, const std::string& help);
 
-// Every option of dividra-cli search, with its examples as the command's footer; --vout is
-// required.
+// Every option of dividra-cli search, with its examples as the command's footer; the
+// query's reading requires --vout.
 void AddSearchOptions(CLI::App& command, SearchTexts& texts);
 
 }  // namespace cli
