@@ -298,15 +298,31 @@ private:
 
 // ---- span: pieces bounded by their ends ----
 //
-// The span voutMax - voutMin need not be monotone along a run: both ends fall as R2 rises,
-// and rounding (or, with a negative Ifb, a corner that changes along the run) can make the
-// difference rise and fall. But each end is monotone, so over a piece of a run voutMax is
-// at least the smaller of its values at the piece's two ends and voutMin at most the larger,
-// and the rounded span is at least the rounded difference of those (at most, the other
-// way round, for descending). A heap of pieces ordered by that bound hands out a piece of
-// one pair, whose bound is its span, once nothing else can come first, and halves any
-// longer piece that reaches the top: only the pieces whose bound beats the pairs handed
-// out are ever halved.
+// The rounded span voutMax - voutMin need not be monotone along a run: both ends fall as R2
+// rises, and rounding (or, with a negative Ifb, a corner that changes along the run) can
+// make their difference rise and fall. A heap of pieces of runs, each ordered by a bound
+// that no pair of the piece beats, hands out a piece of one pair (whose bound is its span)
+// once nothing else can come first, and splits a longer piece that reaches the top.
+//
+// Loose bounds hold always: each end is monotone, so over a piece voutMax is at least the
+// smaller of its values at the piece's two ends and voutMin at most the larger, and the
+// rounded span is at least the rounded difference of those (at most, the other way round,
+// for descending). Such a piece is halved.
+//
+// Tight bounds hold when Ifb is not negative. Then the highest output's corner is R1's
+// highest value and the lowest output's R1's lowest for every R2 (the output rises with R1),
+// and with t = 1 / R2 the exact outputs at those corners are affine in t:
+// Vref+ (1 + R1+ t / f2-') + Ifb+ R1+ and Vref- (1 + R1- t / f2+') + Ifb- R1-, f2' the
+// factors of R2's lowest and highest value. Their difference rises with t, since Vref+ R1+ / f2-' is at
+// least Vref- R1- / f2+': the exact span falls as R2 rises. Every rounded output lies
+// within eta = 2^-51 of its exact value relatively (a rounded R2 extreme, four extended
+// steps and the rounding to double, about 2^-52 in all, each term of the sum positive),
+// so over a piece the rounded span is at least the span at its end of the highest R2
+// less 8 eta (|voutMax| + |voutMin|) at its lowest R2, which is more than both outputs'
+// errors, the rounding of the difference and of the bound itself. Descending, the span at
+// the lowest R2 plus the same. Such a piece gives up that end's pair as a piece of its own,
+// so a run costs a step or two per pair, and a query for the best few only looks at the
+// runs whose bound beats them.
 
 struct Piece {
     double bound;  // no pair of the piece comes before it
@@ -316,7 +332,10 @@ struct Piece {
 
 class PieceMerge {
 public:
-    PieceMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_descending(ranking.Descending()) {}
+    PieceMerge(RankedRuns& runs, const Ranking& ranking, bool tight)
+        : m_runs(runs), m_descending(ranking.Descending()), m_tight(tight)
+    {
+    }
 
     std::size_t Merge(const std::vector<Run>& all, const std::function<bool(const Pair&)>& goOn)
     {
@@ -347,11 +366,22 @@ public:
                     return count;
                 continue;
             }
-            const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
-            const Pair leftEnd = m_runs.Record(top.i, mid - 1);
-            const Pair rightStart = m_runs.Record(top.i, mid);
-            heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
-            heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+            if (m_tight && !m_descending) {
+                // The pair at the highest R2 on its own; the rest ends one lower.
+                const Pair end = m_runs.Record(top.i, top.hi - 2);
+                heap.ReplaceTop(Make(top.i, top.hi - 1, top.hi, top.maxHi, top.minHi, top.maxHi, top.minHi));
+                heap.Push(Make(top.i, top.lo, top.hi - 1, top.maxLo, top.minLo, end.voutMax, end.voutMin));
+            } else if (m_tight) {
+                const Pair start = m_runs.Record(top.i, top.lo + 1);
+                heap.ReplaceTop(Make(top.i, top.lo, top.lo + 1, top.maxLo, top.minLo, top.maxLo, top.minLo));
+                heap.Push(Make(top.i, top.lo + 1, top.hi, start.voutMax, start.voutMin, top.maxHi, top.minHi));
+            } else {
+                const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
+                const Pair leftEnd = m_runs.Record(top.i, mid - 1);
+                const Pair rightStart = m_runs.Record(top.i, mid);
+                heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
+                heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+            }
         }
         return count;
     }
@@ -360,13 +390,26 @@ private:
     Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, double maxLo, double minLo, double maxHi,
                double minHi) const
     {
-        const double bound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
-                                          : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        double bound = 0;
+        if (hi - lo == 1) {
+            bound = Store(Sub(maxLo, minLo));  // the pair's own span
+        } else if (m_tight) {
+            const rtl::Extended margin =
+                rtl::Mul(8 * TightEta, rtl::Add(std::fabs(maxLo), std::fabs(minLo)));
+            bound = m_descending ? Store(rtl::Add(Store(Sub(maxLo, minLo)), margin))
+                                 : Store(Sub(Store(Sub(maxHi, minHi)), margin));
+        } else {
+            bound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
+                                 : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        }
         return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi};
     }
 
+    static constexpr double TightEta = 0x1p-51;
+
     RankedRuns& m_runs;
     bool m_descending;
+    bool m_tight;
 };
 
 }  // namespace
@@ -379,7 +422,7 @@ std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Directi
         return InOrder(runs, all, direction == Direction::Descending, goOn);
     const Ranking ranking(query, key, direction);
     if (key == SortKey::Span)
-        return PieceMerge(runs, ranking).Merge(all, goOn);
+        return PieceMerge(runs, ranking, query.ifb.min >= 0).Merge(all, goOn);
     return CursorMerge(runs, ranking).Merge(all, key, goOn);
 }
 
