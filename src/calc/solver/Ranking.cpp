@@ -21,24 +21,52 @@ std::strong_ordering Compare(double a, double b)
     return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
+// A pair's place in the output: its key and its place in the window's order.
+struct Keyed {
+    double key;  // |error|, the span, or R1 + R2 in ohms, the sum of the nearest doubles
+    std::uint32_t r1;
+    std::uint32_t r2;
+};
+
 // The order of the output: the key in the direction, ties in the window's order.
 class Ranking {
 public:
-    Ranking(const Query& q, SortKey key, Direction direction)
-        : m_query(q), m_key(key), m_descending(direction == Direction::Descending)
+    Ranking(const Query& q, const RankedRuns& runs, SortKey key, Direction direction)
+        : m_query(q), m_runs(runs), m_key(key), m_descending(direction == Direction::Descending)
     {
     }
 
     bool Descending() const { return m_descending; }
 
-    // Less: comes first.
-    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
+    Keyed KeyOf(const Pair& p) const
     {
-        const std::strong_ordering ascending = AscendingKey(a, b);
+        switch (m_key) {
+        case SortKey::Order:
+            break;
+        case SortKey::Error:
+            return {std::fabs(p.error), p.r1, p.r2};
+        case SortKey::Span:
+            return {Store(Sub(p.voutMax, p.voutMin)), p.r1, p.r2};
+        case SortKey::Total:
+            return {m_runs.TotalOhms(p), p.r1, p.r2};
+        }
+        return {0, p.r1, p.r2};
+    }
+
+    // Less: comes first.
+    std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
+    {
+        std::strong_ordering ascending = Compare(a.key, b.key);
+        // Each total lies within 2^-52 of the exact sum relatively (two values rounded to
+        // double, their sum rounded once): totals further apart than 2^-50 are in the exact
+        // order, nearer ones are settled exactly.
+        if (m_key == SortKey::Total && std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
+            ascending = CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
+                                    m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
         return m_descending ? 0 <=> ascending : ascending;
     }
 
-    bool Before(const Pair& a, const Pair& b) const
+    bool Before(const Keyed& a, const Keyed& b) const
     {
         const std::strong_ordering byKey = CompareKey(a, b);
         if (byKey != 0)
@@ -46,26 +74,9 @@ public:
         return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
     }
 
-    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
-
 private:
-    std::strong_ordering AscendingKey(const Pair& a, const Pair& b) const
-    {
-        switch (m_key) {
-        case SortKey::Order:
-            break;
-        case SortKey::Error:
-            return Compare(std::fabs(a.error), std::fabs(b.error));
-        case SortKey::Span:
-            return Compare(Span(a), Span(b));
-        case SortKey::Total:
-            return CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
-                               m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
-        }
-        return std::strong_ordering::equal;
-    }
-
     const Query& m_query;
+    const RankedRuns& m_runs;
     SortKey m_key;
     bool m_descending;
 };
@@ -184,40 +195,42 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
 // the pairs handed out (and those refused on the way) alone.
 
 struct Cursor {
+    Pair head;  // its next pair, when it has one
+    Pair ahead;     // walking down, with hasAhead: the record at high - 1
     std::uint32_t i;
     std::uint32_t low, high;        // the indices not yet read
     std::uint32_t next, groupEnd;   // walking down: what is left of the tie group
     bool down;
-    bool hasAhead;  // walking down: `ahead` is the record at high - 1
-    Pair ahead;
+    bool hasAhead;
 };
 
 class CursorMerge {
 public:
     CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
 
-    // The cursor's next pair, if any.
-    bool Advance(Cursor& c, Pair& out)
+    // Moves the cursor's head on; false when it has no pair left.
+    bool Advance(Cursor& c)
     {
         if (!c.down) {
             if (c.low == c.high)
                 return false;
-            out = m_runs.Record(c.i, c.low++);
+            c.head = m_runs.Record(c.i, c.low++);
             return true;
         }
         for (;;) {
             if (c.next < c.groupEnd) {
-                out = m_runs.Record(c.i, c.next++);
+                c.head = m_runs.Record(c.i, c.next++);
                 return true;
             }
             if (c.low == c.high)
                 return false;
             const Pair top = c.hasAhead ? c.ahead : m_runs.Record(c.i, c.high - 1);
+            const Keyed topKey = m_ranking.KeyOf(top);
             c.hasAhead = false;
             std::uint32_t bottom = c.high - 1;
             while (bottom > c.low) {
                 const Pair below = m_runs.Record(c.i, bottom - 1);
-                if (m_ranking.CompareKey(below, top) != 0) {
+                if (m_ranking.CompareKey(m_ranking.KeyOf(below), topKey) != 0) {
                     c.ahead = below;
                     c.hasAhead = true;
                     break;
@@ -229,7 +242,7 @@ public:
             c.next = bottom;
             if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
                 c.next = c.groupEnd;
-                out = top;
+                c.head = top;
                 return true;
             }
         }
@@ -241,7 +254,7 @@ public:
         cursors.reserve(key == SortKey::Error ? 2 * all.size() : all.size());
         const auto add = [&](std::size_t i, std::uint32_t low, std::uint32_t high, bool down) {
             if (low < high)
-                cursors.push_back({static_cast<std::uint32_t>(i), low, high, 0, 0, down, false, Pair{}});
+                cursors.push_back({Pair{}, Pair{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
         };
         const bool descending = m_ranking.Descending();
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -263,28 +276,26 @@ public:
             add(i, lo, last, descending);
         }
 
+        // The heap holds each cursor's key and place, small to move; its pair stays with it.
         struct Head {
-            Pair pair;
+            Keyed keyed;
             std::uint32_t cursor;
         };
-        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.pair, b.pair); };
+        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.keyed, b.keyed); };
         Heap<Head, decltype(before)> heap(before);
-        for (std::size_t c = 0; c < cursors.size(); ++c) {
-            Pair first;
-            if (Advance(cursors[c], first))
-                heap.Push({first, static_cast<std::uint32_t>(c)});
-        }
+        for (std::size_t c = 0; c < cursors.size(); ++c)
+            if (Advance(cursors[c]))
+                heap.Push({m_ranking.KeyOf(cursors[c].head), static_cast<std::uint32_t>(c)});
         std::size_t count = 0;
         while (!heap.Empty()) {
-            Head top = heap.Top();
-            if (m_runs.Keeps(top.pair)) {
+            Cursor& cursor = cursors[heap.Top().cursor];
+            if (m_runs.Keeps(cursor.head)) {
                 ++count;
-                if (!goOn(top.pair))
+                if (!goOn(cursor.head))
                     return count;
             }
-            Pair next;
-            if (Advance(cursors[top.cursor], next))
-                heap.ReplaceTop({next, top.cursor});
+            if (Advance(cursor))
+                heap.ReplaceTop({m_ranking.KeyOf(cursor.head), heap.Top().cursor});
             else
                 heap.Pop();
         }
@@ -420,7 +431,7 @@ std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Directi
     const std::vector<Run> all = AllRuns(runs);
     if (key == SortKey::Order)
         return InOrder(runs, all, direction == Direction::Descending, goOn);
-    const Ranking ranking(query, key, direction);
+    const Ranking ranking(query, runs, key, direction);
     if (key == SortKey::Span)
         return PieceMerge(runs, ranking, query.ifb.min >= 0).Merge(all, goOn);
     return CursorMerge(runs, ranking).Merge(all, key, goOn);
