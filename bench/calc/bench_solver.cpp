@@ -250,6 +250,28 @@ int main(int argc, char** argv)
         std::printf("  R1 + R2 texts         SumText %.1f ns, WriteSumText %.1f ns a pair (%.1fx)\n",
                     sumText / texts, written / texts, sumText / written);
     }
+    const double sortedError = reporter.Median("BM_SolveSortedAllFit/Error");
+    const double sortedSpan = reporter.Median("BM_SolveSortedAllFit/Span");
+    const double sortedTotal = reporter.Median("BM_SolveSortedAllFit/Total");
+    if (all > 0 && sortedError > 0 && sortedSpan > 0 && sortedTotal > 0) {
+        // The floor: the in-order stream of the same pairs; sorted, each pair takes a step of a heap.
+        std::printf("the same pairs sorted (floor: at most 20x the in-order stream):\n");
+        for (const auto& [name, ms] : {std::pair{"error", sortedError}, {"span", sortedSpan}, {"total", sortedTotal}})
+            std::printf("  by %-5s              %8.3f ms  %.1fx (%s)\n", name, ms, ms / all,
+                        ms <= 20 * all ? "met" : "MISSED");
+    }
+    const double stockCount = reporter.Median("BM_StockCount");
+    if (stockCount > 0) {
+        // The floor: one pass over the runs of the 20 000 R1 values, as counting makes it.
+        std::printf("20 000-value stock, 400 million pairs, the best 5 (floor: at most 50x counting, %.3f ms):\n",
+                    stockCount);
+        for (const char* name : {"Span", "SpanDescending", "Error", "Total"}) {
+            const double ms = reporter.Median(std::string("BM_StockBest5/") + name);
+            if (ms > 0)
+                std::printf("  %-15s       %8.3f ms  %.1fx (%s)\n", name, ms, ms / stockCount,
+                            ms <= 50 * stockCount ? "met" : "MISSED");
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

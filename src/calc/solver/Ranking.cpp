@@ -90,6 +90,15 @@ public:
     bool Empty() const { return m_items.empty(); }
     std::size_t Size() const { return m_items.size(); }
     const T& Top() const { return m_items.front(); }
+    // The item that would come first without the top one; null when there is none.
+    const T* Second() const
+    {
+        if (m_items.size() < 2)
+            return nullptr;
+        if (m_items.size() == 2 || m_before(m_items[1], m_items[2]))
+            return &m_items[1];
+        return &m_items[2];
+    }
 
     void Push(const T& item)
     {
@@ -356,6 +365,8 @@ public:
             return a.i != b.i ? a.i < b.i : a.lo < b.lo;
         };
         Heap<Piece, decltype(before)> heap(before);
+        if (m_tight)
+            m_firstOut.resize(all.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
             const auto [first, last] = all[i];
             if (first == last)
@@ -363,6 +374,8 @@ public:
             const Pair a = m_runs.Record(i, first);
             const Pair b = m_runs.Record(i, last - 1);
             heap.Push(Make(static_cast<std::uint32_t>(i), first, last, a.voutMax, a.voutMin, b.voutMax, b.voutMin));
+            if (m_tight)
+                m_firstOut[i] = m_descending ? a : b;
         }
         std::size_t count = 0;
         while (!heap.Empty()) {
@@ -377,15 +390,34 @@ public:
                     return count;
                 continue;
             }
-            if (m_tight && !m_descending) {
-                // The pair at the highest R2 on its own; the rest ends one lower.
-                const Pair end = m_runs.Record(top.i, top.hi - 2);
-                heap.ReplaceTop(Make(top.i, top.hi - 1, top.hi, top.maxHi, top.minHi, top.maxHi, top.minHi));
-                heap.Push(Make(top.i, top.lo, top.hi - 1, top.maxLo, top.minLo, end.voutMax, end.voutMin));
-            } else if (m_tight) {
-                const Pair start = m_runs.Record(top.i, top.lo + 1);
-                heap.ReplaceTop(Make(top.i, top.lo, top.lo + 1, top.maxLo, top.minLo, top.maxLo, top.minLo));
-                heap.Push(Make(top.i, top.lo + 1, top.hi, start.voutMax, start.voutMin, top.maxHi, top.minHi));
+            if (m_tight) {
+                // The pair at the end of the highest R2 (lowest, descending) on its own, and
+                // the rest; when that pair comes before the rest and everything else, it goes
+                // out at once.
+                Pair alone = m_firstOut[top.i];
+                Pair& next = m_firstOut[top.i];
+                Piece rest;
+                if (!m_descending) {
+                    next = m_runs.Record(top.i, top.hi - 2);
+                    rest = Make(top.i, top.lo, top.hi - 1, top.maxLo, top.minLo, next.voutMax, next.voutMin);
+                } else {
+                    next = m_runs.Record(top.i, top.lo + 1);
+                    rest = Make(top.i, top.lo + 1, top.hi, next.voutMax, next.voutMin, top.maxHi, top.minHi);
+                }
+                const Piece single = Make(top.i, alone.r2, alone.r2 + 1, alone.voutMax, alone.voutMin, alone.voutMax,
+                                          alone.voutMin);
+                const Piece* second = heap.Second();
+                if (!before(single, rest) || (second && !before(single, *second))) {
+                    heap.ReplaceTop(single);
+                    heap.Push(rest);
+                    continue;
+                }
+                heap.ReplaceTop(rest);
+                if (!m_runs.Keeps(alone))
+                    continue;
+                ++count;
+                if (!goOn(alone))
+                    return count;
             } else {
                 const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
                 const Pair leftEnd = m_runs.Record(top.i, mid - 1);
@@ -421,6 +453,7 @@ private:
     RankedRuns& m_runs;
     bool m_descending;
     bool m_tight;
+    std::vector<Pair> m_firstOut;  // tight: the record of each run's piece at the end that goes first
 };
 
 }  // namespace
