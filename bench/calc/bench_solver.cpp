@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "calc/solver/Solver.h"
 
 namespace {
@@ -78,15 +79,7 @@ void BM_SolveInOrderAllFit(benchmark::State& state)
 {
     calc::Query q = WideQuery();
     q.wanted = calc::Range{0, 1e12};
-    std::size_t count = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        count = calc::SolveInOrder(q, [&](const calc::Pair& p) { sum += p.vout; });
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["records"] = static_cast<double>(count);
-    state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    dividra_bench::TimeInOrderStream(state, q);
 }
 BENCHMARK(BM_SolveInOrderAllFit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -202,32 +195,12 @@ void BM_TotalTexts(benchmark::State& state)
 BENCHMARK(BM_TotalTexts<false>)->Name("BM_SumText")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TotalTexts<true>)->Name("BM_WriteSumText")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Keeps the median times, so that the figures can be set against their floors at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medianMs[run.run_name.function_name] = run.GetAdjustedRealTime();  // in the run's unit, ms here
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& name) const
-    {
-        const auto it = m_medianMs.find(name);
-        return it == m_medianMs.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_medianMs;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    dividra_bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double count = reporter.Median("BM_CountFitting");
     const double brute = reporter.Median("BM_CountBruteForce");

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "cli/CommandOptions.h"
 #include "cli/Commands.h"
 #include "cli/RegulatorPresets.h"
 #include "dividra/Version.h"
@@ -28,23 +28,12 @@ constexpr const char* ProgramExamples = R"(Examples:
 Exit status: 0 results printed, 1 a valid query that no pair fits, 2 a usage or input error.
 Write a negative number with '=': --temp=-40..85, --ifb=-50e-9.)";
 
-constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included.
-With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
-With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair).
-Sorted output streams: memory grows with the value lists, not with the pairs.
-
-Examples:
-  dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
-  dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 stock.txt --tol2 5
-  dividra-cli search --vout 5 --window 4.8..5.2 --vref 1.25 --series E96 --tol 1 --sort span --reverse --limit all
-  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20e-9..100e-9 --tcr 100 --temp=-40..125 --format json)";
-
 constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 in kilohms, Vout and its worst case.
 
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json)";
+  dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
+  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv)";
 
 constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
 $XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
@@ -60,67 +49,14 @@ Examples:
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
-  dividra-cli nearest 12345 --series E96 --format csv)";
+  dividra-cli nearest 12345 --series E96 --format csv
+  dividra-cli nearest 10k+2k2 --series E96)";
 
 constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24; without --range the window's 1k..99.9k.
 
 Examples:
   dividra-cli series E12 --range 1k..10k
   dividra-cli series E192 --range 10..10M)";
-
-// An option whose text is kept as it was written; the commands read and check it.
-CLI::Option* AddText(CLI::App& app, const std::string& name, Text& target, const std::string& type,
-                     const std::string& help)
-{
-    return app.add_option_function<std::string>(name, [&target](const std::string& value) { target = value; }, help)
-        ->type_name(type);
-}
-
-void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& suffix, const std::string& whose,
-                        bool withValues)
-{
-    if (withValues) {
-        CLI::Option* series = AddText(app, "--series" + suffix, texts.series, "NAME",
-                                      "resistor series" + whose + ": E3 E6 E12 E24 E48 E96 E192 E96+E24"
-                                          + (suffix.empty() ? " (default E24)" : ""));
-        CLI::Option* values = AddText(app, "--values" + suffix, texts.values, "FILE|LIST",
-                                      "own values" + whose + ": a file of one value a line (# comments) or a list 4k7,10k");
-        series->excludes(values);
-        AddText(app, "--range" + suffix, texts.range, "LOW..HIGH",
-                "values" + whose + " in this range (a series' default 1k..99.9k)");
-    }
-    AddText(app, "--tol" + suffix, texts.tol, "P",
-            "tolerance" + whose + " in percent, above 0 and below 100" + (suffix.empty() ? " (default 5)" : ""));
-    AddText(app, "--tcr" + suffix, texts.tcr, "PPM", "temperature coefficient" + whose + ", ppm/K (needs --temp)");
-}
-
-void AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
-{
-    app.add_option("--regulators", files,
-                   "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
-                   "may be repeated")
-        ->type_name("FILE")
-        ->allow_extra_args(false);
-}
-
-void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
-{
-    AddText(app, "--vref", texts.vref, "V", "the reference (feedback) voltage, above 0 (required without --regulator)");
-    CLI::Option* range = AddText(app, "--vref-range", texts.vrefRange, "MIN..MAX", "the reference's lowest and highest value");
-    CLI::Option* tol = AddText(app, "--vref-tol", texts.vrefTol, "P", "the reference's spread in +-percent");
-    range->excludes(tol);
-    AddText(app, "--ifb", texts.ifb, "A|MIN..MAX",
-            "feedback pin current in amperes, positive into the pin; a range's midpoint is typical");
-    AddText(app, "--temp", texts.temp, "MIN..MAX", "temperature range in degrees Celsius, for --tcr");
-    AddText(app, "--regulator", texts.regulator, "NAME",
-            "a regulator preset (see dividra-cli regulators), any case: its typical reference, range and pin "
-            "current stand for --vref, --vref-range and --ifb where those are not given. For a three-terminal "
-            "regulator R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground, and Ifb = +Iadj");
-    AddPresetFiles(app, texts.regulatorFiles);
-    AddResistorOptions(app, texts.shared, "", "", withValues);
-    AddResistorOptions(app, texts.r1, "1", " of R1 (wins over the shared option)", withValues);
-    AddResistorOptions(app, texts.r2, "2", " of R2 (wins over the shared option)", withValues);
-}
 
 // --help-all writes each subcommand under a line "dividra-cli NAME:" with its options and
 // examples indented below it, which help2man turns into one section of the manual page each.
@@ -167,11 +103,6 @@ public:
     }
 };
 
-void AddFormat(CLI::App& app, std::string& format, const std::string& help)
-{
-    app.add_option("--format", format, help)->type_name("lines|csv|json");
-}
-
 // The program's own options are flags without values, so its first word that is not an
 // option names the subcommand: that word when it names none.
 const char* UnknownSubcommand(const CLI::App& app, int argc, const char* const* argv)
@@ -201,51 +132,39 @@ int RunCommandLine(int argc, const char* const* argv)
     SearchTexts search;
     CLI::App* searchCommand =
         app.add_subcommand("search", "every resistor pair whose worst-case output stays in a wanted range");
-    AddText(*searchCommand, "--vout", search.vout, "V", "the wanted output voltage")->required();
-    CLI::Option* window = AddText(*searchCommand, "--window", search.window, "MIN..MAX", "the wanted output range");
-    CLI::Option* voutTol = AddText(*searchCommand, "--vout-tol", search.voutTol, "P", "the wanted output range in +-percent");
-    window->excludes(voutTol);
-    AddSpreadOptions(*searchCommand, search.spreads, true);
-    AddText(*searchCommand, "--total", search.total, "MIN..MAX", "R1 + R2 in ohms");
-    AddText(*searchCommand, "--current", search.current, "MIN..MAX", "divider current at the nominal output, amperes");
-    AddText(*searchCommand, "--sort", search.sort, "order|error|span|total",
-            "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
-            "the window's order (R1, then R2 ascending)");
-    searchCommand->add_flag("--reverse", search.reverse,
-                            "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
-                            "ascending); with --sort order the window's order backwards");
-    AddText(*searchCommand, "--limit", search.limit, "N|all",
-            "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
-    AddFormat(*searchCommand, search.format, "output: the window's lines, CSV rows or one JSON document (default lines)");
-    searchCommand->footer(SearchExamples);
+    AddSearchOptions(*searchCommand, search);
 
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
-    AddText(*forwardCommand, "--r1", forward.r1, "OHM", "the resistor from the output to the feedback pin")->required();
-    AddText(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground")->required();
+    AddTextOption(*forwardCommand, "--r1", forward.r1, "OHM",
+                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k (parallel)")
+        ->required();
+    AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground, one or two parts")
+        ->required();
     AddSpreadOptions(*forwardCommand, forward.spreads, false);
-    AddFormat(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
+    AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
     forwardCommand->footer(ForwardExamples);
 
     NearestTexts nearest;
     CLI::App* nearestCommand =
         app.add_subcommand("nearest", "the series values next to a resistance, with their deviation in percent");
-    nearestCommand->add_option("VALUE", nearest.value, "the wanted resistance")->required();
-    AddText(*nearestCommand, "--series", nearest.series, "NAME", "the series (default E24)");
-    AddFormat(*nearestCommand, nearest.format, "output: lines, CSV or JSON (default lines)");
+    nearestCommand->add_option("VALUE", nearest.value, "the wanted resistance, or two as 4k7+220 or 10k|22k")
+        ->required();
+    AddTextOption(*nearestCommand, "--series", nearest.series, "NAME", "the series (default E24)");
+    AddFormatOption(*nearestCommand, nearest.format, "output: lines, CSV or JSON (default lines)");
     nearestCommand->footer(NearestExamples);
 
     SeriesTexts series;
     CLI::App* seriesCommand = app.add_subcommand("series", "the values of a series in ohms, one a line");
     seriesCommand->add_option("NAME", series.name, "the series")->required();
-    AddText(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
+    AddTextOption(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
     seriesCommand->footer(SeriesExamples);
 
     RegulatorsTexts presets;
     CLI::App* regulatorsCommand =
         app.add_subcommand("regulators", "the regulator presets: reference, its range, pin current and source");
     AddPresetFiles(*regulatorsCommand, presets.files);
-    AddFormat(*regulatorsCommand, presets.format, "output: lines, CSV or JSON (default lines)");
+    AddFormatOption(*regulatorsCommand, presets.format, "output: lines, CSV or JSON (default lines)");
     regulatorsCommand->footer(RegulatorsExamples);
 
     try {

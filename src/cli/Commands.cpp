@@ -66,31 +66,47 @@ int RunForward(const ForwardTexts& texts)
 {
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
-    const calc::Resistance r1 = ReadResistance("--r1", *texts.r1);
-    const calc::Resistance r2 = ReadResistance("--r2", *texts.r2);
+    const calc::LegParts r1 = ReadLegParts("--r1", *texts.r1);
+    const calc::LegParts r2 = ReadLegParts("--r2", *texts.r2);
     ValueSource r1Source, r2Source;
     const calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
     const Format format = ReadFormat(texts.format);
     const calc::Output result = calc::ComputeForward(spreads, r1, r2);
+    // The parts are written where a resistor has two.
+    const bool twoParts = r1.join != calc::Join::Single || r2.join != calc::Join::Single;
 
     OutputBuffer out;
-    const std::string r1Text = calc::OhmsText(r1);
-    const std::string r2Text = calc::OhmsText(r2);
+    const std::string r1Text = calc::LegOhmsText(r1);
+    const std::string r2Text = calc::LegOhmsText(r2);
     switch (format) {
     case Format::Lines:
-        out.Append(calc::FormatComboLine({r1.kilohms, r2.kilohms, result.vout, result.voutMin, result.voutMax}));
+        if (twoParts)
+            out.Append(calc::FormatComboLine(calc::LegLineText(r1), calc::LegLineText(r2), result.vout,
+                                             result.voutMin, result.voutMax));
+        else
+            out.Append(calc::FormatComboLine({r1.a.kilohms, r2.a.kilohms, result.vout, result.voutMin, result.voutMax}));
         out.Append('\n');
         break;
-    case Format::Csv:
-        out.Append(output::CsvHeader({output::PairField::R1Ohm, output::PairField::R2Ohm, output::PairField::Vout,
-                                       output::PairField::VoutMin, output::PairField::VoutMax}));
+    case Format::Csv: {
+        std::vector<output::PairField> fields{output::PairField::R1Ohm, output::PairField::R2Ohm};
+        std::string row = r1Text + "," + r2Text;
+        if (twoParts) {
+            fields.insert(fields.end(), {output::PairField::R1Parts, output::PairField::R2Parts});
+            row += "," + calc::PartsText(r1) + "," + calc::PartsText(r2);
+        }
+        fields.insert(fields.end(), {output::PairField::Vout, output::PairField::VoutMin, output::PairField::VoutMax});
+        out.Append(output::CsvHeader(fields));
         out.Append('\n');
-        out.Append(r1Text + "," + r2Text + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
+        out.Append(row + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
                    + ShortestText(result.voutMax) + "\n");
         break;
+    }
     case Format::Json: {
         nlohmann::ordered_json query = output::SpreadsJson(spreads, r1Source, r2Source);
         out.Append("{\"query\":{\"r1_ohm\":" + r1Text + ",\"r2_ohm\":" + r2Text + ",");
+        if (twoParts)
+            out.Append("\"r1_parts\":" + JsonString(calc::PartsText(r1)) + ",\"r2_parts\":"
+                       + JsonString(calc::PartsText(r2)) + ",");
         out.Append(std::string_view(query.dump()).substr(1));  // the spreads' members after the two values
         out.Append(",\"result\":{\"vout\":" + ShortestText(result.vout) + ",\"vout_min\":"
                    + ShortestText(result.voutMin) + ",\"vout_max\":" + ShortestText(result.voutMax) + "}}\n");
@@ -103,11 +119,11 @@ int RunForward(const ForwardTexts& texts)
 
 int RunNearest(const NearestTexts& texts)
 {
-    const calc::Resistance wanted = Positional([&] { return calc::ParseResistanceValue(texts.value); });
+    const calc::LegParts wanted = Positional([&] { return calc::ParseLegParts(texts.value); });
     const std::string series = texts.series.value_or("E24");
     calc::NearestValues found;
     try {
-        found = calc::FindNearest(series, wanted);
+        found = calc::FindNearestToLeg(series, wanted);
     } catch (const calc::InputError& error) {
         RaiseUsage("--series", error.what());
     }
@@ -126,7 +142,9 @@ int RunNearest(const NearestTexts& texts)
     if (format == Format::Csv)
         out.Append("which,ohm,deviation_percent\n");
     if (format == Format::Json)
-        out.Append("{\"query\":{\"value_ohm\":" + calc::OhmsText(wanted) + ",\"series\":" + JsonString(series) + "}");
+        out.Append("{\"query\":{\"value_ohm\":" + calc::LegOhmsText(wanted)
+                   + (wanted.join != calc::Join::Single ? ",\"parts\":" + JsonString(calc::PartsText(wanted)) : "")
+                   + ",\"series\":" + JsonString(series) + "}");
     for (const Row& row : rows) {
         const std::string ohms = row.value ? calc::OhmsText(*row.value) : std::string();
         switch (format) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calc/solver/Decimal.h"
+#include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
 
@@ -43,6 +44,10 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text);
 
 // A resistance text ("4k7", "4.7k", "4700", "1M").
 calc::Resistance ReadResistance(std::string_view option, std::string_view text);
+// One resistance or two joined by + or |: "4k7+220", "10k|22k".
+calc::LegParts ReadLegParts(std::string_view option, std::string_view text);
+// single, series, parallel or any.
+calc::LegKind ReadLegKind(std::string_view option, std::string_view text);
 // "LOW..HIGH" of resistance texts with LOW <= HIGH.
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text);
 

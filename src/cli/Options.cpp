@@ -130,6 +130,21 @@ private:
     std::optional<std::vector<calc::Resistance>> m_shared;
 };
 
+// How the resistor's values make it: one part (the default), or two in series, in parallel or any.
+void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choice)
+{
+    const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
+    const Setting leg = Choose(own.leg, texts.shared.leg, "leg", resistor);
+    if (!leg.given())
+        return;
+    const calc::LegKind kind = ReadLegKind(leg.option, leg.value());
+    try {
+        calc::SetLeg(choice, kind);
+    } catch (const calc::InputError& error) {
+        RaiseUsage(leg.option, error.what());
+    }
+}
+
 calc::SortKey ReadSort(const std::string& text)
 {
     if (text == "order")
@@ -204,6 +219,8 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     ValueReader reader(texts.spreads);
     query.r1.values = reader.Read(1, result.r1Source);
     query.r2.values = reader.Read(2, result.r2Source);
+    ReadLeg(texts.spreads, 1, query.r1);
+    ReadLeg(texts.spreads, 2, query.r2);
 
     if (texts.total) {
         const calc::ResistanceRange total = ReadResistanceRange("--total", *texts.total);

@@ -18,6 +18,7 @@ struct ResistorTexts {
     Text series;
     Text values;
     Text range;
+    Text leg;
     Text tol;
     Text tcr;
 };

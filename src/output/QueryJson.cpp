@@ -34,6 +34,10 @@ Json ResistorJson(const calc::ResistorChoice& choice, const ValueSource& source,
             json["first_ohm"] = calc::NearestDouble(choice.values.front().ohms);
             json["last_ohm"] = calc::NearestDouble(choice.values.back().ohms);
         }
+        if (calc::HasTwoPartLeg(choice)) {
+            json["leg"] = calc::LegKindName(choice.leg.kind);
+            json["candidates"] = calc::CandidateCount(choice);
+        }
     }
     json["tolerance_percent"] = source.tolerancePercent;
     json["tolerance_factors"] = Json{{"lower", choice.tolerance.lower}, {"upper", choice.tolerance.upper}};

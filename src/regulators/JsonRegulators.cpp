@@ -1,6 +1,7 @@
 // Our JSON presets, read through nlohmann's SAX interface so that every value keeps the line it stood on.
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -68,7 +69,7 @@ struct LocatedJson {
 class LocatingSax {
 public:
     LocatingSax(std::string_view text, const char** reached, LocatedJson& out, const std::string& file)
-        : m_text(text), m_reached(reached), m_out(out), m_file(file)
+        : m_text(text), m_lines(text), m_reached(reached), m_out(out), m_file(file)
     {
     }
 
@@ -98,7 +99,7 @@ public:
         if (message.rfind("parse error", 0) == 0)
             if (const std::size_t colon = message.find(": "); colon != std::string::npos)
                 message.erase(0, colon + 2);
-        throw FileError(m_file, LineAt(m_text, position == 0 ? 0 : position - 1), "not valid JSON: " + message);
+        throw FileError(m_file, m_lines.At(position == 0 ? 0 : position - 1), "not valid JSON: " + message);
     }
 
 private:
@@ -106,7 +107,7 @@ private:
     int Line() const
     {
         const std::size_t read = static_cast<std::size_t>(*m_reached - m_text.data());
-        return LineAt(m_text, read == 0 ? 0 : read - 1);
+        return m_lines.At(read == 0 ? 0 : read - 1);
     }
 
     std::string Pointer() const
@@ -159,6 +160,7 @@ private:
         std::string pointer;
     };
     std::string_view m_text;
+    LineIndex m_lines;
     const char** m_reached;
     LocatedJson& m_out;
     const std::string& m_file;
@@ -190,7 +192,7 @@ public:
             for (const char* k : known)
                 found = found || name == k;
             if (!found)
-                Fail(Child(name), m_what + ": unknown member '" + name + "'");
+                Fail(Child(name), m_what + ": unknown member " + Quoted(name));
         }
     }
 
@@ -209,6 +211,15 @@ public:
         return value.get<std::string>();
     }
 
+    // An optional text that a listing shows on a line: no control characters.
+    std::string LineText(const char* name) const
+    {
+        std::string text = Text(name, false);
+        if (HasControl(text))
+            Fail(Child(name), m_what + ": \"" + name + "\" holds a control character");
+        return text;
+    }
+
     double Number(const char* name) const
     {
         if (!Has(name))
@@ -224,7 +235,11 @@ public:
         return Members(m_doc, m_object.at(name), Child(name), m_file, what);
     }
 
+    // The same object, its errors headed by another name.
+    Members Named(std::string what) const { return Members(m_doc, m_object, m_pointer, m_file, std::move(what)); }
+
     std::string Child(const std::string& name) const { return m_pointer + "/" + PointerStep(name); }
+    int LineOf(const std::string& pointer) const { return m_doc.LineOf(pointer); }
     int Line() const { return m_doc.LineOf(m_pointer); }
 
 private:
@@ -235,14 +250,14 @@ private:
     std::string m_what;
 };
 
-Regulator ReadEntry(const Members& entry, const std::string& file)
+Regulator ReadEntry(const Members& unnamed, const std::string& file)
 {
-    entry.OnlyThese({"name", "kind", "vref", "ifb", "source"});
+    unnamed.OnlyThese({"name", "kind", "vref", "ifb", "source"});
     Regulator regulator;
-    regulator.name = entry.Text("name", true);
-    if (regulator.name.empty())
-        entry.Fail(entry.Child("name"), "a regulator without a name");
-    const std::string what = "'" + regulator.name + "'";
+    regulator.name = unnamed.Text("name", true);
+    CheckName(regulator.name, file, unnamed.LineOf(unnamed.Child("name")));
+    const std::string what = Quoted(regulator.name);
+    const Members entry = unnamed.Named(what);
 
     const std::string kind = entry.Text("kind", true);
     if (kind == "feedback")
@@ -250,7 +265,7 @@ Regulator ReadEntry(const Members& entry, const std::string& file)
     else if (kind == "three-terminal")
         regulator.kind = Kind::ThreeTerminal;
     else
-        entry.Fail(entry.Child("kind"), what + ": kind '" + kind + "' is not feedback or three-terminal");
+        entry.Fail(entry.Child("kind"), what + ": kind " + Quoted(kind) + " is not feedback or three-terminal");
 
     if (!entry.Has("vref"))
         entry.Fail(entry.Child("name"), what + ": no \"vref\"");
@@ -259,16 +274,16 @@ Regulator ReadEntry(const Members& entry, const std::string& file)
     regulator.vrefMin = vref.Number("min");
     regulator.vrefTyp = vref.Number("typ");
     regulator.vrefMax = vref.Number("max");
-    regulator.vrefCondition = vref.Text("condition", false);
+    regulator.vrefCondition = vref.LineText("condition");
+    CheckRegulator(regulator, file, vref.Line());
 
     if (entry.Has("ifb")) {
         const Members ifb = entry.Object("ifb", what + " ifb");
         ifb.OnlyThese({"min", "max", "condition"});
-        regulator.ifb = PinCurrent{ifb.Number("min"), ifb.Number("max"), ifb.Text("condition", false)};
+        regulator.ifb = PinCurrent{ifb.Number("min"), ifb.Number("max"), ifb.LineText("condition")};
         CheckRegulator(regulator, file, ifb.Line());
     }
-    regulator.source = entry.Text("source", false);
-    CheckRegulator(regulator, file, vref.Line());
+    regulator.source = entry.LineText("source");
     return regulator;
 }
 
@@ -296,7 +311,7 @@ std::vector<Regulator> ParseJsonRegulators(std::string_view text, const std::str
         Regulator regulator = ReadEntry(entry, file);
         for (const Regulator& earlier : result)
             if (SameName(earlier.name, regulator.name))
-                entry.Fail(entry.Child("name"), "'" + regulator.name + "' is named twice in the file");
+                entry.Fail(entry.Child("name"), Quoted(regulator.name) + " is named twice in the file");
         result.push_back(std::move(regulator));
     }
     return result;

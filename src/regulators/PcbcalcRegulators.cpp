@@ -24,7 +24,7 @@ struct Node {
 
 class Reader {
 public:
-    Reader(std::string_view text, const std::string& file) : m_text(text), m_file(file) {}
+    Reader(std::string_view text, const std::string& file) : m_text(text), m_lines(text), m_file(file) {}
 
     // The top-level lists. KiCad's writer leaves surplus ')' at the end: they are passed over, but nothing may follow them.
     std::vector<Node> Document()
@@ -50,7 +50,7 @@ public:
 private:
     [[noreturn]] void Fail(std::size_t offset, const std::string& message) const
     {
-        throw FileError(m_file, LineAt(m_text, offset), message);
+        throw FileError(m_file, m_lines.At(offset), message);
     }
 
     void SkipBlank()
@@ -60,16 +60,21 @@ private:
             ++m_at;
     }
 
-    Node Item()
+    // KiCad nests three deep; far deeper nesting is no regulator list, and would only use up the stack.
+    static constexpr int MaxDepth = 32;
+
+    Node Item(int depth = 1)
     {
         Node node;
-        node.line = LineAt(m_text, m_at);
+        node.line = m_lines.At(m_at);
         const char c = m_text[m_at];
         if (c == '(') {
+            if (depth > MaxDepth)
+                Fail(m_at, "lists nested deeper than " + std::to_string(MaxDepth));
             const std::size_t open = m_at++;
             node.list = true;
             for (SkipBlank(); m_at < m_text.size() && m_text[m_at] != ')'; SkipBlank())
-                node.items.push_back(Item());
+                node.items.push_back(Item(depth + 1));
             if (m_at >= m_text.size())
                 Fail(open, "'(' is never closed");
             ++m_at;
@@ -92,6 +97,7 @@ private:
     }
 
     std::string_view m_text;
+    LineIndex m_lines;
     const std::string& m_file;
     std::size_t m_at = 0;
 };
@@ -101,7 +107,7 @@ private:
 std::optional<double> NumberOf(const Node& entry, const std::string& file, const std::string& name, int shift = 0)
 {
     if (entry.items.size() != 2 || entry.items[1].list)
-        throw FileError(file, entry.line, "'" + name + "': (" + entry.items[0].text + " ...) does not hold one number");
+        throw FileError(file, entry.line, Quoted(name) + ": (" + entry.items[0].text + " ...) does not hold one number");
     const std::string& written = entry.items[1].text;
     std::string text = written;
     if (shift != 0) {
@@ -110,14 +116,14 @@ std::optional<double> NumberOf(const Node& entry, const std::string& file, const
         if (e != std::string::npos) {
             const auto [end, error] = std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
             if (error != std::errc() || end != text.data() + text.size())
-                throw FileError(file, entry.line, "'" + name + "': '" + written + "' is not a number");
+                throw FileError(file, entry.line, Quoted(name) + ": " + Quoted(written) + " is not a number");
         }
         text = text.substr(0, e) + "e" + std::to_string(exponent + shift);
     }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        throw FileError(file, entry.line, "'" + name + "': '" + written + "' is not a number");
+        throw FileError(file, entry.line, Quoted(name) + ": " + Quoted(written) + " is not a number");
     return value;
 }
 
@@ -127,6 +133,7 @@ Regulator ReadRegulator(const Node& node, const std::string& file)
         throw FileError(file, node.line, "a regulator without a name");
     Regulator regulator;
     regulator.name = node.items[1].text;
+    CheckName(regulator.name, file, node.line);
     regulator.source = "KiCad regulator list " + file;
 
     std::optional<double> vrefMin, vrefTyp, vrefMax, vref, iadjTyp, iadjMax, iadj;
@@ -155,14 +162,14 @@ Regulator ReadRegulator(const Node& node, const std::string& file)
             else if (entry.items.size() == 2 && entry.items[1].IsWord("3terminal"))
                 regulator.kind = Kind::ThreeTerminal;
             else
-                throw FileError(file, entry.line, "'" + regulator.name + "': reg_type is not normal or 3terminal");
+                throw FileError(file, entry.line, Quoted(regulator.name) + ": reg_type is not normal or 3terminal");
         }
         // Other keys (KiCad may add some) do not concern the divider.
     }
 
     const std::optional<double> typ = vrefTyp ? vrefTyp : vref;
     if (!typ)
-        throw FileError(file, node.line, "'" + regulator.name + "': no reg_vref_typ (or reg_vref)");
+        throw FileError(file, node.line, Quoted(regulator.name) + ": no reg_vref_typ (or reg_vref)");
     regulator.vrefTyp = *typ;
     regulator.vrefMin = vrefMin.value_or(*typ);
     regulator.vrefMax = vrefMax.value_or(*typ);
@@ -175,7 +182,7 @@ Regulator ReadRegulator(const Node& node, const std::string& file)
     else if (const std::optional<double> only = iadjTyp ? iadjTyp : iadj)
         regulator.ifb = PinCurrent{*only, *only, "typical only (the KiCad list gives no maximum)"};
     if (regulator.ifb && regulator.ifb->max < 0)
-        throw FileError(file, node.line, "'" + regulator.name + "': the adjust current is negative");
+        throw FileError(file, node.line, Quoted(regulator.name) + ": the adjust current is negative");
     CheckRegulator(regulator, file, node.line);
     return regulator;
 }
@@ -188,7 +195,7 @@ void Collect(const Node& node, const std::string& file, std::vector<Regulator>& 
         Regulator regulator = ReadRegulator(node, file);
         for (const Regulator& earlier : out)
             if (SameName(earlier.name, regulator.name))
-                throw FileError(file, node.line, "'" + regulator.name + "' is named twice in the file");
+                throw FileError(file, node.line, Quoted(regulator.name) + " is named twice in the file");
         out.push_back(std::move(regulator));
         return;
     }

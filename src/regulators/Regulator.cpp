@@ -17,7 +17,7 @@ const char* DividerText(Kind kind)
 {
     return kind == Kind::ThreeTerminal
                ? "R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground; Ifb = +Iadj (out of ADJ)"
-               : "R1 is the resistor from the output to FB, R2 the one from FB to ground; Ifb flows into FB";
+               : "R1 is the resistor from the output to FB, R2 the one from FB to ground; Ifb counts into FB";
 }
 
 std::string CurrentRangeText(double min, double max)

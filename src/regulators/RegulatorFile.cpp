@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -34,7 +35,7 @@ std::vector<Regulator> ParseRegulators(std::string_view text, const std::string&
         return ParseJsonRegulators(text, file);
     if (text[first] == '(')
         return ParsePcbcalcRegulators(text, file);
-    throw FileError(file, LineAt(text, first), "neither a JSON object nor a KiCad regulator list");
+    throw FileError(file, LineIndex(text).At(first), "neither a JSON object nor a KiCad regulator list");
 }
 
 std::vector<Regulator> ReadRegulatorsFile(const std::string& path)
@@ -54,22 +55,53 @@ std::vector<Regulator> ReadRegulatorsFile(const std::string& path)
     return ParseRegulators(text, path);
 }
 
-int LineAt(std::string_view text, std::size_t offset)
+LineIndex::LineIndex(std::string_view text)
 {
-    offset = std::min(offset, text.size());
-    int line = 1;
-    for (std::size_t i = 0; i < offset; ++i)
-        line += text[i] == '\n';
-    return line;
+    m_starts.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            m_starts.push_back(i + 1);
+}
+
+int LineIndex::At(std::size_t offset) const
+{
+    return static_cast<int>(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
+}
+
+bool HasControl(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string shown = "'";
+    for (const char c : text) {
+        if (HasControl(std::string_view(&c, 1))) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
+void CheckName(const std::string& name, const std::string& file, int line)
+{
+    if (name.empty())
+        throw FileError(file, line, "a regulator without a name");
+    if (HasControl(name))
+        throw FileError(file, line, "the name " + Quoted(name) + " holds a control character");
 }
 
 void CheckRegulator(const Regulator& regulator, const std::string& file, int line)
 {
     const auto fail = [&](const std::string& message) {
-        throw FileError(file, line, "'" + regulator.name + "': " + message);
+        throw FileError(file, line, Quoted(regulator.name) + ": " + message);
     };
-    if (regulator.name.empty())
-        throw FileError(file, line, "a regulator without a name");
+    CheckName(regulator.name, file, line);
     const bool finite = std::isfinite(regulator.vrefMin) && std::isfinite(regulator.vrefTyp)
                         && std::isfinite(regulator.vrefMax)
                         && (!regulator.ifb || (std::isfinite(regulator.ifb->min) && std::isfinite(regulator.ifb->max)));

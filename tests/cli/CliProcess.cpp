@@ -30,9 +30,9 @@ std::string ReadAll(int fd)
 
 }  // namespace
 
-Run RunCli(const std::vector<std::string>& arguments)
+Run RunCli(const std::vector<std::string>& arguments, const std::string& program)
 {
-    std::vector<std::string> words{DIVIDRA_CLI_PROGRAM};
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)

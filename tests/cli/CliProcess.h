@@ -12,8 +12,8 @@ struct Run {
     std::string err;
 };
 
-// Runs the program with these arguments (not through a shell).
-Run RunCli(const std::vector<std::string>& arguments);
+// Runs the program with these arguments (not through a shell); `program` for a copy of it elsewhere.
+Run RunCli(const std::vector<std::string>& arguments, const std::string& program = DIVIDRA_CLI_PROGRAM);
 
 // The lines of a text, each without its LF; a last line without LF counts too.
 std::vector<std::string> Lines(const std::string& text);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -114,31 +115,39 @@ TEST_F(CliRegulators, RefusesABadFileAnUnknownNameAndAReferenceOutsideTheRange)
         std::vector<std::string> args;
         std::string message;
     };
-    const std::vector<Case> cases = {
+    const auto expectRefused = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const cli_test::Run run = RunCli(c.args);
+            EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
+            EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
+            EXPECT_EQ(run.out, "");
+        }
+    };
+    expectRefused({
         {{"regulators"}, badJson + ":2: 'X': kind 'linear' is not feedback or three-terminal"},
         {{"search", "--vout", "5", "--regulator", "LM317"}, badJson + ":2: 'X': kind 'linear' is not feedback or three-terminal"},
-    };
-    for (const Case& c : cases) {
-        const cli_test::Run run = RunCli(c.args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
-        EXPECT_EQ(run.out, "");
-    }
+    });
     UserFile("{\"regulators\": []}");
-    const std::vector<Case> more = {
+    expectRefused({
         {{"regulators", "--regulators", badKicad}, badKicad + ":3: 'A': '1.2,5' is not a number"},
         {{"forward", "--r1", "1k", "--r2", "1k", "--regulator", "LM3171"},
          "--regulator: 'LM3171' is not a known regulator (see dividra-cli regulators)"},
         {{"forward", "--r1", "1k", "--r2", "1k", "--regulator", "LM317", "--vref", "1.35"},
          "--vref: '1.35' is outside LM317's reference range 1.2..1.3 (give --vref-range or --vref-tol)"},
         {{"forward", "--r1", "1k", "--r2", "1k"}, "--vref: the reference voltage is required (or give --regulator)"},
-    };
-    for (const Case& c : more) {
-        const cli_test::Run run = RunCli(c.args);
-        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-        EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
-        EXPECT_EQ(run.out, "");
-    }
+    });
+}
+
+TEST_F(CliRegulators, AProgramWithoutTheShippedFileListsNothingAndSaysWhy)
+{
+    // A copy of the program in a folder without share/dividra finds no shipped file.
+    const std::filesystem::path copy = tree.root() / "bin" / "dividra-cli";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(DIVIDRA_CLI_PROGRAM, copy);
+    const cli_test::Run run = RunCli({"regulators"}, copy.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "dividra-cli: no regulator presets: the shipped file is missing and no other file names any\n");
 }
 
 TEST_F(CliRegulators, TheHelpTellsHowAThreeTerminalRegulatorIsWired)

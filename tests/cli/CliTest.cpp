@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CliProcess.h"
+#include "SolverPairs.h"
 #include "CsvReader.h"
 #include "calc/solver/Solver.h"
 #include "calc/calc.h"
@@ -19,6 +20,7 @@ using cli_test::Number;
 using cli_test::ReadCsv;
 
 using cli_test::RunCli;
+using dividra_test::InOrder;
 
 calc::Resistance R(const char* text)
 {
@@ -28,13 +30,6 @@ calc::Resistance R(const char* text)
 calc::Factors Tol(const char* percent)
 {
     return calc::PercentFactors(calc::ParseDecimal(percent));
-}
-
-std::vector<calc::Pair> InOrder(const calc::Query& query)
-{
-    std::vector<calc::Pair> pairs;
-    calc::SolveInOrder(query, [&](const calc::Pair& pair) { pairs.push_back(pair); });
-    return pairs;
 }
 
 // The window's result lines for a search of one tolerance class.

@@ -108,6 +108,10 @@ TEST(JsonRegulators, EachFaultNamesTheFileAndItsLine)
          "f.json:4: not valid JSON: number overflow parsing '1e999'"},
         {head + good + ",\n" + R"({"name": "x", "kind": "feedback", "vref": {"min": 1, "typ": 1, "max": 1}})" + "]}",
          "f.json:4: 'x' is named twice in the file"},
+        // A name stands on a line of its own in a listing.
+        {head + "{\"name\": \"A\\nB\", \"kind\": \"feedback\"}]}", "f.json:3: the name 'A\\x0AB' holds a control character"},
+        {head + good.substr(0, good.size() - 1) + ",\n\"source\": \"rev\\tB\"}]}",
+         "f.json:4: 'X': \"source\" holds a control character"},
         {"{\"regulators\": {}}", "f.json:1: \"regulators\" is not a list"},
         {"{\"presets\": []}", "f.json:1: the file: unknown member 'presets'"},
         {"[]", "f.json:1: neither a JSON object nor a KiCad regulator list"},
@@ -173,6 +177,7 @@ TEST(PcbcalcRegulators, EachFaultNamesTheFileAndItsLine)
         {"(regulators_list (regulator \"A\" (reg_vref 1))\n (regulator \"a\" (reg_vref 1)))",
          "k.pcbcalc:2: 'a' is named twice in the file"},
         {"(regulators_list\n (regulator (reg_vref 1)))", "k.pcbcalc:2: a regulator without a name"},
+        {"(regulators_list\n" + std::string(40, '('), "k.pcbcalc:2: lists nested deeper than 32"},
     };
     for (const auto& [text, error] : cases)
         EXPECT_EQ(ErrorOf(text, "k.pcbcalc"), error) << text;

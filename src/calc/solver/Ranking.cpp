@@ -23,7 +23,7 @@ std::strong_ordering Compare(double a, double b)
 
 // A pair's place in the output: its key and its place in the window's order.
 struct Keyed {
-    double key;  // |error|, the span, or R1 + R2 in ohms, the sum of the nearest doubles
+    double key;  // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
     std::uint32_t r1;
     std::uint32_t r2;
 };
@@ -61,8 +61,7 @@ public:
         // double, their sum rounded once): totals further apart than 2^-50 are in the exact
         // order, nearer ones are settled exactly.
         if (m_key == SortKey::Total && std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
-            ascending = CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
-                                    m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
+            ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
         return m_descending ? 0 <=> ascending : ascending;
     }
 

@@ -182,12 +182,10 @@ public:
             first = std::min(first, last);
         }
         if (m_query.total) {
-            const Decimal& r1 = m_query.r1.values[i].ohms;
             const Decimal& low = m_query.total->first;
             const Decimal& high = m_query.total->second;
-            const auto& r2 = m_query.r2.values;
-            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, low) < 0; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
+            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, low) < 0; });
+            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, high) <= 0; });
         }
         last = std::max(first, last);
         if (m_query.current && first < last && NominalOutput(i, last - 1) >= 0) {
@@ -281,11 +279,27 @@ private:
     void Prepare(const ResistorChoice& choice, std::vector<Value>& out) const
     {
         const Extended drift = DriftFraction(m_query, choice.tcrPpm);
+        if (choice.leg.kind != LegKind::Single) {
+            // Both parts share the resistor's spreads: the leg spreads as one resistor of its
+            // value (LegValueRange).
+            out.reserve(choice.leg.candidates.size());
+            for (const LegCandidate& c : choice.leg.candidates) {
+                const Extremes e = ExtremesOf(c.kilohms, choice.tolerance, drift);
+                out.push_back({c.kilohms, e.low, e.high, c.ohms});
+            }
+            return;
+        }
         out.reserve(choice.values.size());
         for (const Resistance& r : choice.values) {
             const Extremes e = ExtremesOf(r.kilohms, choice.tolerance, drift);
             out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
         }
+    }
+
+    // R1 + R2 of the pair against a limit, exactly.
+    std::strong_ordering CompareTotal(std::size_t i, std::size_t j, const Decimal& limit) const
+    {
+        return CompareCandidateSum(m_query.r1, i, m_query.r2, j, limit);
     }
 
     // The partition point in [first, last), probing first, first + 1, first + 3, ... and
@@ -476,12 +490,40 @@ std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction directio
     return MergeRuns(query, runs, key, direction, goOn);
 }
 
+Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b)
+{
+    const Extended driftA = DriftFraction(spreads, a.tcrPpm);
+    if (join == Join::Single) {
+        const Extremes e = ExtremesOf(a.value.kilohms, a.tolerance, driftA);
+        return {e.low, e.high};
+    }
+    const Extended driftB = DriftFraction(spreads, b.tcrPpm);
+    if (a.tolerance.lower == b.tolerance.lower && a.tolerance.upper == b.tolerance.upper && driftA == driftB) {
+        const Extremes e = ExtremesOf(LegKilohms({join, a.value, b.value}), a.tolerance, driftA);
+        return {e.low, e.high};
+    }
+    // Each part's extreme in extended, the leg formed from them and rounded once.
+    const auto low = [](const PartSpread& p, Extended drift) {
+        return Mul(Mul(p.value.kilohms, p.tolerance.lower), Sub(1, drift));
+    };
+    const auto high = [](const PartSpread& p, Extended drift) {
+        return Mul(Mul(p.value.kilohms, p.tolerance.upper), Add(1, drift));
+    };
+    const auto joined = [join](Extended x, Extended y) { return join == Join::Series ? Add(x, y) : Div(Mul(x, y), Add(x, y)); };
+    return {Store(joined(low(a, driftA), low(b, driftB))), Store(joined(high(a, driftA), high(b, driftB)))};
+}
+
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2)
+{
+    return ComputeForward(spreads, LegParts{Join::Single, r1, r1}, LegParts{Join::Single, r2, r2});
+}
+
+Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
     if (!UsesRatioTest(spreads) && !(spreads.vrefRange.min > 0))
         throw InputError("the reference must be above 0");
-    const double a = NearestDouble(r1.ohms);
-    const double b = NearestDouble(r2.ohms);
+    const double a = LegOhms(r1);
+    const double b = LegOhms(r2);
     const Extremes e1 = ExtremesOf(a, spreads.r1.tolerance, DriftFraction(spreads, spreads.r1.tcrPpm));
     const Extremes e2 = ExtremesOf(b, spreads.r2.tolerance, DriftFraction(spreads, spreads.r2.tcrPpm));
     Output out{};

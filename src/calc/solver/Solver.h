@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/solver/Decimal.h"
+#include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Statistics.h"
 
@@ -31,11 +32,13 @@ struct Range {
 // nominal * f- and nominal * f+ for a +-percent spread, each rounded to double.
 Range PercentRange(double nominal, const Decimal& percent);
 
-// One resistor's choices.
+// One resistor's choices: its values, or with a leg of two parts the leg's candidates
+// made of them. Every part of a leg has the resistor's tolerance and coefficient.
 struct ResistorChoice {
     std::vector<Resistance> values;  // ascending, each once
     Factors tolerance{0.95, 1.05};
     double tcrPpm = 0;  // magnitude, ppm/K
+    Leg leg{};          // set with SetLeg once the values are in
 };
 
 // What a pair must keep inside the wanted range.
@@ -67,8 +70,8 @@ struct Query {
 
 // One fitting pair.
 struct Pair {
-    std::uint32_t r1;  // index into query.r1.values
-    std::uint32_t r2;  // index into query.r2.values
+    std::uint32_t r1;  // candidate index of query.r1 (CandidateParts gives its parts)
+    std::uint32_t r2;  // candidate index of query.r2
     double vout;       // nominal: nominal reference, typical Ifb
     double voutMin;    // worst case low
     double voutMax;    // worst case high
@@ -135,5 +138,26 @@ struct ForwardStatistics {
     std::optional<double> yieldPercent;
 };
 ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2);
+
+// The same for legs of one or two parts, every part with its resistor's spreads; legs of
+// one part give the result above.
+Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2);
+
+// One part of a leg with a spread of its own.
+struct PartSpread {
+    Resistance value;
+    Factors tolerance{0.95, 1.05};
+    double tcrPpm = 0;
+};
+
+// A leg's lowest and highest value in kilohms over the query's temperature range, each
+// part under its own tolerance and coefficient (b is not used for a single part).
+// A leg of series parts is a + b and of parallel parts a b / (a + b), both rising in each
+// part, so the leg is lowest with both parts lowest and highest with both highest, and
+// the corners of the output over the leg's range are the corners over its parts' ranges.
+// With equal spreads f on both parts, a f + b f = (a + b) f and
+// (a f)(b f) / (a f + b f) = f a b / (a + b): the leg spreads as one part of its value
+// does, and it is formed exactly as one resistor of the leg's nearest double would be.
+Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b);
 
 }  // namespace calc
