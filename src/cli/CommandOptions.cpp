@@ -67,12 +67,11 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
     AddTextOption(app, "--ifb", texts.ifb, "A|MIN..MAX",
                   "feedback pin current in amperes (50n, 1u), positive into the pin; a range's midpoint is typical");
     AddTextOption(app, "--temp", texts.temp, "MIN..MAX", "temperature range in degrees Celsius, for --tcr");
-    CLI::Option* regulator = AddTextOption(app, "--regulator", texts.regulator, "NAME",
+    AddTextOption(app, "--regulator", texts.regulator, "NAME",
                   "a regulator preset (see dividra-cli regulators), any case: its typical reference, range and pin "
                   "current stand for --vref, --vref-range and --ifb where those are not given. For a three-terminal "
                   "regulator R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground, and Ifb = +Iadj");
-    // More presets change nothing without a name to take from them.
-    AddPresetFiles(app, texts.regulatorFiles)->needs(regulator);
+    AddPresetFiles(app, texts.regulatorFiles);
     AddResistorOptions(app, texts.shared, "", "", withValues);
     AddResistorOptions(app, texts.r1, "1", " of R1 (wins over the shared option)", withValues);
     AddResistorOptions(app, texts.r2, "2", " of R2 (wins over the shared option)", withValues);

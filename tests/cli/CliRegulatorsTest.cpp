@@ -135,8 +135,6 @@ TEST_F(CliRegulators, RefusesABadFileAnUnknownNameAndAReferenceOutsideTheRange)
         {{"forward", "--r1", "1k", "--r2", "1k", "--regulator", "LM317", "--vref", "1.35"},
          "--vref: '1.35' is outside LM317's reference range 1.2..1.3 (give --vref-range or --vref-tol)"},
         {{"forward", "--r1", "1k", "--r2", "1k"}, "--vref: the reference voltage is required (or give --regulator)"},
-        {{"forward", "--r1", "1k", "--r2", "1k", "--vref", "1", "--regulators", badKicad},
-         "--regulators requires --regulator (see dividra-cli --help)"},
     });
 }
 
