@@ -233,6 +233,8 @@ public:
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
 
+    double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, m_r2[j].ohms)); }
+
     double Current(std::size_t i, std::size_t j) const
     {
         return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
@@ -510,6 +512,7 @@ public:
     std::size_t Count1() const override { return m_finder.Count1(); }
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
+    double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
     bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:
