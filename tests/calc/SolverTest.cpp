@@ -469,6 +469,26 @@ TEST(Solver, RankedTiesKeepTheWindowsOrder)
               (std::vector<std::string>{"3000/3000", "2000/3000", "3000/2000", "1000/3000"}));
 }
 
+// Totals whose doubles round alike are still ranked by their exact sums: 1e17 and 1e17 + 1
+// have one nearest double, and so have the four sums with 1000 and 1002.
+TEST(Solver, RankedTotalsAreExactWhereTheirDoublesTie)
+{
+    Query q;
+    q.r1.values = calc::NormaliseStock(calc::ParseStockList("100000000000000000,100000000000000001"), std::nullopt);
+    q.r2.values = calc::NormaliseStock(calc::ParseStockList("1000,1002"), std::nullopt);
+    q.vref = 1;
+    q.vrefRange = {1, 1};
+    q.vout = 2;
+    const auto order = [&](calc::Direction direction) {
+        std::vector<std::string> texts;
+        for (const Pair& p : calc::SolveRanked(q, calc::SortKey::Total, 0, direction))
+            texts.push_back(std::to_string(p.r1) + "/" + std::to_string(p.r2));
+        return texts;
+    };
+    EXPECT_EQ(order(calc::Direction::Ascending), (std::vector<std::string>{"0/0", "1/0", "0/1", "1/1"}));
+    EXPECT_EQ(order(calc::Direction::Descending), (std::vector<std::string>{"1/1", "0/1", "1/0", "0/0"}));
+}
+
 // ---- one pair: the forward computation and its corners ----
 
 TEST(Forward, WithoutIfbAndDriftIsTheWindowsComputation)
@@ -606,7 +626,7 @@ TEST(Factors, NearestTheExactDecimals)
 
 // ---- the K-sigma band fit and the yield filter ----
 
-// The pairs of the query's other limits with their bands, from the search without a window.
+// The pairs of the query's other limits with their bands, from the search without a wanted range.
 std::vector<Pair> AllWithBands(Query q)
 {
     q.wanted.reset();
@@ -657,6 +677,30 @@ TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
     EXPECT_GT(results, 10000u);
     EXPECT_GT(narrow, 50u);
     EXPECT_GT(wide, 10u);
+}
+
+// Windows set to the very band ends of pairs, so that ends lie exactly on a bound, where the
+// search's quick test of an end must give way to the band as the record holds it.
+TEST(BandFit, PairsWhoseBandEndsOnABoundFit)
+{
+    RandomQueries random(63);
+    std::size_t onBound = 0;
+    for (int round = 0; round < 200; ++round) {
+        Query q = random.Next();
+        q.total.reset();
+        q.current.reset();
+        q.fit = calc::FitTest::Rss;
+        const std::vector<Pair> all = AllWithBands(q);
+        const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        q.wanted = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        for (const Pair& p : expected)
+            onBound += p.band.min == q.wanted->min || p.band.max == q.wanted->max;
+        ExpectSame(q, expected, Solved(q));
+    }
+    EXPECT_GT(onBound, 100u);
 }
 
 // Queries where the runs do not hold: tolerances of 80%, where the band's low end falls again as

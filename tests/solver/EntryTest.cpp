@@ -75,7 +75,7 @@ TEST(SolverEntry, TheCommandLineAnswersWithoutADisplay)
          2, "", "dividra: --vref: '0,8' is not a number\n"},
         {{QStringLiteral("--solver"), QStringLiteral("--vout"), QStringLiteral("3.3"), QStringLiteral("--vref"),
           QStringLiteral("0.8"), QStringLiteral("--series"), QStringLiteral("E25")},
-         2, "", "dividra: --series: unknown series 'E25'\n"},
+         2, "", "dividra: --series: 'E25' is not a series: E3, E6, E12, E24, E48, E96, E192, E96+E24\n"},
         {{QStringLiteral("--vout"), QStringLiteral("3.3")}, 2, "", "dividra: the search options need --solver (see dividra --help)\n"},
     };
     for (const Case& c : cases) {

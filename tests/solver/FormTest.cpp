@@ -71,7 +71,7 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         {{"--tcr", "50"}, "--tcr", "--tcr: needs --temp MIN..MAX, the temperature range"},
         {{"--series2", "E24", "--tol2", "5%"}, "--tol2", "--tol2: '5%' is not a number"},
         {{"--total", "1M..1k"}, "--total", "--total: the minimum is above the maximum in '1M..1k'"},
-        {{"--current", "1e-3"}, "--current", "--current: '1e-3' is not a range MIN..MAX"},
+        {{"--current", "1e-3"}, "--current", "--current: '1e-3' is not a range MIN..MAX, MIN.. or ..MAX"},
         {{"--limit", "5x"}, "--limit", "--limit: '5x' is not a whole number or all"},
         {{"--regulator", "LM9999"}, "--regulator", "--regulator: 'LM9999' is not a known regulator (see dividra-cli regulators)"},
     };
