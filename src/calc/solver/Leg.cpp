@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -90,13 +91,51 @@ std::optional<double> RoundedSafely(long double x)
 
 // ---- The fast path: every part an integer multiple of one power of ten. ----
 
+long double ExactPowerOfTen(int k);
+std::optional<long double> Accurate(const Decimal& value);
+
+// A leg's value to a relative error below 2^-61 (the parts' errors and three roundings), or nothing.
+std::optional<long double> Accurate(const LegParts& leg)
+{
+    const auto a = Accurate(leg.a.ohms);
+    const auto b = Accurate(leg.b.ohms);
+    if (!a || !b)
+        return std::nullopt;
+    return Joined<long double>(leg.join, *a, *b);
+}
+
+// The double nearest the exact value: from the extended value where that decides it.
+template <class Exactly>
+double Nearest(std::optional<long double> accurate, Exactly exactly)
+{
+    if (accurate)
+        if (const auto d = RoundedSafely(*accurate))
+            return *d;
+    return NearestDouble(exactly());
+}
+
 // 10^k as an exact extended value for 0 <= k <= 27 (5^27 < 2^64).
 long double ExactPowerOfTen(int k)
 {
-    long double p = 1;
-    for (int i = 0; i < k; ++i)
-        p *= 10;
-    return p;
+    static const auto powers = [] {
+        std::array<long double, 28> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(k)];
+}
+
+// A value to a relative error below 5 * 2^-64: the digits are exact in extended, the
+// power of ten too, and each of the at most four steps after them rounds once; nothing
+// when the power of ten is not exact.
+std::optional<long double> Accurate(const Decimal& value)
+{
+    if (value.exponent < -27 || value.exponent > 27)
+        return std::nullopt;
+    const auto digits = static_cast<long double>(value.digits);
+    return value.exponent >= 0 ? digits * ExactPowerOfTen(value.exponent) : digits / ExactPowerOfTen(-value.exponent);
 }
 
 // The parts as m[i] * 10^e0 with every m below 2^40, so that the cross products of two
@@ -533,7 +572,9 @@ double LegKilohms(const LegParts& leg)
 {
     if (leg.join == Join::Single)
         return leg.a.kilohms;
-    const double kilohms = NearestDouble(mpq_class(Exact(leg) / 1000));
+    const auto accurate = Accurate(leg);
+    const double kilohms = Nearest(accurate ? std::optional<long double>(*accurate / 1000) : std::nullopt,
+                                   [&] { return mpq_class(Exact(leg) / 1000); });
     if (kilohms == 0)
         throw InputError("a leg value is out of range");
     return kilohms;
@@ -543,8 +584,20 @@ double LegOhms(const LegParts& leg)
 {
     if (leg.join == Join::Single)
         return calc::NearestDouble(leg.a.ohms);
-    return NearestDouble(Exact(leg));
+    return Nearest(Accurate(leg), [&] { return Exact(leg); });
 }
+
+namespace {
+
+// The double nearest the exact sum of two legs, one of them parallel.
+double NearestSum(const LegParts& x, const LegParts& y)
+{
+    const auto a = Accurate(x);
+    const auto b = Accurate(y);
+    return Nearest(a && b ? std::optional<long double>(*a + *b) : std::nullopt, [&] { return mpq_class(Exact(x) + Exact(y)); });
+}
+
+}  // namespace
 
 std::strong_ordering CompareLegs(const LegParts& x, const LegParts& y)
 {
@@ -595,10 +648,9 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
 {
     if (x.join == Join::Single && y.join == Join::Single)
         return SumText(x.a.ohms, y.a.ohms);
-    const mpq_class sum = Exact(x) + Exact(y);
     if (x.join != Join::Parallel && y.join != Join::Parallel)
-        return DecimalText(sum);
-    return ShortestText(NearestDouble(sum));
+        return DecimalText(Exact(x) + Exact(y));
+    return ShortestText(NearestSum(x, y));
 }
 
 std::string LegLineText(const LegParts& leg)
@@ -676,6 +728,45 @@ std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index)
     if (const Decimal* d = DecimalValue(choice, index))
         return ToText(*d);
     return LegOhmsText(CandidateParts(choice, index));
+}
+
+namespace {
+
+char* WriteShortest(char* out, double value) { return std::to_chars(out, out + 32, value).ptr; }
+
+}  // namespace
+
+char* WriteCandidateOhmsText(char* out, const ResistorChoice& choice, std::size_t index)
+{
+    if (const Decimal* d = DecimalValue(choice, index))
+        return WriteText(out, *d);
+    return WriteShortest(out, choice.leg.candidates[index].ohms);
+}
+
+char* WriteCandidatePartsText(char* out, const ResistorChoice& choice, std::size_t index)
+{
+    const LegParts leg = CandidateParts(choice, index);
+    if (leg.join == Join::Single)
+        return WriteText(out, leg.a.ohms);
+    const bool series = leg.join == Join::Series;
+    out = WriteText(out, series ? leg.b.ohms : leg.a.ohms);
+    *out++ = series ? '+' : '|';
+    return WriteText(out, series ? leg.a.ohms : leg.b.ohms);
+}
+
+char* WriteCandidateSumText(char* out, const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2,
+                            std::size_t j)
+{
+    const Decimal* a = DecimalValue(r1, i);
+    const Decimal* b = DecimalValue(r2, j);
+    if (a && b)
+        return WriteSumText(out, *a, *b);
+    const LegParts x = CandidateParts(r1, i), y = CandidateParts(r2, j);
+    if (x.join != Join::Parallel && y.join != Join::Parallel) {
+        const std::string text = DecimalText(Exact(x) + Exact(y));
+        return std::copy(text.begin(), text.end(), out);
+    }
+    return WriteShortest(out, NearestSum(x, y));
 }
 
 std::string CandidateLineText(const ResistorChoice& choice, std::size_t index)
