@@ -99,6 +99,80 @@ void BM_SolveInOrderWhileFirst(benchmark::State& state)
 }
 BENCHMARK(BM_SolveInOrderWhileFirst)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Every one of the same pairs handed out sorted by a key, ascending, against the in-order
+// stream above as the floor.
+void BM_SolveSortedAllFit(benchmark::State& state, calc::SortKey key)
+{
+    calc::Query q = WideQuery();
+    q.wanted = calc::Range{0, 1e12};
+    std::size_t count = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        count = calc::SolveSortedWhile(q, key, calc::Direction::Ascending, [&](const calc::Pair& p) {
+            sum += p.vout;
+            return true;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["records"] = static_cast<double>(count);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_SolveSortedAllFit, Error, calc::SortKey::Error)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SolveSortedAllFit, Span, calc::SortKey::Span)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SolveSortedAllFit, Total, calc::SortKey::Total)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A stock of 20 000 values, 10 000 to 29 999 ohms, 1%, a 0.8 V reference and 0.8 V to 1 GV
+// wanted: all 400 million pairs fit.
+const calc::Query& StockQuery()
+{
+    static const calc::Query query = [] {
+        calc::Query q;
+        std::vector<calc::Resistance> values;
+        for (int ohms = 10000; ohms < 30000; ++ohms)
+            values.push_back(calc::ParseResistanceValue(std::to_string(ohms)));
+        q.r1 = {values, calc::PercentFactors(calc::ParseDecimal("1")), 0};
+        q.r2 = q.r1;
+        q.vref = 0.8;
+        q.vrefRange = {0.8, 0.8};
+        q.vout = 1.6;
+        q.wanted = calc::Range{0.8, 1e9};
+        return q;
+    }();
+    return query;
+}
+
+// The best 5 of the stock's pairs by a key, in either direction.
+void BM_StockBest5(benchmark::State& state, calc::SortKey key, calc::Direction direction)
+{
+    const calc::Query& q = StockQuery();
+    for (auto _ : state) {
+        std::vector<calc::Pair> best = calc::SolveRanked(q, key, 5, direction);
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK_CAPTURE(BM_StockBest5, Span, calc::SortKey::Span, calc::Direction::Ascending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StockBest5, SpanDescending, calc::SortKey::Span, calc::Direction::Descending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StockBest5, Error, calc::SortKey::Error, calc::Direction::Ascending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StockBest5, Total, calc::SortKey::Total, calc::Direction::Ascending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor for those: counting the stock's pairs, one pass over the runs of its R1 values.
+void BM_StockCount(benchmark::State& state)
+{
+    std::size_t count = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count = calc::CountFitting(StockQuery()));
+    state.counters["pairs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_StockCount)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The exact R1 + R2 text of every E192 pair, as a string and written into a buffer.
 template <bool IntoBuffer>
 void BM_TotalTexts(benchmark::State& state)
@@ -148,6 +222,28 @@ int main(int argc, char** argv)
         const double texts = 1153.0 * 1153.0 / 1e6;  // ms per text in ns
         std::printf("  R1 + R2 texts         SumText %.1f ns, WriteSumText %.1f ns a pair (%.1fx)\n",
                     sumText / texts, written / texts, sumText / written);
+    }
+    const double sortedError = reporter.Median("BM_SolveSortedAllFit/Error");
+    const double sortedSpan = reporter.Median("BM_SolveSortedAllFit/Span");
+    const double sortedTotal = reporter.Median("BM_SolveSortedAllFit/Total");
+    if (all > 0 && sortedError > 0 && sortedSpan > 0 && sortedTotal > 0) {
+        // The floor: the in-order stream of the same pairs; sorted, each pair takes a step of a heap.
+        std::printf("the same pairs sorted (floor: at most 20x the in-order stream):\n");
+        for (const auto& [name, ms] : {std::pair{"error", sortedError}, {"span", sortedSpan}, {"total", sortedTotal}})
+            std::printf("  by %-5s              %8.3f ms  %.1fx (%s)\n", name, ms, ms / all,
+                        ms <= 20 * all ? "met" : "MISSED");
+    }
+    const double stockCount = reporter.Median("BM_StockCount");
+    if (stockCount > 0) {
+        // The floor: one pass over the runs of the 20 000 R1 values, as counting makes it.
+        std::printf("20 000-value stock, 400 million pairs, the best 5 (floor: at most 50x counting, %.3f ms):\n",
+                    stockCount);
+        for (const char* name : {"Span", "SpanDescending", "Error", "Total"}) {
+            const double ms = reporter.Median(std::string("BM_StockBest5/") + name);
+            if (ms > 0)
+                std::printf("  %-15s       %8.3f ms  %.1fx (%s)\n", name, ms, ms / stockCount,
+                            ms <= 50 * stockCount ? "met" : "MISSED");
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -32,15 +32,10 @@ Setting Choose(const Text& own, const Text& shared, const char* base, int resist
     return {nullptr, std::string("--") + base};
 }
 
-std::string Quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
 calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
 {
     if (texts.vrefRange) {
-        const calc::Range range = ReadRange("--vref-range", *texts.vrefRange);
+        const calc::Range range = ReadRange("--vref-range", *texts.vrefRange, Unit::VoltsOrAmperes);
         if (!(range.min > 0))
             RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
         if (vref < range.min || vref > range.max)
@@ -52,7 +47,7 @@ calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
         try {
             return calc::PercentRange(vref, percent.value);
         } catch (const rtl::Exception& error) {
-            RaiseUsage("--vref-tol", error.what());
+            RaiseUsage("--vref-tol", error.Message());
         }
     }
     return {vref, vref};
@@ -102,11 +97,14 @@ public:
             list = calc::NormaliseStock(Stock(values, ownSource), source.range);
         } else {
             source.kind = "series";
-            source.text = series.given() ? series.value() : std::string("E24");
+            source.text = series.given() ? ReadSeriesName(series.option, series.value()) : std::string("E24");
+            // The name is valid: what calc refuses now is the range (too many decades).
             try {
                 list = calc::SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
             } catch (const calc::InputError& error) {
-                RaiseUsage(series.option, error.what());
+                if (!range.given())
+                    throw;
+                RaiseUsage(range.option, Quoted(range.value()) + ": " + error.Message());
             }
         }
         if (list.empty() && range.given())
@@ -182,12 +180,12 @@ calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSo
     calc::Query query;
     if (!texts.vref)
         RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
-    query.vref = ReadPositive("--vref", *texts.vref);
+    query.vref = ReadPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
     query.vrefRange = ReadReferenceRange(texts, query.vref);
     if (texts.ifb)
-        query.ifb = ReadValueOrRange("--ifb", *texts.ifb);
+        query.ifb = ReadValueOrRange("--ifb", *texts.ifb, Unit::VoltsOrAmperes);
     if (texts.temp)
-        query.temperature = ReadRange("--temp", *texts.temp);
+        query.temperature = ReadRange("--temp", *texts.temp, Unit::Plain);
     ReadSpreadsOf(texts, 1, query.r1, r1Source, query.temperature.has_value());
     ReadSpreadsOf(texts, 2, query.r2, r2Source, query.temperature.has_value());
     return query;
@@ -198,13 +196,13 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     SearchQuery result;
     if (!texts.vout)
         RaiseUsage("--vout", "the wanted output voltage is required");
-    const double vout = ReadNumber("--vout", *texts.vout);
+    const double vout = ReadNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
 
     result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source);
     calc::Query& query = result.query;
     query.vout = vout;
     if (texts.window) {
-        query.wanted = ReadRange("--window", *texts.window);
+        query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
         if (vout < query.wanted->min || vout > query.wanted->max)
             RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
     } else if (texts.voutTol) {
@@ -212,7 +210,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
         try {
             query.wanted = calc::PercentRange(vout, percent.value);
         } catch (const rtl::Exception& error) {
-            RaiseUsage("--vout-tol", error.what());
+            RaiseUsage("--vout-tol", error.Message());
         }
     }
 
@@ -223,11 +221,14 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     ReadLeg(texts.spreads, 2, query.r2);
 
     if (texts.total) {
-        const calc::ResistanceRange total = ReadResistanceRange("--total", *texts.total);
-        query.total = std::make_pair(total.low.ohms, total.high.ohms);
+        // An open lower end is 0, below every total.
+        const OpenResistanceRange total = ReadOpenResistanceRange("--total", *texts.total);
+        query.total = std::make_pair(total.low ? total.low->ohms : calc::Decimal{},
+                                     total.high ? total.high->ohms : calc::Decimal{});
+        query.totalOpenAbove = !total.high;
     }
     if (texts.current)
-        query.current = ReadRange("--current", *texts.current);
+        query.current = ReadRange("--current", *texts.current, Unit::VoltsOrAmperes, Ends::MayBeOpen);
 
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
     const bool window = query.wanted.has_value();

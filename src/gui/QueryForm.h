@@ -54,6 +54,10 @@ private:
     void FillResistor(cli::ResistorTexts& texts, const ResistorFields& fields) const;
     void SetResistor(const cli::ResistorTexts& texts, ResistorFields& fields);
     void UpdateEnabled();
+    // The presets' names from the shipped, the user's and the named files; the choice kept.
+    void ReloadRegulators();
+    // What the chosen preset gives the empty reference fields, shown in them, and its divider.
+    void ShowPreset();
     void Mark(QWidget* field);
     QString LabelOf(QWidget* field) const;
 
@@ -62,6 +66,10 @@ private:
     QLineEdit* m_window;
     QLineEdit* m_voutTol;
     QStackedWidget* m_windowStack;
+    QComboBox* m_regulator;
+    QLineEdit* m_regulatorFiles;
+    QLabel* m_regulatorNote;
+    std::vector<int> m_regulatorKinds;  // per entry after the first: regulators::Kind
     QLineEdit* m_vref;
     QComboBox* m_vrefMode;
     QLineEdit* m_vrefRange;

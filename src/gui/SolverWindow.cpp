@@ -54,6 +54,7 @@ std::vector<KeptText> KeptTexts()
         {"vref-tol", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vrefTol; }},
         {"ifb", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.ifb; }},
         {"temp", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.temp; }},
+        {"regulator", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.regulator; }},
         {"total", [](cli::SearchTexts& t) -> cli::Text& { return t.total; }},
         {"current", [](cli::SearchTexts& t) -> cli::Text& { return t.current; }},
         {"sort", [](cli::SearchTexts& t) -> cli::Text& { return t.sort; }},
@@ -444,6 +445,11 @@ void SolverWindow::SaveSettings()
             settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
     if (texts.reverse)
         settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
+    QStringList files;
+    for (const std::string& file : texts.spreads.regulatorFiles)
+        files.append(QString::fromStdString(file));
+    if (!files.isEmpty())
+        settings->setValue(QStringLiteral("regulators"), files.join(QLatin1Char(';')));
     settings->endGroup();
     settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
@@ -465,7 +471,15 @@ void SolverWindow::LoadSettings()
         note(tr("格式错误"));
         return;
     }
-    // Every value is checked before anything is used: a foreign file changes nothing.
+    // Every key and value is checked before anything is used: a foreign file changes nothing.
+    const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
+                                    QStringLiteral("table/header")};
+    for (const QString& key : settings->allKeys()) {
+        if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
+            note(tr("内容不符"));
+            return;
+        }
+    }
     cli::SearchTexts texts;
     bool good = true;
     settings->beginGroup(QStringLiteral("query"));
@@ -474,6 +488,11 @@ void SolverWindow::LoadSettings()
     for (const QString& key : keys) {
         if (key == QLatin1String("reverse")) {
             texts.reverse = settings->value(key).toString() == QLatin1String("true");
+            continue;
+        }
+        if (key == QLatin1String("regulators")) {
+            for (const QString& file : settings->value(key).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                texts.spreads.regulatorFiles.push_back(file.toStdString());
             continue;
         }
         const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key == QLatin1String(k.key); });

@@ -212,7 +212,7 @@ public:
     void Begin(OutputBuffer& out, std::size_t count) const override
     {
         out.Append("{\"query\":");
-        out.Append(QueryJson(m_search).dump());
+        out.Append(DumpJson(QueryJson(m_search)));
         out.Append(",\"count\":");
         out.Append(std::to_string(count));
         out.Append(",\"results\":[");

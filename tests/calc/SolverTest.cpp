@@ -469,6 +469,26 @@ TEST(Solver, RankedTiesKeepTheWindowsOrder)
               (std::vector<std::string>{"3000/3000", "2000/3000", "3000/2000", "1000/3000"}));
 }
 
+// Totals whose doubles round alike are still ranked by their exact sums: 1e17 and 1e17 + 1
+// have one nearest double, and so have the four sums with 1000 and 1002.
+TEST(Solver, RankedTotalsAreExactWhereTheirDoublesTie)
+{
+    Query q;
+    q.r1.values = calc::NormaliseStock(calc::ParseStockList("100000000000000000,100000000000000001"), std::nullopt);
+    q.r2.values = calc::NormaliseStock(calc::ParseStockList("1000,1002"), std::nullopt);
+    q.vref = 1;
+    q.vrefRange = {1, 1};
+    q.vout = 2;
+    const auto order = [&](calc::Direction direction) {
+        std::vector<std::string> texts;
+        for (const Pair& p : calc::SolveRanked(q, calc::SortKey::Total, 0, direction))
+            texts.push_back(std::to_string(p.r1) + "/" + std::to_string(p.r2));
+        return texts;
+    };
+    EXPECT_EQ(order(calc::Direction::Ascending), (std::vector<std::string>{"0/0", "1/0", "0/1", "1/1"}));
+    EXPECT_EQ(order(calc::Direction::Descending), (std::vector<std::string>{"1/1", "0/1", "1/0", "0/0"}));
+}
+
 // ---- one pair: the forward computation and its corners ----
 
 TEST(Forward, WithoutIfbAndDriftIsTheWindowsComputation)

@@ -21,24 +21,51 @@ std::strong_ordering Compare(double a, double b)
     return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
+// A pair's place in the output: its key and its place in the window's order.
+struct Keyed {
+    double key;  // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
+    std::uint32_t r1;
+    std::uint32_t r2;
+};
+
 // The order of the output: the key in the direction, ties in the window's order.
 class Ranking {
 public:
-    Ranking(const Query& q, SortKey key, Direction direction)
-        : m_query(q), m_key(key), m_descending(direction == Direction::Descending)
+    Ranking(const Query& q, const RankedRuns& runs, SortKey key, Direction direction)
+        : m_query(q), m_runs(runs), m_key(key), m_descending(direction == Direction::Descending)
     {
     }
 
     bool Descending() const { return m_descending; }
 
-    // Less: comes first.
-    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
+    Keyed KeyOf(const Pair& p) const
     {
-        const std::strong_ordering ascending = AscendingKey(a, b);
+        switch (m_key) {
+        case SortKey::Order:
+            break;
+        case SortKey::Error:
+            return {std::fabs(p.error), p.r1, p.r2};
+        case SortKey::Span:
+            return {Store(Sub(p.voutMax, p.voutMin)), p.r1, p.r2};
+        case SortKey::Total:
+            return {m_runs.TotalOhms(p), p.r1, p.r2};
+        }
+        return {0, p.r1, p.r2};
+    }
+
+    // Less: comes first.
+    std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
+    {
+        std::strong_ordering ascending = Compare(a.key, b.key);
+        // Each total lies within 2^-52 of the exact sum relatively (two values rounded to
+        // double, their sum rounded once): totals further apart than 2^-50 are in the exact
+        // order, nearer ones are settled exactly.
+        if (m_key == SortKey::Total && std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
+            ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
         return m_descending ? 0 <=> ascending : ascending;
     }
 
-    bool Before(const Pair& a, const Pair& b) const
+    bool Before(const Keyed& a, const Keyed& b) const
     {
         const std::strong_ordering byKey = CompareKey(a, b);
         if (byKey != 0)
@@ -46,25 +73,9 @@ public:
         return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
     }
 
-    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
-
 private:
-    std::strong_ordering AscendingKey(const Pair& a, const Pair& b) const
-    {
-        switch (m_key) {
-        case SortKey::Order:
-            break;
-        case SortKey::Error:
-            return Compare(std::fabs(a.error), std::fabs(b.error));
-        case SortKey::Span:
-            return Compare(Span(a), Span(b));
-        case SortKey::Total:
-            return CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
-        }
-        return std::strong_ordering::equal;
-    }
-
     const Query& m_query;
+    const RankedRuns& m_runs;
     SortKey m_key;
     bool m_descending;
 };
@@ -78,6 +89,15 @@ public:
     bool Empty() const { return m_items.empty(); }
     std::size_t Size() const { return m_items.size(); }
     const T& Top() const { return m_items.front(); }
+    // The item that would come first without the top one; null when there is none.
+    const T* Second() const
+    {
+        if (m_items.size() < 2)
+            return nullptr;
+        if (m_items.size() == 2 || m_before(m_items[1], m_items[2]))
+            return &m_items[1];
+        return &m_items[2];
+    }
 
     void Push(const T& item)
     {
@@ -183,40 +203,42 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
 // the pairs handed out (and those refused on the way) alone.
 
 struct Cursor {
+    Pair head;  // its next pair, when it has one
+    Pair ahead;     // walking down, with hasAhead: the record at high - 1
     std::uint32_t i;
     std::uint32_t low, high;        // the indices not yet read
     std::uint32_t next, groupEnd;   // walking down: what is left of the tie group
     bool down;
-    bool hasAhead;  // walking down: `ahead` is the record at high - 1
-    Pair ahead;
+    bool hasAhead;
 };
 
 class CursorMerge {
 public:
     CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
 
-    // The cursor's next pair, if any.
-    bool Advance(Cursor& c, Pair& out)
+    // Moves the cursor's head on; false when it has no pair left.
+    bool Advance(Cursor& c)
     {
         if (!c.down) {
             if (c.low == c.high)
                 return false;
-            out = m_runs.Record(c.i, c.low++);
+            c.head = m_runs.Record(c.i, c.low++);
             return true;
         }
         for (;;) {
             if (c.next < c.groupEnd) {
-                out = m_runs.Record(c.i, c.next++);
+                c.head = m_runs.Record(c.i, c.next++);
                 return true;
             }
             if (c.low == c.high)
                 return false;
             const Pair top = c.hasAhead ? c.ahead : m_runs.Record(c.i, c.high - 1);
+            const Keyed topKey = m_ranking.KeyOf(top);
             c.hasAhead = false;
             std::uint32_t bottom = c.high - 1;
             while (bottom > c.low) {
                 const Pair below = m_runs.Record(c.i, bottom - 1);
-                if (m_ranking.CompareKey(below, top) != 0) {
+                if (m_ranking.CompareKey(m_ranking.KeyOf(below), topKey) != 0) {
                     c.ahead = below;
                     c.hasAhead = true;
                     break;
@@ -228,7 +250,7 @@ public:
             c.next = bottom;
             if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
                 c.next = c.groupEnd;
-                out = top;
+                c.head = top;
                 return true;
             }
         }
@@ -240,7 +262,7 @@ public:
         cursors.reserve(key == SortKey::Error ? 2 * all.size() : all.size());
         const auto add = [&](std::size_t i, std::uint32_t low, std::uint32_t high, bool down) {
             if (low < high)
-                cursors.push_back({static_cast<std::uint32_t>(i), low, high, 0, 0, down, false, Pair{}});
+                cursors.push_back({Pair{}, Pair{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
         };
         const bool descending = m_ranking.Descending();
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -262,28 +284,26 @@ public:
             add(i, lo, last, descending);
         }
 
+        // The heap holds each cursor's key and place, small to move; its pair stays with it.
         struct Head {
-            Pair pair;
+            Keyed keyed;
             std::uint32_t cursor;
         };
-        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.pair, b.pair); };
+        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.keyed, b.keyed); };
         Heap<Head, decltype(before)> heap(before);
-        for (std::size_t c = 0; c < cursors.size(); ++c) {
-            Pair first;
-            if (Advance(cursors[c], first))
-                heap.Push({first, static_cast<std::uint32_t>(c)});
-        }
+        for (std::size_t c = 0; c < cursors.size(); ++c)
+            if (Advance(cursors[c]))
+                heap.Push({m_ranking.KeyOf(cursors[c].head), static_cast<std::uint32_t>(c)});
         std::size_t count = 0;
         while (!heap.Empty()) {
-            Head top = heap.Top();
-            if (m_runs.Keeps(top.pair)) {
+            Cursor& cursor = cursors[heap.Top().cursor];
+            if (m_runs.Keeps(cursor.head)) {
                 ++count;
-                if (!goOn(top.pair))
+                if (!goOn(cursor.head))
                     return count;
             }
-            Pair next;
-            if (Advance(cursors[top.cursor], next))
-                heap.ReplaceTop({next, top.cursor});
+            if (Advance(cursor))
+                heap.ReplaceTop({m_ranking.KeyOf(cursor.head), heap.Top().cursor});
             else
                 heap.Pop();
         }
@@ -297,15 +317,31 @@ private:
 
 // ---- span: pieces bounded by their ends ----
 //
-// The span voutMax - voutMin need not be monotone along a run: both ends fall as R2 rises,
-// and rounding (or, with a negative Ifb, a corner that changes along the run) can make the
-// difference rise and fall. But each end is monotone, so over a piece of a run voutMax is
-// at least the smaller of its values at the piece's two ends and voutMin at most the larger,
-// and the rounded span is at least the rounded difference of those (at most, the other
-// way round, for descending). A heap of pieces ordered by that bound hands out a piece of
-// one pair, whose bound is its span, once nothing else can come first, and halves any
-// longer piece that reaches the top: only the pieces whose bound beats the pairs handed
-// out are ever halved.
+// The rounded span voutMax - voutMin need not be monotone along a run: both ends fall as R2
+// rises, and rounding (or, with a negative Ifb, a corner that changes along the run) can
+// make their difference rise and fall. A heap of pieces of runs, each ordered by a bound
+// that no pair of the piece beats, hands out a piece of one pair (whose bound is its span)
+// once nothing else can come first, and splits a longer piece that reaches the top.
+//
+// Loose bounds hold always: each end is monotone, so over a piece voutMax is at least the
+// smaller of its values at the piece's two ends and voutMin at most the larger, and the
+// rounded span is at least the rounded difference of those (at most, the other way round,
+// for descending). Such a piece is halved.
+//
+// Tight bounds hold when Ifb is not negative. Then the highest output's corner is R1's
+// highest value and the lowest output's R1's lowest for every R2 (the output rises with R1),
+// and with t = 1 / R2 the exact outputs at those corners are affine in t:
+// Vref+ (1 + R1+ t / f2-') + Ifb+ R1+ and Vref- (1 + R1- t / f2+') + Ifb- R1-, f2' the
+// factors of R2's lowest and highest value. Their difference rises with t, since Vref+ R1+ / f2-' is at
+// least Vref- R1- / f2+': the exact span falls as R2 rises. Every rounded output lies
+// within eta = 2^-51 of its exact value relatively (a rounded R2 extreme, four extended
+// steps and the rounding to double, about 2^-52 in all, each term of the sum positive),
+// so over a piece the rounded span is at least the span at its end of the highest R2
+// less 8 eta (|voutMax| + |voutMin|) at its lowest R2, which is more than both outputs'
+// errors, the rounding of the difference and of the bound itself. Descending, the span at
+// the lowest R2 plus the same. Such a piece gives up that end's pair as a piece of its own,
+// so a run costs a step or two per pair, and a query for the best few only looks at the
+// runs whose bound beats them.
 
 struct Piece {
     double bound;  // no pair of the piece comes before it
@@ -315,7 +351,10 @@ struct Piece {
 
 class PieceMerge {
 public:
-    PieceMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_descending(ranking.Descending()) {}
+    PieceMerge(RankedRuns& runs, const Ranking& ranking, bool tight)
+        : m_runs(runs), m_descending(ranking.Descending()), m_tight(tight)
+    {
+    }
 
     std::size_t Merge(const std::vector<Run>& all, const std::function<bool(const Pair&)>& goOn)
     {
@@ -325,6 +364,8 @@ public:
             return a.i != b.i ? a.i < b.i : a.lo < b.lo;
         };
         Heap<Piece, decltype(before)> heap(before);
+        if (m_tight)
+            m_firstOut.resize(all.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
             const auto [first, last] = all[i];
             if (first == last)
@@ -332,6 +373,8 @@ public:
             const Pair a = m_runs.Record(i, first);
             const Pair b = m_runs.Record(i, last - 1);
             heap.Push(Make(static_cast<std::uint32_t>(i), first, last, a.voutMax, a.voutMin, b.voutMax, b.voutMin));
+            if (m_tight)
+                m_firstOut[i] = m_descending ? a : b;
         }
         std::size_t count = 0;
         while (!heap.Empty()) {
@@ -346,11 +389,41 @@ public:
                     return count;
                 continue;
             }
-            const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
-            const Pair leftEnd = m_runs.Record(top.i, mid - 1);
-            const Pair rightStart = m_runs.Record(top.i, mid);
-            heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
-            heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+            if (m_tight) {
+                // The pair at the end of the highest R2 (lowest, descending) on its own, and
+                // the rest; when that pair comes before the rest and everything else, it goes
+                // out at once.
+                Pair alone = m_firstOut[top.i];
+                Pair& next = m_firstOut[top.i];
+                Piece rest;
+                if (!m_descending) {
+                    next = m_runs.Record(top.i, top.hi - 2);
+                    rest = Make(top.i, top.lo, top.hi - 1, top.maxLo, top.minLo, next.voutMax, next.voutMin);
+                } else {
+                    next = m_runs.Record(top.i, top.lo + 1);
+                    rest = Make(top.i, top.lo + 1, top.hi, next.voutMax, next.voutMin, top.maxHi, top.minHi);
+                }
+                const Piece single = Make(top.i, alone.r2, alone.r2 + 1, alone.voutMax, alone.voutMin, alone.voutMax,
+                                          alone.voutMin);
+                const Piece* second = heap.Second();
+                if (!before(single, rest) || (second && !before(single, *second))) {
+                    heap.ReplaceTop(single);
+                    heap.Push(rest);
+                    continue;
+                }
+                heap.ReplaceTop(rest);
+                if (!m_runs.Keeps(alone))
+                    continue;
+                ++count;
+                if (!goOn(alone))
+                    return count;
+            } else {
+                const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
+                const Pair leftEnd = m_runs.Record(top.i, mid - 1);
+                const Pair rightStart = m_runs.Record(top.i, mid);
+                heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
+                heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+            }
         }
         return count;
     }
@@ -359,13 +432,27 @@ private:
     Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, double maxLo, double minLo, double maxHi,
                double minHi) const
     {
-        const double bound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
-                                          : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        double bound = 0;
+        if (hi - lo == 1) {
+            bound = Store(Sub(maxLo, minLo));  // the pair's own span
+        } else if (m_tight) {
+            const rtl::Extended margin =
+                rtl::Mul(8 * TightEta, rtl::Add(std::fabs(maxLo), std::fabs(minLo)));
+            bound = m_descending ? Store(rtl::Add(Store(Sub(maxLo, minLo)), margin))
+                                 : Store(Sub(Store(Sub(maxHi, minHi)), margin));
+        } else {
+            bound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
+                                 : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        }
         return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi};
     }
 
+    static constexpr double TightEta = 0x1p-51;
+
     RankedRuns& m_runs;
     bool m_descending;
+    bool m_tight;
+    std::vector<Pair> m_firstOut;  // tight: the record of each run's piece at the end that goes first
 };
 
 }  // namespace
@@ -376,9 +463,9 @@ std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Directi
     const std::vector<Run> all = AllRuns(runs);
     if (key == SortKey::Order)
         return InOrder(runs, all, direction == Direction::Descending, goOn);
-    const Ranking ranking(query, key, direction);
+    const Ranking ranking(query, runs, key, direction);
     if (key == SortKey::Span)
-        return PieceMerge(runs, ranking).Merge(all, goOn);
+        return PieceMerge(runs, ranking, query.ifb.min >= 0).Merge(all, goOn);
     return CursorMerge(runs, ranking).Merge(all, key, goOn);
 }
 

@@ -18,6 +18,8 @@ public:
     virtual std::pair<std::size_t, std::size_t> NextRun(std::size_t i) = 0;
     // The record of a pair inside a run; its voltages are formed whether or not it is kept.
     virtual Pair Record(std::size_t i, std::size_t j) const = 0;
+    // R1 + R2 in ohms: the sum of the candidates' nearest doubles, rounded to double.
+    virtual double TotalOhms(const Pair& p) const = 0;
     // Whether a record inside a run passes the checks that the run's ends do not settle;
     // they may be dear (a yield), and fill in what they find.
     virtual bool Keeps(Pair& p) const = 0;

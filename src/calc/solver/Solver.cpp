@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "calc/RatioBounds.h"
@@ -34,7 +35,10 @@ Factors PercentFactors(const Decimal& percent)
 Range PercentRange(double nominal, const Decimal& percent)
 {
     const Factors f = PercentFactors(percent);
-    return {Store(Mul(nominal, f.lower)), Store(Mul(nominal, f.upper))};
+    const double lower = Store(Mul(nominal, f.lower));
+    const double upper = Store(Mul(nominal, f.upper));
+    // Below 0 the upper factor gives the lower end.
+    return nominal < 0 ? Range{upper, lower} : Range{lower, upper};
 }
 
 namespace {
@@ -134,9 +138,10 @@ public:
         if ((q.fit == FitTest::Rss || q.minYieldPercent) && !q.wanted)
             throw InputError("a band fit and a yield need a wanted range");
         if (q.wanted && m_ratioTest) {
-            // kmax first, as the window forms them.
-            m_kmax = RatioBound(q.wanted->max, q.vrefRange.max);
-            m_kmin = RatioBound(q.wanted->min, q.vrefRange.min);
+            // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
+            constexpr double open = std::numeric_limits<double>::infinity();
+            m_kmax = std::isinf(q.wanted->max) ? open : RatioBound(q.wanted->max, q.vrefRange.max);
+            m_kmin = std::isinf(q.wanted->min) ? -open : RatioBound(q.wanted->min, q.vrefRange.min);
         }
         Prepare(q.r1, m_r1);
         Prepare(q.r2, m_r2);
@@ -185,7 +190,8 @@ public:
             const Decimal& low = m_query.total->first;
             const Decimal& high = m_query.total->second;
             first = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, low) < 0; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, high) <= 0; });
+            if (!m_query.totalOpenAbove)
+                last = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, high) <= 0; });
         }
         last = std::max(first, last);
         if (m_query.current && first < last && NominalOutput(i, last - 1) >= 0) {
@@ -226,6 +232,8 @@ public:
                                                  m_query.monteCarlo, m_query.yieldThreads);
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
+
+    double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, m_r2[j].ohms)); }
 
     double Current(std::size_t i, std::size_t j) const
     {
@@ -470,6 +478,7 @@ public:
     std::size_t Count1() const override { return m_finder.Count1(); }
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
+    double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
     bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:

@@ -29,7 +29,8 @@ struct Range {
     double max;
 };
 
-// nominal * f- and nominal * f+ for a +-percent spread, each rounded to double.
+// nominal * f- and nominal * f+ for a +-percent spread, each rounded to double, the lower first
+// (for a nominal below 0, nominal * f+).
 Range PercentRange(double nominal, const Decimal& percent);
 
 // One resistor's choices: its values, or with a leg of two parts the leg's candidates
@@ -55,9 +56,10 @@ struct Query {
     Range ifb{0, 0};            // amperes into the feedback pin; the midpoint is the typical value
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
-    std::optional<Range> wanted;       // the wanted output range; none: every pair is a candidate
-    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact
-    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes
+    std::optional<Range> wanted;       // the wanted output range, an end infinite when open; none: every pair is a candidate
+    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact (0 below: open)
+    bool totalOpenAbove = false;                       // the total's upper end is open: its second is not used
+    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes; an end may be infinite
 
     // The statistics beside the worst case (see Statistics.h for the model).
     StatModel statistics;
