@@ -626,7 +626,7 @@ TEST(Factors, NearestTheExactDecimals)
 
 // ---- the K-sigma band fit and the yield filter ----
 
-// The pairs of the query's other limits with their bands, from the search without a window.
+// The pairs of the query's other limits with their bands, from the search without a wanted range.
 std::vector<Pair> AllWithBands(Query q)
 {
     q.wanted.reset();
@@ -677,6 +677,30 @@ TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
     EXPECT_GT(results, 10000u);
     EXPECT_GT(narrow, 50u);
     EXPECT_GT(wide, 10u);
+}
+
+// Windows set to the very band ends of pairs, so that ends lie exactly on a bound, where the
+// search's quick test of an end must give way to the band as the record holds it.
+TEST(BandFit, PairsWhoseBandEndsOnABoundFit)
+{
+    RandomQueries random(63);
+    std::size_t onBound = 0;
+    for (int round = 0; round < 200; ++round) {
+        Query q = random.Next();
+        q.total.reset();
+        q.current.reset();
+        q.fit = calc::FitTest::Rss;
+        const std::vector<Pair> all = AllWithBands(q);
+        const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        q.wanted = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        for (const Pair& p : expected)
+            onBound += p.band.min == q.wanted->min || p.band.max == q.wanted->max;
+        ExpectSame(q, expected, Solved(q));
+    }
+    EXPECT_GT(onBound, 100u);
 }
 
 // Queries where the runs do not hold: tolerances of 80%, where the band's low end falls again as

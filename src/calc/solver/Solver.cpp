@@ -255,7 +255,7 @@ public:
         p.error = Store(Sub(p.vout, m_query.vout));
         p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
         if (m_spreads)
-            p.band = m_spreads->BandOf(p.vout, a.ohms, b.ohms);
+            p.band = BandOf(i, j, p.vout);
         return p;
     }
 
@@ -364,27 +364,57 @@ private:
         const double vref = m_query.vref;
         const double r1Min = m_r1.front().ohms, r2Max = m_r2.back().ohms;
         const double ifbMagnitude = std::max(std::fabs(m_query.ifb.min), std::fabs(m_query.ifb.max));
-        const long double guard = 1e-16L * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
-        const bool separated = SmallestGap(m_r1) >= guard && SmallestGap(m_r2) >= guard;
+        const double guard = 1e-16 * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
+        const bool separated = Separated(m_r1, guard) && Separated(m_r2, guard);
         m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
         const long double wMin = vref / r2Max + s.TypicalIfb();
         m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
     }
 
-    // The smallest relative step between neighbouring values of a list.
-    static long double SmallestGap(const std::vector<Value>& values)
+    // Whether every value of a list lies at least `gap` times itself above the one before.
+    static bool Separated(const std::vector<Value>& values, double gap)
     {
-        long double gap = 1;
+        const double below = 1 - gap;  // a rounding more or less does not matter against the guard's margin
         for (std::size_t k = 1; k < values.size(); ++k)
-            gap = std::min(gap, (static_cast<long double>(values[k].ohms) - values[k - 1].ohms) / values[k].ohms);
-        return gap;
+            if (values[k - 1].ohms > below * values[k].ohms)
+                return false;
+        return true;
+    }
+
+    Band BandOf(std::size_t i, std::size_t j, double vout) const
+    {
+        return m_spreads->BandAt(vout, m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
+    }
+
+    // The quick tests of the band's ends for R1 index i, made for the R1 that the search is at.
+    struct RowEdges {
+        std::size_t i = SIZE_MAX;
+        OutputSpreads::EdgeTest low, high;
+    };
+    const RowEdges& Edges(std::size_t i) const
+    {
+        if (m_edges.i != i) {
+            m_edges.i = i;
+            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->min, true);
+            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->max, false);
+        }
+        return m_edges;
+    }
+
+    // K sigma of the pair, as BandOf forms it.
+    Extended Reach(std::size_t i, std::size_t j) const
+    {
+        return m_spreads->Reach(m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
     }
 
     // The pair's lowest output is at or above the wanted minimum.
     bool PassesLow(std::size_t i, std::size_t j) const
     {
         if (m_query.fit == FitTest::Rss)
-            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).min >= m_query.wanted->min;
+        {
+            const int quick = Edges(i).low.Decide(m_r2[j].ohms);
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
+        }
         if (m_ratioTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
         return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.wanted->min;
@@ -394,7 +424,10 @@ private:
     bool PassesHigh(std::size_t i, std::size_t j) const
     {
         if (m_query.fit == FitTest::Rss)
-            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).max <= m_query.wanted->max;
+        {
+            const int quick = Edges(i).high.Decide(m_r2[j].ohms);
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
+        }
         if (m_ratioTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
         return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.wanted->max;
@@ -409,6 +442,7 @@ private:
     std::vector<Value> m_r1;
     std::vector<Value> m_r2;
     std::optional<OutputSpreads> m_spreads;
+    mutable RowEdges m_edges;  // a Search serves one thread
     bool m_scansBand = false;  // the band fit tests every pair
 };
 
