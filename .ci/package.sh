@@ -176,6 +176,22 @@ else
     fail "/usr/bin/dividra-cli search: exit code $cli_rc, not the 16 expected lines"
 fi
 
+# The regulator presets: the shipped file where the installed program looks for it, and listed in
+# full (a user's own file would add to it: the configuration folder is an empty one here).
+shipped=/usr/share/dividra/regulators.json
+dpkg-deb -c "$DEB" | grep -q "\.$shipped\$" && pass "the package holds $shipped" || fail "no $shipped in the package"
+reg_out=$(XDG_CONFIG_HOME="$WORK/config" /usr/bin/dividra-cli regulators 2>&1)
+reg_rc=$?
+reg_listed=$(printf '%s\n' "$reg_out" | grep -c '^[^ ]')
+reg_shipped=$(grep -c '"name":' "$shipped" 2>/dev/null)
+if [ "$reg_rc" = 0 ] && [ "$reg_listed" -gt 0 ] && [ "$reg_listed" = "$reg_shipped" ] \
+        && printf '%s\n' "$reg_out" | grep -q '^LM317 (three-terminal): '; then
+    pass "/usr/bin/dividra-cli regulators lists the $reg_shipped regulators of the shipped file"
+else
+    printf '%s\n' "$reg_out" | head -n 5
+    fail "/usr/bin/dividra-cli regulators: exit code $reg_rc, $reg_listed regulators listed, $reg_shipped shipped"
+fi
+
 # --- A private X server -------------------------------------------------------
 export XAUTHORITY="$WORK/Xauthority"
 touch "$XAUTHORITY"

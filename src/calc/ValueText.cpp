@@ -102,23 +102,46 @@ std::string FormatFixed4(double value)
     return std::string(buffer, WriteFixed4(buffer, value));
 }
 
+namespace {
+
+// The line's voltages after "R2 = ...".
+constexpr std::size_t VoltagesMaxLength = 6 + 7 + Fixed4MaxLength + 7 + Fixed4MaxLength + 3 + Fixed4MaxLength + 1;
+
+char* WriteVoltages(char* p, double vout, double voutMin, double voutMax)
+{
+    p = Append(p, ";    Vout = ");
+    p = WriteFixed4(p, vout);
+    p = Append(p, " V   ( ");
+    p = WriteFixed4(p, voutMin);
+    p = Append(p, " ~ ");
+    p = WriteFixed4(p, voutMax);
+    *p++ = ')';
+    return p;
+}
+
+}  // namespace
+
 std::string FormatComboLine(const TResistorCombo& combo)
 {
-    char buffer[5 + rtl::FloatToCharsMaxLength + 4 + 5 + rtl::FloatToCharsMaxLength + 6 + 7 + Fixed4MaxLength + 7
-                + Fixed4MaxLength + 3 + Fixed4MaxLength + 1];
+    char buffer[5 + rtl::FloatToCharsMaxLength + 1 + 8 + rtl::FloatToCharsMaxLength + 1 + VoltagesMaxLength];
     char* p = buffer;
     p = Append(p, "R1 = ");
     p = rtl::FloatToChars(p, combo.R1);
     p = Append(p, "K,  R2 = ");
     p = rtl::FloatToChars(p, combo.R2);
-    p = Append(p, "K;    Vout = ");
-    p = WriteFixed4(p, combo.Vout);
-    p = Append(p, " V   ( ");
-    p = WriteFixed4(p, combo.VoutMin);
-    p = Append(p, " ~ ");
-    p = WriteFixed4(p, combo.VoutMax);
-    *p++ = ')';
+    *p++ = 'K';
+    p = WriteVoltages(p, combo.Vout, combo.VoutMin, combo.VoutMax);
     return std::string(buffer, p);
+}
+
+std::string FormatComboLine(std::string_view r1, std::string_view r2, double vout, double voutMin, double voutMax)
+{
+    char voltages[VoltagesMaxLength];
+    const char* end = WriteVoltages(voltages, vout, voutMin, voutMax);
+    std::string line;
+    line.reserve(13 + r1.size() + r2.size() + static_cast<std::size_t>(end - voltages));
+    line.append("R1 = ").append(r1).append(",  R2 = ").append(r2).append(voltages, static_cast<std::size_t>(end - voltages));
+    return line;
 }
 
 }  // namespace calc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "calc/ResistorCombo.h"
 
@@ -22,5 +23,9 @@ std::string FormatFixed4(double value);
 // One search result line, e.g.
 // "R1 = 3K,  R2 = 1K;    Vout = 5.0000 V   ( 4.4571 ~ 5.6105)".
 std::string FormatComboLine(const TResistorCombo& combo);
+
+// The same line with R1 and R2 as texts, for resistors of two parts:
+// "R1 = 4.7K+220,  R2 = 10K|22K;    Vout = ...".
+std::string FormatComboLine(std::string_view r1, std::string_view r2, double vout, double voutMin, double voutMax);
 
 }  // namespace calc

@@ -6,6 +6,7 @@
 
 #include "calc/solver/InputError.h"
 #include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
 #include "cli/StockFile.h"
 #include "rtl/Exceptions.h"
 
@@ -31,15 +32,10 @@ Setting Choose(const Text& own, const Text& shared, const char* base, int resist
     return {nullptr, std::string("--") + base};
 }
 
-std::string Quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
 calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
 {
     if (texts.vrefRange) {
-        const calc::Range range = ReadRange("--vref-range", *texts.vrefRange);
+        const calc::Range range = ReadRange("--vref-range", *texts.vrefRange, Unit::VoltsOrAmperes);
         if (!(range.min > 0))
             RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
         if (vref < range.min || vref > range.max)
@@ -51,7 +47,7 @@ calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
         try {
             return calc::PercentRange(vref, percent.value);
         } catch (const rtl::Exception& error) {
-            RaiseUsage("--vref-tol", error.what());
+            RaiseUsage("--vref-tol", error.Message());
         }
     }
     return {vref, vref};
@@ -101,11 +97,14 @@ public:
             list = calc::NormaliseStock(Stock(values, ownSource), source.range);
         } else {
             source.kind = "series";
-            source.text = series.given() ? series.value() : std::string("E24");
+            source.text = series.given() ? ReadSeriesName(series.option, series.value()) : std::string("E24");
+            // The name is valid: what calc refuses now is the range (too many decades).
             try {
                 list = calc::SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
             } catch (const calc::InputError& error) {
-                RaiseUsage(series.option, error.what());
+                if (!range.given())
+                    throw;
+                RaiseUsage(range.option, Quoted(range.value()) + ": " + error.Message());
             }
         }
         if (list.empty() && range.given())
@@ -128,6 +127,21 @@ private:
     const SpreadTexts& m_texts;
     std::optional<std::vector<calc::Resistance>> m_shared;
 };
+
+// How the resistor's values make it: one part (the default), or two in series, in parallel or any.
+void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choice)
+{
+    const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
+    const Setting leg = Choose(own.leg, texts.shared.leg, "leg", resistor);
+    if (!leg.given())
+        return;
+    const calc::LegKind kind = ReadLegKind(leg.option, leg.value());
+    try {
+        calc::SetLeg(choice, kind);
+    } catch (const calc::InputError& error) {
+        RaiseUsage(leg.option, error.what());
+    }
+}
 
 calc::SortKey ReadSort(const std::string& text)
 {
@@ -160,17 +174,18 @@ Format ReadFormat(const std::string& text)
     RaiseUsage("--format", Quoted(text) + " is not one of lines, csv, json");
 }
 
-calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source)
+calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSource& r2Source)
 {
+    const SpreadTexts texts = WithRegulator(given);
     calc::Query query;
     if (!texts.vref)
-        RaiseUsage("--vref", "the reference voltage is required");
-    query.vref = ReadPositive("--vref", *texts.vref);
+        RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
+    query.vref = ReadPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
     query.vrefRange = ReadReferenceRange(texts, query.vref);
     if (texts.ifb)
-        query.ifb = ReadValueOrRange("--ifb", *texts.ifb);
+        query.ifb = ReadValueOrRange("--ifb", *texts.ifb, Unit::VoltsOrAmperes);
     if (texts.temp)
-        query.temperature = ReadRange("--temp", *texts.temp);
+        query.temperature = ReadRange("--temp", *texts.temp, Unit::Plain);
     ReadSpreadsOf(texts, 1, query.r1, r1Source, query.temperature.has_value());
     ReadSpreadsOf(texts, 2, query.r2, r2Source, query.temperature.has_value());
     return query;
@@ -181,13 +196,13 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     SearchQuery result;
     if (!texts.vout)
         RaiseUsage("--vout", "the wanted output voltage is required");
-    const double vout = ReadNumber("--vout", *texts.vout);
+    const double vout = ReadNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
 
     result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source);
     calc::Query& query = result.query;
     query.vout = vout;
     if (texts.window) {
-        query.wanted = ReadRange("--window", *texts.window);
+        query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
         if (vout < query.wanted->min || vout > query.wanted->max)
             RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
     } else if (texts.voutTol) {
@@ -195,25 +210,31 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
         try {
             query.wanted = calc::PercentRange(vout, percent.value);
         } catch (const rtl::Exception& error) {
-            RaiseUsage("--vout-tol", error.what());
+            RaiseUsage("--vout-tol", error.Message());
         }
     }
 
     ValueReader reader(texts.spreads);
     query.r1.values = reader.Read(1, result.r1Source);
     query.r2.values = reader.Read(2, result.r2Source);
+    ReadLeg(texts.spreads, 1, query.r1);
+    ReadLeg(texts.spreads, 2, query.r2);
 
     if (texts.total) {
-        const calc::ResistanceRange total = ReadResistanceRange("--total", *texts.total);
-        query.total = std::make_pair(total.low.ohms, total.high.ohms);
+        // An open lower end is 0, below every total.
+        const OpenResistanceRange total = ReadOpenResistanceRange("--total", *texts.total);
+        query.total = std::make_pair(total.low ? total.low->ohms : calc::Decimal{},
+                                     total.high ? total.high->ohms : calc::Decimal{});
+        query.totalOpenAbove = !total.high;
     }
     if (texts.current)
-        query.current = ReadRange("--current", *texts.current);
+        query.current = ReadRange("--current", *texts.current, Unit::VoltsOrAmperes, Ends::MayBeOpen);
 
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
     const bool window = query.wanted.has_value();
     result.sort = texts.sort ? ReadSort(*texts.sort) : window ? calc::SortKey::Order : calc::SortKey::Error;
-    result.limit = texts.limit ? ReadCount("--limit", *texts.limit) : window ? 0 : 10;
+    result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
+    result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/solver/Solver.h"
 #include "output/SearchQuery.h"
@@ -17,6 +18,7 @@ struct ResistorTexts {
     Text series;
     Text values;
     Text range;
+    Text leg;
     Text tol;
     Text tcr;
 };
@@ -31,6 +33,8 @@ struct SpreadTexts {
     ResistorTexts shared;
     ResistorTexts r1;
     ResistorTexts r2;
+    Text regulator;                          // a preset that fills vref, its range and ifb where not given
+    std::vector<std::string> regulatorFiles; // more presets files, read after the shipped and the user's
 };
 
 struct SearchTexts {
@@ -42,6 +46,7 @@ struct SearchTexts {
     Text current;
     Text sort;
     Text limit;
+    bool reverse = false;
     std::string format = "lines";
 };
 
@@ -61,6 +66,11 @@ struct NearestTexts {
 struct SeriesTexts {
     std::string name;
     Text range;
+};
+
+struct RegulatorsTexts {
+    std::vector<std::string> files;  // --regulators, in order
+    std::string format = "lines";
 };
 
 using output::Format;

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "Pictures.h"
+#include "SolverEntry.h"
 #include "Unit3.h"
 #include "calc/calc.h"
 #include "input/KeyFilters.h"
@@ -141,6 +142,7 @@ TForm1::TForm1(QWidget* parent)
 {
     BuildControls();
     ConnectHandlers();
+    InstallSolverShortcut(this);
     Guard([this] { FormCreate(); });
 }
 

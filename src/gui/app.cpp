@@ -1,4 +1,6 @@
 // The entry: initialise the application, create both windows, serve events until the main window closes.
+#include "SolverEntry.h"
+#include "StartOptions.h"
 #include "Unit1.h"
 #include "Unit3.h"
 #include "vcl/Application.h"
@@ -25,6 +27,10 @@ void PreferX11()
 
 int main(int argc, char** argv)
 {
+    // The command line first: --help, --version and its errors need no display.
+    StartOptions start;
+    if (const int code = ReadStartOptions(argc, argv, start); code >= 0)
+        return code;
     PreferX11();
     // Without a display Qt would abort with advice to reinstall; say what is missing.
     if (const std::string reason = vcl::NoDisplayReason(); !reason.empty()) {
@@ -33,6 +39,9 @@ int main(int argc, char** argv)
     }
     vcl::TApplication app(argc, argv);
     vcl::EndDisplayCheck();
+    LoadSolverTranslation();
+    if (start.solver)
+        return RunSolverAlone(start);
     try {
         app.Initialize();
         app.SetTitle(QStringLiteral(DIVIDRA_TITLE));

@@ -12,6 +12,8 @@ namespace output {
 enum class PairField : unsigned char {
     R1Ohm,
     R2Ohm,
+    R1Parts,  // "4700+220", "10000|22000" or the one value: only when a resistor may have two parts
+    R2Parts,
     Vout,
     VoutMin,
     VoutMax,
@@ -20,8 +22,8 @@ enum class PairField : unsigned char {
     CurrentA,
 };
 
-inline constexpr std::array<std::string_view, 8> PairFieldNames = {
-    "r1_ohm", "r2_ohm", "vout", "vout_min", "vout_max", "vout_error", "r_total_ohm", "current_a",
+inline constexpr std::array<std::string_view, 10> PairFieldNames = {
+    "r1_ohm", "r2_ohm", "r1_parts", "r2_parts", "vout", "vout_min", "vout_max", "vout_error", "r_total_ohm", "current_a",
 };
 
 constexpr std::string_view FieldName(PairField field)

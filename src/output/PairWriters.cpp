@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/ValueText.h"
+#include "rtl/FloatText.h"
 #include "output/NumberText.h"
 #include "output/PairStream.h"
 #include "output/QueryJson.h"
@@ -15,6 +16,15 @@
 namespace output {
 
 namespace {
+
+// The longest value text of a resistor in ohms, or in a line (a shortest double with a K).
+std::size_t MaxPartLength(const calc::ResistorChoice& choice)
+{
+    std::size_t length = 0;
+    for (const calc::Resistance& value : choice.values)
+        length = std::max(length, calc::OhmsText(value).size());
+    return std::max<std::size_t>(length, rtl::FloatToCharsMaxLength + 1);
+}
 
 std::vector<std::string> OhmsTexts(const std::vector<calc::Resistance>& values)
 {
@@ -33,12 +43,27 @@ char* Put(char* out, std::string_view text)
 
 class LinesFormat final : public PairFormat {
 public:
-    explicit LinesFormat(const calc::Query& query) : m_query(query) {}
+    explicit LinesFormat(const calc::Query& query)
+        : m_query(query), m_twoParts(calc::HasTwoPartLeg(query.r1) || calc::HasTwoPartLeg(query.r2)),
+          m_partsLength(m_twoParts ? 2 * (MaxPartLength(query.r1) + MaxPartLength(query.r2)) : 0)
+    {
+    }
     void Begin(OutputBuffer&, std::size_t) const override {}
-    // Five pieces of text, two resistances and three four-decimal voltages of at most 315 characters each.
-    std::size_t MaxLength(const calc::Pair&) const override { return 64 + 2 * ShortestMaxLength + 3 * 320; }
+    // Five pieces of text, two resistances of two parts at most and three four-decimal voltages of at most 315
+    // characters each.
+    std::size_t MaxLength(const calc::Pair&) const override
+    {
+        return 64 + 2 * ShortestMaxLength + m_partsLength + 3 * 320;
+    }
     char* Write(char* out, const calc::Pair& pair, bool) const override
     {
+        if (m_twoParts) {
+            out = Put(out, calc::FormatComboLine(calc::CandidateLineText(m_query.r1, pair.r1),
+                                                 calc::CandidateLineText(m_query.r2, pair.r2), pair.vout,
+                                                 pair.voutMin, pair.voutMax));
+            *out++ = '\n';
+            return out;
+        }
         const calc::TResistorCombo combo{m_query.r1.values[pair.r1].kilohms, m_query.r2.values[pair.r2].kilohms,
                                          pair.vout, pair.voutMin, pair.voutMax};
         out = Put(out, calc::FormatComboLine(combo));
@@ -49,16 +74,26 @@ public:
 
 private:
     const calc::Query& m_query;
+    bool m_twoParts;
+    std::size_t m_partsLength;
 };
 
 // The chosen fields of one pair, each after its prefix: a comma (CSV) or its key (JSON).
 class Fields {
 public:
     // prefix(i, name): what goes before field i.
+    // quoteTexts: the parts texts as JSON strings.
     template <class Prefix>
-    Fields(const calc::Query& query, std::vector<PairField> fields, Prefix prefix)
-        : m_query(query), m_fields(std::move(fields)), m_r1(OhmsTexts(query.r1.values)), m_r2(OhmsTexts(query.r2.values))
+    Fields(const calc::Query& query, std::vector<PairField> fields, bool quoteTexts, Prefix prefix)
+        : m_query(query), m_fields(std::move(fields)),
+          m_twoParts(calc::HasTwoPartLeg(query.r1) || calc::HasTwoPartLeg(query.r2)),
+          m_partsLength(m_twoParts ? MaxPartLength(query.r1) + MaxPartLength(query.r2) : 0), m_quoteTexts(quoteTexts)
     {
+        // The ohm texts of the values once, where a pair's indices are the values.
+        if (!m_twoParts) {
+            m_r1 = OhmsTexts(query.r1.values);
+            m_r2 = OhmsTexts(query.r2.values);
+        }
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             m_prefixes.push_back(prefix(i, FieldName(m_fields[i])));
             m_prefixLength += m_prefixes.back().size();
@@ -75,10 +110,13 @@ public:
     }
 
     // The ohm texts at most twice each (R1 + R2 is never longer than both together), numbers and prefixes.
+    // With two parts a value is at most both parts' texts or a shortest double, its parts text both and a sign,
+    // a total at most all four parts or a shortest double.
     std::size_t MaxLength(const calc::Pair& pair) const
     {
-        return 2 * (m_r1[pair.r1].size() + m_r2[pair.r2].size()) + m_fields.size() * ShortestMaxLength
-               + m_prefixLength + 16;
+        const std::size_t ohms =
+            m_twoParts ? 16 * m_partsLength + 128 : 2 * (m_r1[pair.r1].size() + m_r2[pair.r2].size());
+        return ohms + m_fields.size() * ShortestMaxLength + m_prefixLength + 16;
     }
 
 private:
@@ -86,9 +124,13 @@ private:
     {
         switch (field) {
         case PairField::R1Ohm:
-            return Put(out, m_r1[pair.r1]);
+            return m_twoParts ? Put(out, calc::CandidateOhmsText(m_query.r1, pair.r1)) : Put(out, m_r1[pair.r1]);
         case PairField::R2Ohm:
-            return Put(out, m_r2[pair.r2]);
+            return m_twoParts ? Put(out, calc::CandidateOhmsText(m_query.r2, pair.r2)) : Put(out, m_r2[pair.r2]);
+        case PairField::R1Parts:
+            return PutText(out, calc::CandidatePartsText(m_query.r1, pair.r1));
+        case PairField::R2Parts:
+            return PutText(out, calc::CandidatePartsText(m_query.r2, pair.r2));
         case PairField::Vout:
             return WriteShortest(out, pair.vout);
         case PairField::VoutMin:
@@ -98,6 +140,8 @@ private:
         case PairField::VoutError:
             return WriteShortest(out, pair.error);
         case PairField::RTotalOhm:
+            if (m_twoParts)
+                return Put(out, calc::CandidateSumText(m_query.r1, pair.r1, m_query.r2, pair.r2));
             return calc::WriteSumText(out, m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
         case PairField::CurrentA:
             return WriteShortest(out, pair.current);
@@ -105,8 +149,22 @@ private:
         return out;
     }
 
+    // A text field: quoted in JSON, as it is in CSV (the parts texts hold no comma or quote).
+    char* PutText(char* out, const std::string& text) const
+    {
+        if (m_quoteTexts)
+            *out++ = '"';
+        out = Put(out, text);
+        if (m_quoteTexts)
+            *out++ = '"';
+        return out;
+    }
+
     const calc::Query& m_query;
     std::vector<PairField> m_fields;
+    bool m_twoParts;
+    std::size_t m_partsLength;
+    bool m_quoteTexts;
     std::vector<std::string> m_prefixes;
     std::size_t m_prefixLength = 0;
     std::vector<std::string> m_r1;
@@ -117,7 +175,7 @@ class CsvFormat final : public PairFormat {
 public:
     explicit CsvFormat(const SearchQuery& search)
         : m_header(CsvHeader(SearchFields(search))),
-          m_fields(search.query, SearchFields(search),
+          m_fields(search.query, SearchFields(search), false,
                    [](std::size_t i, std::string_view) { return std::string(i == 0 ? "" : ","); })
     {
     }
@@ -145,7 +203,7 @@ class JsonFormat final : public PairFormat {
 public:
     explicit JsonFormat(const SearchQuery& search)
         : m_search(search),
-          m_fields(search.query, SearchFields(search), [](std::size_t i, std::string_view name) {
+          m_fields(search.query, SearchFields(search), true, [](std::size_t i, std::string_view name) {
               return std::string(i == 0 ? "{\"" : ",\"") + std::string(name) + "\":";
           })
     {
@@ -153,7 +211,7 @@ public:
     void Begin(OutputBuffer& out, std::size_t count) const override
     {
         out.Append("{\"query\":");
-        out.Append(QueryJson(m_search).dump());
+        out.Append(DumpJson(QueryJson(m_search)));
         out.Append(",\"count\":");
         out.Append(std::to_string(count));
         out.Append(",\"results\":[");
@@ -188,10 +246,14 @@ std::string CsvHeader(const std::vector<PairField>& fields)
     return header;
 }
 
-std::vector<PairField> SearchFields(const SearchQuery&)
+std::vector<PairField> SearchFields(const SearchQuery& search)
 {
-    return {PairField::R1Ohm,   PairField::R2Ohm,     PairField::Vout,      PairField::VoutMin,
-            PairField::VoutMax, PairField::VoutError, PairField::RTotalOhm, PairField::CurrentA};
+    std::vector<PairField> fields{PairField::R1Ohm, PairField::R2Ohm};
+    if (calc::HasTwoPartLeg(search.query.r1) || calc::HasTwoPartLeg(search.query.r2))
+        fields.insert(fields.end(), {PairField::R1Parts, PairField::R2Parts});
+    fields.insert(fields.end(), {PairField::Vout, PairField::VoutMin, PairField::VoutMax, PairField::VoutError,
+                                 PairField::RTotalOhm, PairField::CurrentA});
+    return fields;
 }
 
 std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search)
@@ -212,32 +274,28 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
 {
     const calc::Query& query = search.query;
     const auto format = MakePairFormat(search);
-    std::size_t count = 0;
-    if (search.sort == calc::SortKey::Order && query.wanted) {
-        // The count first: JSON writes it before the records, and the fit test's arithmetic
-        // errors come out before the first byte. Inside a window every record's voltages
-        // lie in it, so the streaming pass raises none. It keeps constant memory.
-        const std::size_t fitting = calc::CountFitting(query);
-        count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
-        format->Begin(out, count);
-        PairStream stream(*format, out, threadsFor(count));
-        // The search stops with the limit's last record: no pair after it is formed.
-        std::size_t left = count;
-        if (left > 0)
-            calc::SolveInOrderWhile(query, [&](const calc::Pair& pair) {
-                stream.Add(pair);
-                return --left > 0;
-            });
-        stream.Finish();
-    } else {
-        const std::vector<calc::Pair> pairs = calc::SolveRanked(query, search.sort, search.limit);
-        count = pairs.size();
-        format->Begin(out, count);
-        PairStream stream(*format, out, threadsFor(count));
-        for (const calc::Pair& pair : pairs)
-            stream.Add(pair);
-        stream.Finish();
+    // The count first: JSON writes it before the records, and the fit test's arithmetic
+    // errors come out before the first byte. The in-order stream inside a window raises
+    // none (every record's voltages lie in it); the sorted stream forms the records at both
+    // ends of every run before it hands out a pair, and each output of a run lies between
+    // those at its ends. Either keeps memory that does not grow with the pairs.
+    const std::size_t fitting = calc::CountFitting(query);
+    const std::size_t count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
+    format->Begin(out, count);
+    PairStream stream(*format, out, threadsFor(count));
+    // The search stops with the limit's last record: no pair after it is formed.
+    std::size_t left = count;
+    const auto add = [&](const calc::Pair& pair) {
+        stream.Add(pair);
+        return --left > 0;
+    };
+    if (left > 0) {
+        if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && query.wanted)
+            calc::SolveInOrderWhile(query, add);
+        else
+            calc::SolveSortedWhile(query, search.sort, search.direction, add);
     }
+    stream.Finish();
     format->End(out, count);
     return count;
 }

@@ -24,6 +24,7 @@ struct SearchQuery {
     ValueSource r1Source;
     ValueSource r2Source;
     calc::SortKey sort = calc::SortKey::Order;
+    calc::Direction direction = calc::Direction::Ascending;
     std::size_t limit = 0;  // 0: every pair
     Format format = Format::Lines;
 };

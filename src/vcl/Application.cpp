@@ -1,10 +1,13 @@
 // The application object and its error box.
 #include "vcl/Application.h"
 
+#include "vcl/Display.h"
 #include "vcl/Font.h"
 #include "vcl/Resources.h"
 #include "vcl/Signals.h"
 #include "vcl/Style.h"
+
+#include "rtl/Exceptions.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -30,6 +33,7 @@ int& BeforeConstruction(int& argc)
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     ReturnLargeBlocksWhenFreed();
     EndIfQtCannotStartItsThreads();
+    WatchPlatformStart();
     return argc;
 }
 } // namespace
@@ -37,6 +41,7 @@ int& BeforeConstruction(int& argc)
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeConstruction(argc), argv)
 {
+    EndPlatformStartWatch();
     Application = this;
     // The X11 window class (the launcher entry's StartupWMClass) and the Wayland
     // application id, by which a desktop finds the launcher entry
@@ -166,6 +171,9 @@ void TApplication::ShowException(const std::exception& error) noexcept
     try {
         if (dynamic_cast<const std::bad_alloc*>(&error))
             ShowMessage(QStringLiteral("Out of memory"));
+        else if (const auto* ours = dynamic_cast<const rtl::Exception*>(&error))
+            // Whole, a NUL of a pasted value included: what() would end there.
+            ShowMessage(QString::fromUtf8(ours->Message().data(), qsizetype(ours->Message().size())));
         else
             ShowMessage(QString::fromUtf8(error.what()));
     } catch (...) {
@@ -183,8 +191,33 @@ std::unique_ptr<QMessageBox> TApplication::MakeErrorBox(const QString& text) con
     const QScreen* screen = owner ? owner->screen() : primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 640;
     const int maxTextWidth = std::max(200, std::min(640, screenWidth - 160));
-    box->setText(ShortenedToWidth(text, QFontMetrics(font), maxTextWidth));
+    // A pasted value may hold anything: it is shown as it is, never as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(ShortenedToWidth(VisibleText(text), QFontMetrics(font), maxTextWidth));
     return box;
+}
+
+QString TApplication::VisibleText(const QString& text)
+{
+    QString visible;
+    visible.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const char32_t c = width == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const QChar::Category category = QChar::category(c);
+        const bool hidden = category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+        if (c == 0)
+            visible += QLatin1StringView("\\0");
+        else if (!hidden)
+            visible += QStringView(text).sliced(i, width);
+        else if (c <= 0xFFFF)
+            visible += QLatin1StringView("\\u") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+        else
+            visible += QLatin1StringView("\\U") + QString::number(uint(c), 16).toUpper().rightJustified(8, u'0');
+        i += width - 1;
+    }
+    return visible;
 }
 
 QString TApplication::ShortenedToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth)

@@ -62,8 +62,15 @@ public:
     // character sorts after ".".
     static QString ErrorBoxText(const QString& message);
 
+    // The text with every character that would not show as itself written
+    // out: a NUL as \0; other control characters, the marks that turn the
+    // direction of the text (U+200F, U+202E ...) and the other invisible
+    // format characters as \uXXXX (\UXXXXXXXX beyond U+FFFF).
+    static QString VisibleText(const QString& text);
+
     // The error box for a text, as ShowException shows it: in the windows'
-    // own proportional font, the text shortened to fit the screen.
+    // own proportional font, as plain text with its invisible characters
+    // written out, shortened to fit the screen.
     std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text) const;
     // A text too wide for maxWidth loses the middle of its quoted part (the
     // value that the message names) to an ellipsis "…", or else the middle

@@ -347,34 +347,152 @@ TEST(Solver, RatiosExactlyOnTheWindowsBoundsFit)
 
 // ---- ranking ----
 
+// The plain loop's pairs stably sorted by the key, ascending or descending (Order descending: backwards).
+std::vector<Pair> StablySorted(const Query& q, std::vector<Pair> pairs, calc::SortKey key, calc::Direction direction)
+{
+    const auto ascending = [&](const Pair& a, const Pair& b) {
+        switch (key) {
+        case calc::SortKey::Order: return false;
+        case calc::SortKey::Error: return std::fabs(a.error) < std::fabs(b.error);
+        case calc::SortKey::Span: return double(Ext(a.voutMax) - a.voutMin) < double(Ext(b.voutMax) - b.voutMin);
+        case calc::SortKey::Total:
+            return calc::CompareSums(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms, q.r1.values[b.r1].ohms,
+                                     q.r2.values[b.r2].ohms) < 0;
+        }
+        return false;
+    };
+    if (direction == calc::Direction::Ascending)
+        std::stable_sort(pairs.begin(), pairs.end(), ascending);
+    else if (key == calc::SortKey::Order)
+        std::reverse(pairs.begin(), pairs.end());
+    else
+        std::stable_sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) { return ascending(b, a); });
+    return pairs;
+}
+
+// Runs along which the span is not monotone, and ties of the span inside a run: the cases
+// that a merge trusting the span's order along a run would get wrong.
+struct SpanShape {
+    std::size_t notMonotone = 0;
+    std::size_t ties = 0;
+};
+SpanShape SpanShapeOf(const std::vector<Pair>& inOrder)
+{
+    SpanShape shape;
+    std::size_t k = 0;
+    while (k < inOrder.size()) {
+        std::size_t end = k;
+        bool rises = false, falls = false;
+        for (; end + 1 < inOrder.size() && inOrder[end + 1].r1 == inOrder[k].r1; ++end) {
+            const double a = double(Ext(inOrder[end].voutMax) - inOrder[end].voutMin);
+            const double b = double(Ext(inOrder[end + 1].voutMax) - inOrder[end + 1].voutMin);
+            rises |= b > a;
+            falls |= b < a;
+            shape.ties += a == b;
+        }
+        shape.notMonotone += rises && falls;
+        k = end + 1;
+    }
+    return shape;
+}
+
 TEST(Solver, RankedEqualsTheStableSortOfThePlainLoop)
 {
     RandomQueries random(33);
+    std::size_t general = 0;
     for (int round = 0; round < 160; ++round) {
         Query q = random.Next();
         if (round % 4 == 0)
             q.wanted.reset();
         const std::vector<Pair> all = BruteForce(q);
+        general += !RatioTest(q);
         for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
-            std::vector<Pair> expected = all;
-            std::stable_sort(expected.begin(), expected.end(), [&](const Pair& a, const Pair& b) {
-                switch (key) {
-                case calc::SortKey::Order: return false;
-                case calc::SortKey::Error: return std::fabs(a.error) < std::fabs(b.error);
-                case calc::SortKey::Span: return double(Ext(a.voutMax) - a.voutMin) < double(Ext(b.voutMax) - b.voutMin);
-                case calc::SortKey::Total:
-                    return calc::CompareSums(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms, q.r1.values[b.r1].ohms,
-                                             q.r2.values[b.r2].ohms) < 0;
+            for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
+                const std::vector<Pair> expected = StablySorted(q, all, key, direction);
+                for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(10), std::size_t(100)}) {
+                    SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", direction "
+                                 + std::to_string(int(direction)) + ", limit " + std::to_string(limit));
+                    std::vector<Pair> best = expected;
+                    if (limit != 0 && best.size() > limit)
+                        best.resize(limit);
+                    ExpectSame(q, best, calc::SolveRanked(q, key, limit, direction));
                 }
-                return false;
-            });
-            for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(10), std::size_t(100)}) {
-                SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", limit "
-                             + std::to_string(limit));
-                std::vector<Pair> best = expected;
-                if (limit != 0 && best.size() > limit)
-                    best.resize(limit);
-                ExpectSame(q, best, calc::SolveRanked(q, key, limit));
+            }
+        }
+    }
+    EXPECT_GT(general, 60u);
+}
+
+// Where the key is not monotone along a run or ties inside it, every key in both directions
+// is still the stable sort: a negative Ifb that turns both corners over along the run (the
+// span falls, then rises), a tolerance of a few ulps (spans of a few ulps, rising and falling
+// by rounding, many equal), and R2 values so close that their outputs round alike (equal errors).
+TEST(Solver, RankedHoldsWhereTheKeyIsNotMonotoneAlongARun)
+{
+    struct Case {
+        const char* name;
+        const char* values1;
+        const char* values2;
+        const char* tol1;
+        const char* tol2;
+        calc::Range ifb;
+        double vout;
+        bool spanNotMonotone;
+        bool spanTies;
+    };
+    const Case cases[] = {
+        {"negative Ifb", "10k,22k,47k,100k", "100k,220k,470k,1M,2.2M,4.7M,10M", "20", "0.1", {-2e-6, -1e-6}, 1.5, true,
+         false},
+        {"a tolerance of ulps", "1k,1.5k,2k", "1000,1001,1002,1003,1004,1005,1006,1007,1008,1009,1010,1011,1012",
+         "0.000000000001", "0.000000000001", {0, 0}, 2, true, true},
+        {"outputs that round alike", "1", "10000000,10000000.001,10000000.002,10000000.003,20000000", "1", "1", {0, 0},
+         0.5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Query q;
+        q.r1 = {calc::NormaliseStock(calc::ParseStockList(c.values1), std::nullopt),
+                calc::PercentFactors(calc::ParseDecimal(c.tol1)), 0};
+        q.r2 = {calc::NormaliseStock(calc::ParseStockList(c.values2), std::nullopt),
+                calc::PercentFactors(calc::ParseDecimal(c.tol2)), 0};
+        q.vref = 1;
+        q.vrefRange = {1, 1};
+        q.ifb = c.ifb;
+        q.vout = c.vout;
+        const std::vector<Pair> all = BruteForce(q);
+        const SpanShape shape = SpanShapeOf(all);
+        EXPECT_EQ(shape.notMonotone > 0, c.spanNotMonotone);
+        EXPECT_EQ(shape.ties > 0, c.spanTies);
+        for (calc::SortKey key : {calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
+            for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
+                SCOPED_TRACE("key " + std::to_string(int(key)) + ", direction " + std::to_string(int(direction)));
+                ExpectSame(q, StablySorted(q, all, key, direction), calc::SolveRanked(q, key, 0, direction));
+            }
+        }
+    }
+}
+
+// The stream stops where it is told: the pairs handed out are the order's first, and no more.
+TEST(Solver, SortedStreamStopsWhenTold)
+{
+    RandomQueries random(41);
+    for (int round = 0; round < 40; ++round) {
+        Query q = random.Next();
+        q.wanted.reset();
+        const std::vector<Pair> all = BruteForce(q);
+        for (calc::SortKey key : {calc::SortKey::Order, calc::SortKey::Error, calc::SortKey::Span, calc::SortKey::Total}) {
+            for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
+                const std::vector<Pair> expected = StablySorted(q, all, key, direction);
+                const std::size_t k = (all.size() + 2) / 3;
+                SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", direction "
+                             + std::to_string(int(direction)));
+                std::vector<Pair> got;
+                const std::size_t handed = calc::SolveSortedWhile(q, key, direction, [&](const Pair& p) {
+                    got.push_back(p);
+                    return got.size() < k;
+                });
+                EXPECT_EQ(handed, k);
+                ExpectSame(q, std::vector<Pair>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(k)), got);
             }
         }
     }
@@ -389,9 +507,10 @@ TEST(Solver, RankedTiesKeepTheWindowsOrder)
     q.vref = 1;
     q.vrefRange = {1, 1};
     q.vout = 2;
-    const auto order = [&](calc::SortKey key, std::size_t limit) {
+    const auto order = [&](calc::SortKey key, std::size_t limit,
+                           calc::Direction direction = calc::Direction::Ascending) {
         std::vector<std::string> texts;
-        for (const Pair& p : calc::SolveRanked(q, key, limit))
+        for (const Pair& p : calc::SolveRanked(q, key, limit, direction))
             texts.push_back(calc::OhmsText(q.r1.values[p.r1]) + "/" + calc::OhmsText(q.r2.values[p.r2]));
         return texts;
     };
@@ -399,6 +518,31 @@ TEST(Solver, RankedTiesKeepTheWindowsOrder)
     EXPECT_EQ(order(calc::SortKey::Error, 6),
               (std::vector<std::string>{"1000/1000", "2000/2000", "3000/3000", "2000/3000", "1000/2000", "3000/2000"}));
     EXPECT_EQ(order(calc::SortKey::Total, 4), (std::vector<std::string>{"1000/1000", "1000/2000", "2000/1000", "1000/3000"}));
+    // Descending, ties still in the window's order.
+    EXPECT_EQ(order(calc::SortKey::Error, 6, calc::Direction::Descending),
+              (std::vector<std::string>{"3000/1000", "2000/1000", "1000/3000", "1000/2000", "3000/2000", "2000/3000"}));
+    EXPECT_EQ(order(calc::SortKey::Total, 4, calc::Direction::Descending),
+              (std::vector<std::string>{"3000/3000", "2000/3000", "3000/2000", "1000/3000"}));
+}
+
+// Totals whose doubles round alike are still ranked by their exact sums: 1e17 and 1e17 + 1
+// have one nearest double, and so have the four sums with 1000 and 1002.
+TEST(Solver, RankedTotalsAreExactWhereTheirDoublesTie)
+{
+    Query q;
+    q.r1.values = calc::NormaliseStock(calc::ParseStockList("100000000000000000,100000000000000001"), std::nullopt);
+    q.r2.values = calc::NormaliseStock(calc::ParseStockList("1000,1002"), std::nullopt);
+    q.vref = 1;
+    q.vrefRange = {1, 1};
+    q.vout = 2;
+    const auto order = [&](calc::Direction direction) {
+        std::vector<std::string> texts;
+        for (const Pair& p : calc::SolveRanked(q, calc::SortKey::Total, 0, direction))
+            texts.push_back(std::to_string(p.r1) + "/" + std::to_string(p.r2));
+        return texts;
+    };
+    EXPECT_EQ(order(calc::Direction::Ascending), (std::vector<std::string>{"0/0", "1/0", "0/1", "1/1"}));
+    EXPECT_EQ(order(calc::Direction::Descending), (std::vector<std::string>{"1/1", "0/1", "1/0", "0/0"}));
 }
 
 // ---- one pair: the forward computation and its corners ----
@@ -547,7 +691,7 @@ TEST(Factors, NearestTheExactDecimals)
 
 // ---- the K-sigma band fit and the yield filter ----
 
-// The pairs of the query's other limits with their bands, from the search without a window.
+// The pairs of the query's other limits with their bands, from the search without a wanted range.
 std::vector<Pair> AllWithBands(Query q)
 {
     q.wanted.reset();
@@ -598,6 +742,30 @@ TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
     EXPECT_GT(results, 10000u);
     EXPECT_GT(narrow, 50u);
     EXPECT_GT(wide, 10u);
+}
+
+// Windows set to the very band ends of pairs, so that ends lie exactly on a bound, where the
+// search's quick test of an end must give way to the band as the record holds it.
+TEST(BandFit, PairsWhoseBandEndsOnABoundFit)
+{
+    RandomQueries random(63);
+    std::size_t onBound = 0;
+    for (int round = 0; round < 200; ++round) {
+        Query q = random.Next();
+        q.total.reset();
+        q.current.reset();
+        q.fit = calc::FitTest::Rss;
+        const std::vector<Pair> all = AllWithBands(q);
+        const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        q.wanted = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        for (const Pair& p : expected)
+            onBound += p.band.min == q.wanted->min || p.band.max == q.wanted->max;
+        ExpectSame(q, expected, Solved(q));
+    }
+    EXPECT_GT(onBound, 100u);
 }
 
 // Queries where the runs do not hold: tolerances of 80%, where the band's low end falls again as

@@ -46,6 +46,9 @@ Outcome Searches(double value) { return {Outcome::Searches, {}, {}, {}, {}, valu
 const std::string kNines(100000, '9');
 const std::string kThird = "0." + std::string(99999, '3'); // reads as the double nearest 1/3
 constexpr int kFieldLimit = 32767;
+// A right-to-left mark and a right-to-left override between digits; a NUL between digits.
+const std::string kDirectionMarks = "1\u200F2\u202E3";
+const std::string kNul("1\0" "2", 3);
 
 // Forward mode, all fields 1 and both tolerances 5%: Vout 2.0000, range 1.9048 to 2.1053.
 // R1 and R2 are read by ParseResistance, which names the first prefix that is no number;
@@ -74,6 +77,11 @@ const std::vector<ForwardRow>& ForwardTable()
         {"leading tab", "\t1", Invalid("\t"), Invalid("\t"), Invalid("\t1"), Invalid("\t1"), Invalid("\t1")},
         {"trailing newline", "1\n", Invalid("1\n"), Invalid("1\n"), Invalid("1\n"), Invalid("1\n"), Invalid("1\n")},
         {"100,000 nines", kNines, Overflow(), Overflow(), Overflow(), Overflow(), Overflow()},
+        // Marks that turn the text's direction, and a NUL: the message carries them all.
+        {"direction marks", kDirectionMarks, Invalid("1\u200F"), Invalid("1\u200F"), Invalid(kDirectionMarks),
+         Invalid(kDirectionMarks), Invalid(kDirectionMarks)},
+        {"NUL", kNul, Invalid(std::string("1\0", 2)), Invalid(std::string("1\0", 2)), Invalid(kNul), Invalid(kNul),
+         Invalid(kNul)},
         // R1 = 1/3 ohm: (1/3 + 1) * 1 / 1, and its worst cases with 5% parts.
         {"100,000-digit third", kThird, Shows("1.3333", "1.3016", "1.3684"), Shows("4.0000", "3.7143", "4.3158"),
          Shows("0.6667", "", ""), Shows("2.0000", "0.6349", "2.1053"), Shows("2.0000", "", "")},
@@ -113,6 +121,9 @@ const std::vector<SearchRow>& SearchTable()
         {"trailing newline", "1\n", Invalid("1\n"), Invalid("1\n"), Invalid("1\n"), Invalid("1\n"), Invalid("1\n"),
          Invalid("1\n")},
         {"100,000 nines", kNines, Overflow(), Overflow(), Overflow(), Overflow(), Overflow(), Overflow()},
+        {"direction marks", kDirectionMarks, Invalid(kDirectionMarks), Invalid(kDirectionMarks),
+         Invalid(kDirectionMarks), Invalid(kDirectionMarks), Invalid(kDirectionMarks), Invalid(kDirectionMarks)},
+        {"NUL", kNul, Invalid(kNul), Invalid(kNul), Invalid(kNul), Invalid(kNul), Invalid(kNul), Invalid(kNul)},
         // VsenseMin 1/3 asks for a ratio of at least 12.2 and at most 3.38: no pair, said in the memo.
         {"100,000-digit third", kThird, Marked(), Marked(), Searches(1.0 / 3), Marked(), Searches(1.0 / 3), Marked()},
     };

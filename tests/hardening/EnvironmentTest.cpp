@@ -1,10 +1,13 @@
 // Edges of the environment, with real processes: no display to show the window on, and signals that end the program.
+#include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -23,32 +26,65 @@ constexpr int kStartUpMs = 60000;
 
 struct NoDisplayCase {
     const char* name;
-    const char* display; // nullptr: unset
+    const char* platform;       // QT_QPA_PLATFORM; nullptr: unset
+    const char* display;        // nullptr: unset
+    const char* waylandDisplay; // nullptr: unset
     const char* expected;
+    bool needsNoWaylandPlugin = false; // the line names the missing plugin
 };
+
+bool WaylandPluginInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("*wayland*")}).isEmpty();
+}
 
 } // namespace
 
+// Where no window can be shown the program says why on one line, names dividra-cli and ends with 1,
+// never with Qt's abort.
 TEST(NoDisplay, TheProgramSaysSoOnOneLineNamesDisplayAndEndsWithOne)
 {
     const NoDisplayCase cases[] = {
-        {"DISPLAY unset", nullptr, "dividra: no display: DISPLAY is not set; use dividra-cli to work without a window\n"},
-        {"no X server at DISPLAY", ":93", "dividra: no display: no X server answers at DISPLAY=:93; use dividra-cli to work without a window\n"},
+        {"DISPLAY unset", nullptr, nullptr, nullptr,
+         "dividra: no display: DISPLAY is not set; use dividra-cli to work without a window\n"},
+        {"no X server at DISPLAY", nullptr, ":93", nullptr,
+         "dividra: no display: no X server answers at DISPLAY=:93; use dividra-cli to work without a window\n"},
+        {"wayland without its plugin", "wayland", nullptr, nullptr,
+         "dividra: no window platform can start (wayland: not installed); use dividra-cli to work without a "
+         "window\n",
+         true},
+        {"a stale WAYLAND_DISPLAY and no DISPLAY", nullptr, nullptr, "wayland-93",
+         "dividra: no window platform can start (wayland: not installed; xcb: DISPLAY is not set); use dividra-cli "
+         "to work without a window\n",
+         true},
     };
+    const bool waylandInstalled = WaylandPluginInstalled();
     for (const NoDisplayCase& c : cases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             env.remove(QString::fromLatin1(name));
-        if (c.display)
-            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        const std::pair<const char*, const char*> set[] = {
+            {"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.waylandDisplay}};
+        for (const auto& [name, value] : set)
+            if (value)
+                env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(DIVIDRA_PROGRAM), {});
         ASSERT_TRUE(program.waitForFinished(kStartUpMs));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not Qt's abort";
         EXPECT_EQ(program.exitCode(), 1);
-        EXPECT_EQ(program.readAllStandardError().toStdString(), c.expected);
+        const std::string said = program.readAllStandardError().toStdString();
+        if (c.needsNoWaylandPlugin && waylandInstalled) {
+            // With the plugin there the line says why it could not start instead.
+            EXPECT_TRUE(said.starts_with("dividra: ") && said.ends_with("; use dividra-cli to work without a window\n")
+                        && std::count(said.begin(), said.end(), '\n') == 1)
+                << said;
+        } else {
+            EXPECT_EQ(said, c.expected);
+        }
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     }
 }

@@ -3,6 +3,8 @@
 #include "vcl/Application.h"
 #include "vcl/Font.h"
 
+#include "rtl/Exceptions.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -91,4 +93,38 @@ TEST(ErrorBox, ShortensByWidth)
         else
             EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     }
+}
+
+// Characters that would not show as themselves are written out in the box; the rest of the text stays as it is.
+TEST(ErrorBox, ShowsInvisibleCharactersWrittenOut)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"right-to-left mark", QStringLiteral("'1\u200F2' is not a valid floating point value."),
+         "'1\\u200F2' is not a valid floating point value."},
+        {"right-to-left override", QStringLiteral("'\u202E5.1' is not a valid floating point value."),
+         "'\\u202E5.1' is not a valid floating point value."},
+        {"NUL", QString::fromUtf8("'1\0002' is not a valid floating point value.", 42),
+         "'1\\02' is not a valid floating point value."},
+        {"tab, line break, DEL, byte order mark", QStringLiteral("\t1\n\u007F\uFEFF"), "\\u00091\\u000A\\u007F\\uFEFF"},
+        {"beyond U+FFFF: a tag character", QString::fromUcs4(U"a\U000E0041b"), "a\\U000E0041b"},
+        {"visible text stays", QStringLiteral("'五 Ω 😀 <b>x</b> \\u' is not"), "'五 Ω 😀 <b>x</b> \\u' is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vcl::TApplication::VisibleText(c.text), QString::fromUtf8(c.shown));
+        // The box shows it so, as plain text, never as markup.
+        const auto box = vcl::Application->MakeErrorBox(c.text);
+        EXPECT_EQ(TextLabel(*box)->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(TextLabel(*box)->textFormat(), Qt::PlainText);
+    }
+    // The error itself reaches the application whole.
+    ErrorBoxLog::Clear();
+    const QString withNul = cases[2].text;
+    vcl::Application->ShowException(rtl::EConvertError(withNul.toStdString()));
+    EXPECT_EQ(ErrorBoxLog::texts, QStringList{withNul});
 }

@@ -17,6 +17,15 @@ Rational ExactMax(const Range& range) { return ExactOf(range.max, range.exactMax
 
 Rational ExactOhms(const Resistance& value) { return ToRational(value.ohms); }
 
+Rational ExactOhms(const LegParts& leg)
+{
+    const Rational a = ExactOhms(leg.a);
+    if (leg.join == Join::Single)
+        return a;
+    const Rational b = ExactOhms(leg.b);
+    return leg.join == Join::Series ? Rational(a + b) : Rational(a * b / (a + b));
+}
+
 ExactFactors ExactToleranceFactors(const Factors& f)
 {
     // Without a percent the doubles themselves.
@@ -120,12 +129,16 @@ RatioBoundEstimate EstimateRatioBound(double bound, double vref)
 
 RatioThresholds AtLeast(double bound, double vref)
 {
+    if (std::isinf(bound))  // an open end: every ratio passes (or none, above +infinity)
+        return {bound, bound};
     const RatioBoundEstimate b = EstimateRatioBound(bound, vref);
     return {(b.k + b.error) / (1 - Slack), (b.k - b.error) * (1 - Slack)};
 }
 
 RatioThresholds AtMost(double bound, double vref)
 {
+    if (std::isinf(bound))
+        return {bound, bound};
     const RatioBoundEstimate b = EstimateRatioBound(bound, vref);
     return {(b.k - b.error) * (1 - Slack), (b.k + b.error) / (1 - Slack)};
 }

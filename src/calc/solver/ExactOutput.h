@@ -13,6 +13,7 @@ struct Query;
 struct Range;
 struct ResistorChoice;
 struct Resistance;
+struct LegParts;
 
 // The exact value that a number of a query stands for: its exact value where it has one,
 // else the double itself.
@@ -20,8 +21,9 @@ Rational ExactOf(double value, const std::optional<Rational>& exact);
 Rational ExactMin(const Range& range);
 Rational ExactMax(const Range& range);
 
-// A resistance's exact value in ohms.
+// A resistance's exact value in ohms, and a leg's: Ra + Rb in series, Ra Rb / (Ra + Rb) in parallel.
 Rational ExactOhms(const Resistance& value);
+Rational ExactOhms(const LegParts& leg);
 
 // The exact factors that take a resistor to its lowest and highest value,
 // f- (1 - drift) and f+ (1 + drift), drift = tcr 1e-6 d with d the largest distance of the
@@ -138,7 +140,8 @@ struct RatioThresholds {
     rtl::Extended sure;    // the estimate beyond it (at or above, at or below) decides a pass
     rtl::Extended surely;  // the estimate beyond it the other way decides a failure
 };
-// For q >= k, k = bound / vref - 1: q~ >= sure passes, q~ < surely fails.
+// For q >= k, k = bound / vref - 1: q~ >= sure passes, q~ < surely fails. An infinite
+// bound (an open end) decides every ratio.
 RatioThresholds AtLeast(double bound, double vref);
 // For q <= k: q~ <= sure passes, q~ > surely fails.
 RatioThresholds AtMost(double bound, double vref);

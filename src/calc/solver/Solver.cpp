@@ -1,14 +1,16 @@
-// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and ranking.
+// The general divider solver: the fit test of a pair, the runs of fitting R2 values found by binary search, and their records.
 #include "calc/solver/Solver.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "calc/RatioBounds.h"
 #include "calc/Series.h"
 #include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Ranking.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 
@@ -43,8 +45,10 @@ Range SpreadOf(double nominal, const Rational& exact, const Decimal& percent)
 {
     const Factors f = PercentFactors(percent);
     const ExactFactors exactFactors = ExactToleranceFactors(f);
-    return {Store(Mul(nominal, f.lower)), Store(Mul(nominal, f.upper)), Rational(exact * exactFactors.low),
-            Rational(exact * exactFactors.high)};
+    const Range range{Store(Mul(nominal, f.lower)), Store(Mul(nominal, f.upper)), Rational(exact * exactFactors.low),
+                      Rational(exact * exactFactors.high)};
+    // Below 0 the upper factor gives the lower end.
+    return nominal < 0 ? Range{range.max, range.min, range.exactMax, range.exactMin} : range;
 }
 
 }  // namespace
@@ -88,6 +92,24 @@ struct Extremes {
     double high;
 };
 Extremes ExtremesOf(double r, const Factors& f) { return {Scaled(r, f.lower), Scaled(r, f.upper)}; }
+
+// tcr * 1e-6 * d in extended, and the extremes R f- (1 - drift), R f+ (1 + drift) formed
+// with it: for the parts of a leg that spread on their own.
+Extended DriftFraction(const Query& q, double tcrPpm)
+{
+    if (!q.temperature || tcrPpm == 0)
+        return 0;
+    const double d = std::max(std::fabs(Store(Sub(q.temperature->min, 25))),
+                              std::fabs(Store(Sub(q.temperature->max, 25))));
+    return Div(Mul(tcrPpm, d), 1e6L);
+}
+
+Extremes ExtremesOf(double r, const Factors& f, Extended drift)
+{
+    if (drift == 0)
+        return ExtremesOf(r, f);
+    return {Store(Mul(Mul(r, f.lower), Sub(1, drift))), Store(Mul(Mul(r, f.upper), Add(1, drift)))};
+}
 
 // Ifb that is not exactly 0 at either end.
 bool HasIfb(const Query& q)
@@ -187,9 +209,10 @@ public:
         if (m_nearest && HasIfb(q))
             m_ifbNearest = NearestDouble(Exact().TypicalIfb());
         if (q.wanted && m_windowsTest) {
-            // kmax first, as the window forms them.
-            m_kmax = RatioBound(q.wanted->max, q.vrefRange.max);
-            m_kmin = RatioBound(q.wanted->min, q.vrefRange.min);
+            // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
+            constexpr double open = std::numeric_limits<double>::infinity();
+            m_kmax = std::isinf(q.wanted->max) ? open : RatioBound(q.wanted->max, q.vrefRange.max);
+            m_kmin = std::isinf(q.wanted->min) ? -open : RatioBound(q.wanted->min, q.vrefRange.min);
         } else if (q.wanted && !HasIfb(q)) {
             m_ratioThresholds = true;
             m_lowRatio = AtLeast(q.wanted->min, q.vrefRange.min);
@@ -239,12 +262,11 @@ public:
             first = std::min(first, last);
         }
         if (m_query.total) {
-            const Decimal& r1 = m_query.r1.values[i].ohms;
             const Decimal& low = m_query.total->first;
             const Decimal& high = m_query.total->second;
-            const auto& r2 = m_query.r2.values;
-            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, low) < 0; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareSum(r1, r2[j].ohms, high) <= 0; });
+            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, low) < 0; });
+            if (!m_query.totalOpenAbove)
+                last = PartitionPoint(first, last, [&](std::size_t j) { return CompareTotal(i, j, high) <= 0; });
         }
         last = std::max(first, last);
         if (m_query.current && first < last && NominalOutput(i, last - 1) >= 0) {
@@ -286,6 +308,8 @@ public:
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
 
+    double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, m_r2[j].ohms)); }
+
     double Current(std::size_t i, std::size_t j) const
     {
         return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
@@ -310,7 +334,7 @@ public:
         }
         p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
         if (m_spreads)
-            p.band = m_spreads->BandOf(p.vout, a.ohms, b.ohms);
+            p.band = BandOf(i, j, p.vout);
         return p;
     }
 
@@ -344,6 +368,16 @@ private:
     void Prepare(const ResistorChoice& choice, std::vector<Value>& out) const
     {
         const Factors factors = ExtremeFactors(m_query, choice);
+        if (choice.leg.kind != LegKind::Single) {
+            // Both parts share the resistor's spreads: the leg spreads as one resistor of its
+            // value (LegValueRange).
+            out.reserve(choice.leg.candidates.size());
+            for (const LegCandidate& c : choice.leg.candidates) {
+                const Extremes e = ExtremesOf(c.kilohms, factors);
+                out.push_back({c.kilohms, e.low, e.high, c.ohms});
+            }
+            return;
+        }
         out.reserve(choice.values.size());
         for (const Resistance& r : choice.values) {
             const Extremes e = ExtremesOf(r.kilohms, factors);
@@ -359,8 +393,8 @@ private:
             m_exact.emplace(m_query);
         return *m_exact;
     }
-    Rational Ohms1(std::size_t i) const { return ExactOhms(m_query.r1.values[i]); }
-    Rational Ohms2(std::size_t j) const { return ExactOhms(m_query.r2.values[j]); }
+    Rational Ohms1(std::size_t i) const { return ExactOhms(CandidateParts(m_query.r1, i)); }
+    Rational Ohms2(std::size_t j) const { return ExactOhms(CandidateParts(m_query.r2, j)); }
 
     template <class ExactValue>
     static double Nearest(const Estimate& estimate, ExactValue exact)
@@ -424,6 +458,8 @@ private:
     bool CornersPassLow(std::size_t i, std::size_t j) const
     {
         const double bound = m_query.wanted->min;
+        if (std::isinf(bound))  // an open end
+            return bound < 0;
         int side = SideOf(LowCorner(i, j, false), bound);
         if (side >= 0 && BothEndsLow())
             side = std::min(side, SideOf(LowCorner(i, j, true), bound));
@@ -432,6 +468,8 @@ private:
     bool CornersPassHigh(std::size_t i, std::size_t j) const
     {
         const double bound = m_query.wanted->max;
+        if (std::isinf(bound))
+            return bound > 0;
         int side = SideOf(HighCorner(i, j, false), bound);
         if (side <= 0 && BothEndsHigh())
             side = std::max(side, SideOf(HighCorner(i, j, true), bound));
@@ -445,6 +483,12 @@ private:
     [[gnu::noinline, gnu::cold]] bool SettleHigh(std::size_t i, std::size_t j) const
     {
         return Exact().Highest(Ohms1(i), Ohms2(j)) <= ExactMax(*m_query.wanted);
+    }
+
+    // R1 + R2 of the pair against a limit, exactly.
+    std::strong_ordering CompareTotal(std::size_t i, std::size_t j, const Decimal& limit) const
+    {
+        return CompareCandidateSum(m_query.r1, i, m_query.r2, j, limit);
     }
 
     // The partition point in [first, last), probing first, first + 1, first + 3, ... and
@@ -503,27 +547,57 @@ private:
         const double vref = m_query.vref;
         const double r1Min = m_r1.front().ohms, r2Max = m_r2.back().ohms;
         const double ifbMagnitude = std::max(std::fabs(m_query.ifb.min), std::fabs(m_query.ifb.max));
-        const long double guard = 1e-16L * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
-        const bool separated = SmallestGap(m_r1) >= guard && SmallestGap(m_r2) >= guard;
+        const double guard = 1e-16 * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
+        const bool separated = Separated(m_r1, guard) && Separated(m_r2, guard);
         m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
         const long double wMin = vref / r2Max + s.TypicalIfb();
         m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
     }
 
-    // The smallest relative step between neighbouring values of a list.
-    static long double SmallestGap(const std::vector<Value>& values)
+    // Whether every value of a list lies at least `gap` times itself above the one before.
+    static bool Separated(const std::vector<Value>& values, double gap)
     {
-        long double gap = 1;
+        const double below = 1 - gap;  // a rounding more or less does not matter against the guard's margin
         for (std::size_t k = 1; k < values.size(); ++k)
-            gap = std::min(gap, (static_cast<long double>(values[k].ohms) - values[k - 1].ohms) / values[k].ohms);
-        return gap;
+            if (values[k - 1].ohms > below * values[k].ohms)
+                return false;
+        return true;
+    }
+
+    Band BandOf(std::size_t i, std::size_t j, double vout) const
+    {
+        return m_spreads->BandAt(vout, m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
+    }
+
+    // The quick tests of the band's ends for R1 index i, made for the R1 that the search is at.
+    struct RowEdges {
+        std::size_t i = SIZE_MAX;
+        OutputSpreads::EdgeTest low, high;
+    };
+    const RowEdges& Edges(std::size_t i) const
+    {
+        if (m_edges.i != i) {
+            m_edges.i = i;
+            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->min, true);
+            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->max, false);
+        }
+        return m_edges;
+    }
+
+    // K sigma of the pair, as BandOf forms it.
+    Extended Reach(std::size_t i, std::size_t j) const
+    {
+        return m_spreads->Reach(m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
     }
 
     // The pair's lowest output is at or above the wanted minimum.
     bool PassesLow(std::size_t i, std::size_t j) const
     {
         if (m_query.fit == FitTest::Rss)
-            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).min >= m_query.wanted->min;
+        {
+            const int quick = Edges(i).low.Decide(m_r2[j].ohms);
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
+        }
         if (m_windowsTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
         if (!m_ratioThresholds)
@@ -538,7 +612,10 @@ private:
     bool PassesHigh(std::size_t i, std::size_t j) const
     {
         if (m_query.fit == FitTest::Rss)
-            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).max <= m_query.wanted->max;
+        {
+            const int quick = Edges(i).high.Decide(m_r2[j].ohms);
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
+        }
         if (m_windowsTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
         if (!m_ratioThresholds)
@@ -565,6 +642,7 @@ private:
     std::vector<Value> m_r1;
     std::vector<Value> m_r2;
     std::optional<OutputSpreads> m_spreads;
+    mutable RowEdges m_edges;  // a Search serves one thread
     bool m_scansBand = false;  // the band fit tests every pair
 };
 
@@ -626,164 +704,61 @@ std::size_t CountFitting(const Query& query)
 
 namespace {
 
-// The ranking order: the key ascending, ties in the window's order (R1 index, then R2 index).
-class Ranking {
+// The finder as the ranking's merge reads it.
+class FinderRuns final : public RankedRuns {
 public:
-    Ranking(const Query& q, SortKey key) : m_query(q), m_key(key) {}
+    explicit FinderRuns(const PairFinder& finder) : m_finder(finder) {}
 
-    bool Less(const Pair& a, const Pair& b) const
-    {
-        const std::strong_ordering byKey = CompareKey(a, b);
-        if (byKey != 0)
-            return byKey < 0;
-        return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
-    }
-
-    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
-    {
-        switch (m_key) {
-        case SortKey::Order:
-            return std::strong_ordering::equal;
-        case SortKey::Error:
-            return Order(std::fabs(a.error), std::fabs(b.error));
-        case SortKey::Span:
-            return Order(Span(a), Span(b));
-        case SortKey::Total:
-            return CompareSums(m_query.r1.values[a.r1].ohms, m_query.r2.values[a.r2].ohms,
-                               m_query.r1.values[b.r1].ohms, m_query.r2.values[b.r2].ohms);
-        }
-        return std::strong_ordering::equal;
-    }
-
-    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
+    std::size_t Count1() const override { return m_finder.Count1(); }
+    std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
+    Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
+    double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
+    bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:
-    static std::strong_ordering Order(double a, double b)
-    {
-        return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
-    }
-
-    const Query& m_query;
-    SortKey m_key;
+    const PairFinder& m_finder;
+    PairFinder::Cursor m_cursor;
 };
-
-// The best `limit` pairs seen so far, the worst of them on top.
-class Best {
-public:
-    Best(const Ranking& ranking, std::size_t limit) : m_ranking(ranking), m_limit(limit) {}
-
-    bool Full() const { return m_heap.size() >= m_limit; }
-    const Pair& Worst() const { return m_heap.front(); }
-    // Whether Offer would keep p: the dear checks are made only for such pairs.
-    bool Enters(const Pair& p) const { return !Full() || m_ranking.Less(p, m_heap.front()); }
-
-    void Offer(const Pair& p)
-    {
-        const auto worse = [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); };
-        if (!Full()) {
-            m_heap.push_back(p);
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        } else if (m_ranking.Less(p, m_heap.front())) {
-            std::pop_heap(m_heap.begin(), m_heap.end(), worse);
-            m_heap.back() = p;
-            std::push_heap(m_heap.begin(), m_heap.end(), worse);
-        }
-    }
-
-    std::vector<Pair> Sorted() &&
-    {
-        std::sort(m_heap.begin(), m_heap.end(), [this](const Pair& a, const Pair& b) { return m_ranking.Less(a, b); });
-        return std::move(m_heap);
-    }
-
-private:
-    const Ranking& m_ranking;
-    std::size_t m_limit;
-    std::vector<Pair> m_heap;
-};
-
-// Walks the candidates j = from, from + step, ... inside [first, last) while the key can
-// still enter: the key does not fall along the walk, so once the list is full and the key
-// is beyond the worst one, the rest of the walk cannot enter either.
-template <class KeyBeyond>
-void Walk(const PairFinder& finder, Best& best, std::size_t i, std::ptrdiff_t from, std::ptrdiff_t step,
-          std::size_t first, std::size_t last, KeyBeyond beyond)
-{
-    for (std::ptrdiff_t j = from; j >= static_cast<std::ptrdiff_t>(first) && j < static_cast<std::ptrdiff_t>(last);
-         j += step) {
-        Pair p = finder.Record(i, static_cast<std::size_t>(j));
-        if (best.Full() && beyond(p, best.Worst()))
-            return;
-        if (best.Enters(p) && finder.Accepts(p))
-            best.Offer(p);
-    }
-}
 
 }  // namespace
 
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit)
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn)
 {
     const PairFinder finder(query);
-    const Ranking ranking(query, key);
-    if (key == SortKey::Order) {
-        std::vector<Pair> pairs;
-        Enumerate(finder, [&](const Pair& p) {
-            pairs.push_back(p);
-            return limit == 0 || pairs.size() < limit;
-        });
-        return pairs;
-    }
-    if (limit == 0) {
-        std::vector<Pair> pairs;
-        Enumerate(finder, [&](const Pair& p) {
-            pairs.push_back(p);
-            return true;
-        });
-        std::sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) { return ranking.Less(a, b); });
-        return pairs;
-    }
+    FinderRuns runs(finder);
+    return MergeRuns(query, runs, key, direction, goOn);
+}
 
-    Best best(ranking, limit);
-    const auto keyBeyond = [&](const Pair& p, const Pair& worst) { return ranking.CompareKey(p, worst) > 0; };
-    PairFinder::Cursor cursor;
-    for (std::size_t i = 0; i < finder.Count1(); ++i) {
-        const auto [first, last] = finder.Run(i, cursor);
-        if (first == last)
-            continue;
-        switch (key) {
-        case SortKey::Error: {
-            // The nominal output falls as R2 rises, so the error falls to the wanted
-            // output and rises after it: walk out from there in both directions.
-            std::size_t lo = first, hi = last;
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (finder.NominalOutput(i, mid) > query.vout)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            const auto split = static_cast<std::ptrdiff_t>(lo);
-            Walk(finder, best, i, split - 1, -1, first, last, keyBeyond);
-            Walk(finder, best, i, split, +1, first, last, keyBeyond);
-            break;
-        }
-        case SortKey::Total:
-            // The total rises with R2.
-            Walk(finder, best, i, static_cast<std::ptrdiff_t>(first), +1, first, last, keyBeyond);
-            break;
-        default:
-            for (std::size_t j = first; j < last; ++j) {
-                Pair p = finder.Record(i, j);
-                if (best.Enters(p) && finder.Accepts(p))
-                    best.Offer(p);
-            }
-            break;
-        }
+Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b)
+{
+    const Extended driftA = DriftFraction(spreads, a.tcrPpm);
+    if (join == Join::Single) {
+        const Extremes e = ExtremesOf(a.value.kilohms, a.tolerance, driftA);
+        return {e.low, e.high};
     }
-    return std::move(best).Sorted();
+    const Extended driftB = DriftFraction(spreads, b.tcrPpm);
+    if (a.tolerance.lower == b.tolerance.lower && a.tolerance.upper == b.tolerance.upper && driftA == driftB) {
+        const Extremes e = ExtremesOf(LegKilohms({join, a.value, b.value}), a.tolerance, driftA);
+        return {e.low, e.high};
+    }
+    // Each part's extreme in extended, the leg formed from them and rounded once.
+    const auto low = [](const PartSpread& p, Extended drift) {
+        return Mul(Mul(p.value.kilohms, p.tolerance.lower), Sub(1, drift));
+    };
+    const auto high = [](const PartSpread& p, Extended drift) {
+        return Mul(Mul(p.value.kilohms, p.tolerance.upper), Add(1, drift));
+    };
+    const auto joined = [join](Extended x, Extended y) { return join == Join::Series ? Add(x, y) : Div(Mul(x, y), Add(x, y)); };
+    return {Store(joined(low(a, driftA), low(b, driftB))), Store(joined(high(a, driftA), high(b, driftB)))};
 }
 
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2)
+{
+    return ComputeForward(spreads, LegParts{Join::Single, r1, r1}, LegParts{Join::Single, r2, r2});
+}
+
+Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
     if (spreads.voltages == Voltages::Nearest) {
         const ExactOutput exact(spreads);
@@ -793,8 +768,8 @@ Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistan
     if (!UsesRatioTest(spreads) && !(spreads.vrefRange.min > 0))
         throw InputError("the reference must be above 0");
     CheckSpreads(spreads);
-    const double a = NearestDouble(r1.ohms);
-    const double b = NearestDouble(r2.ohms);
+    const double a = LegOhms(r1);
+    const double b = LegOhms(r2);
     const Extremes e1 = ExtremesOf(a, ExtremeFactors(spreads, spreads.r1));
     const Extremes e2 = ExtremesOf(b, ExtremeFactors(spreads, spreads.r2));
     Output out{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/solver/Decimal.h"
+#include "calc/solver/Leg.h"
 #include "calc/solver/Rational.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Statistics.h"
@@ -43,16 +44,18 @@ struct Range {
 Range DecimalRange(const Decimal& min, const Decimal& max);
 
 // nominal * f- and nominal * f+ for a +-percent spread, each formed in extended and rounded
-// to double, and their exact values.
+// to double, the lower first (for a nominal below 0, nominal * f+), and their exact values.
 Range PercentRange(double nominal, const Decimal& percent);
 Range PercentRange(const Decimal& nominal, const Decimal& percent);
 
-// One resistor's choices.
+// One resistor's choices: its values, or with a leg of two parts the leg's candidates
+// made of them. Every part of a leg has the resistor's tolerance and coefficient.
 struct ResistorChoice {
     std::vector<Resistance> values;  // ascending, each once
     Factors tolerance{0.95, 1.05};
     double tcrPpm = 0;  // magnitude, ppm/K
     std::optional<Rational> tcrExact = std::nullopt;  // none: tcrPpm stands for itself
+    Leg leg{};          // set with SetLeg once the values are in
 };
 
 // How the voltages of a record are formed.
@@ -77,9 +80,10 @@ struct Query {
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
     std::optional<Rational> voutExact;
-    std::optional<Range> wanted;       // the wanted output range; none: every pair is a candidate
-    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact
-    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes
+    std::optional<Range> wanted;       // the wanted output range, an end infinite when open; none: every pair is a candidate
+    std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact (0 below: open)
+    bool totalOpenAbove = false;                       // the total's upper end is open: its second is not used
+    std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes; an end may be infinite
     Voltages voltages = Voltages::Window;
 
     // The statistics beside the worst case (see Statistics.h for the model).
@@ -98,8 +102,8 @@ void CheckSpreads(const Query& spreads);
 
 // One fitting pair.
 struct Pair {
-    std::uint32_t r1;  // index into query.r1.values
-    std::uint32_t r2;  // index into query.r2.values
+    std::uint32_t r1;  // candidate index of query.r1 (CandidateParts gives its parts)
+    std::uint32_t r2;  // candidate index of query.r2
     double vout;       // nominal: nominal reference, typical Ifb
     double voutMin;    // worst case low
     double voutMax;    // worst case high
@@ -138,9 +142,19 @@ enum class SortKey : std::uint8_t {
     Total,  // R1 + R2
 };
 
-// The first `limit` pairs (0: all) by the key, ascending and stable: ties keep the
-// window's order.
-std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit);
+enum class Direction : std::uint8_t { Ascending, Descending };
+
+// Every fitting pair by the key, handed to `goOn` until it returns false. Either way ties
+// keep the window's order, R1 ascending, then R2 ascending; Order descending is the
+// window's order backwards. The pairs are merged from the runs of the R1 values, so memory
+// grows with the value lists, not with the pairs, and the first k pairs cost about one
+// step per R1 value and a few per pair. Returns the number of pairs handed to `goOn`.
+std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
+                             const std::function<bool(const Pair&)>& goOn);
+
+// The first `limit` pairs (0: all) of that order.
+std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit,
+                              Direction direction = Direction::Ascending);
 
 // The output of one pair under the query's spreads (its values lists are not used).
 struct Output {
@@ -161,5 +175,26 @@ struct ForwardStatistics {
     std::optional<double> yieldPercent;
 };
 ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2);
+
+// The same for legs of one or two parts, every part with its resistor's spreads; legs of
+// one part give the result above.
+Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2);
+
+// One part of a leg with a spread of its own.
+struct PartSpread {
+    Resistance value;
+    Factors tolerance{0.95, 1.05};
+    double tcrPpm = 0;
+};
+
+// A leg's lowest and highest value in kilohms over the query's temperature range, each
+// part under its own tolerance and coefficient (b is not used for a single part).
+// A leg of series parts is a + b and of parallel parts a b / (a + b), both rising in each
+// part, so the leg is lowest with both parts lowest and highest with both highest, and
+// the corners of the output over the leg's range are the corners over its parts' ranges.
+// With equal spreads f on both parts, a f + b f = (a + b) f and
+// (a f)(b f) / (a f + b f) = f a b / (a + b): the leg spreads as one part of its value
+// does, and it is formed exactly as one resistor of the leg's nearest double would be.
+Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b);
 
 }  // namespace calc

@@ -1,0 +1,40 @@
+// Where one pair's worst case comes from: the corner of the spreads behind each extreme and each spread's share.
+#pragma once
+
+#include "calc/solver/ResistorValues.h"
+#include "calc/solver/Solver.h"
+
+namespace calc {
+
+enum class End : unsigned char { Low, High };
+
+// The end of each spread at which an extreme is reached. The temperature always sits at
+// its end farthest from 25 °C; it moves each resistor with that resistor's end.
+struct Corner {
+    End r1;
+    End r2;
+    End vref;
+    End ifb;
+};
+
+struct Breakdown {
+    Output output;    // ComputeForward's, to the bit
+    Corner lowest;    // behind output.voutMin
+    Corner highest;   // behind output.voutMax
+    // The output's spread when that one source moves over its range and every other one
+    // stays nominal (typical Ifb, 25 °C).
+    struct Share {
+        double millivolts;
+        double percent;  // of the worst-case spread voutMax - voutMin; 0 when that is 0
+    };
+    Share r1;
+    Share r2;
+    Share vref;
+    Share ifb;
+    Share temperature;
+};
+
+// Under the query's spreads (its value lists are not used). Raises as ComputeForward does.
+Breakdown BreakDown(const Query& spreads, const Resistance& r1, const Resistance& r2);
+
+}  // namespace calc

@@ -1,0 +1,661 @@
+// Leg candidates: ordered and made unique on exact integers, their nearest doubles, exact comparisons and texts.
+#include "calc/solver/Leg.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "calc/solver/InputError.h"
+#include "calc/solver/Rational.h"
+#include "calc/solver/Solver.h"
+#include "rtl/FloatText.h"
+
+namespace calc {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+// ---- Exact values as GMP rationals: the slow path and the settling of near ties. ----
+
+mpz_class PowerOfTen(unsigned long power)
+{
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), 10, power);
+    return result;
+}
+
+mpq_class Exact(const Decimal& value) { return ToRational(value); }
+
+// The leg's value from its parts' values, in any arithmetic.
+template <class Number>
+Number Joined(Join join, const Number& a, const Number& b)
+{
+    switch (join) {
+    case Join::Single:
+        return a;
+    case Join::Series:
+        return a + b;
+    case Join::Parallel:
+        return a * b / (a + b);
+    }
+    return a;
+}
+
+mpq_class Exact(const LegParts& leg) { return Joined(leg.join, Exact(leg.a.ohms), Exact(leg.b.ohms)); }
+
+// The double nearest q > 0; InputError beyond the double range.
+double NearestLegDouble(const mpq_class& q)
+{
+    try {
+        return calc::NearestDouble(q);
+    } catch (const rtl::EOverflow&) {
+        throw InputError("a leg value is out of range");
+    }
+}
+
+// The double nearest a value known as x to a relative error below 2^-60, or nothing when
+// x lies too near a midpoint between two doubles to tell which side the value is on.
+std::optional<double> RoundedSafely(long double x)
+{
+    const double d = static_cast<double>(x);
+    if (!std::isfinite(d) || d == 0)
+        return std::nullopt;
+    // The midpoint nearest x is the one between d and its neighbour on x's side; it has
+    // 54 significant bits, exact in extended.
+    const double neighbour = std::nextafter(d, x >= d ? INFINITY : -INFINITY);
+    const long double midpoint = (static_cast<long double>(d) + neighbour) / 2;
+    if (std::fabs(x - midpoint) > std::fabs(x) * 0x1p-60L)
+        return d;
+    return std::nullopt;
+}
+
+// ---- The fast path: every part an integer multiple of one power of ten. ----
+
+// 10^k as an exact extended value for 0 <= k <= 27 (5^27 < 2^64).
+long double ExactPowerOfTen(int k)
+{
+    long double p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+// The parts as m[i] * 10^e0 with every m below 2^40, so that the cross products of two
+// candidates' fractions, below 2^80 * 2^41, fit 128 bits.
+struct ScaledParts {
+    int e0 = 0;
+    std::vector<std::uint64_t> m;
+};
+
+constexpr std::uint64_t ScaledLimit = std::uint64_t{1} << 40;
+
+std::optional<ScaledParts> Scaled(std::span<const Resistance> parts)
+{
+    ScaledParts scaled;
+    if (parts.empty())
+        return scaled;
+    int e0 = parts.front().ohms.exponent;
+    for (const Resistance& part : parts)
+        e0 = std::min(e0, part.ohms.exponent);
+    // The extended approximations need 10^e0 and 10^(e0 - 3) exact.
+    if (e0 < -24 || e0 > 27)
+        return std::nullopt;
+    scaled.e0 = e0;
+    scaled.m.reserve(parts.size());
+    for (const Resistance& part : parts) {
+        std::uint64_t m = part.ohms.digits;
+        for (int k = part.ohms.exponent - e0; k > 0; --k) {
+            if (m >= ScaledLimit)
+                return std::nullopt;
+            m *= 10;
+        }
+        if (m >= ScaledLimit)
+            return std::nullopt;
+        scaled.m.push_back(m);
+    }
+    return scaled;
+}
+
+// A candidate's value in units of 10^e0 as num / den.
+struct Fraction {
+    Wide num;
+    Wide den;
+};
+
+Fraction FractionOf(const ScaledParts& s, std::uint32_t a, std::uint32_t b, Join join)
+{
+    const Wide x = s.m[a], y = s.m[b];
+    switch (join) {
+    case Join::Single:
+        return {x, 1};
+    case Join::Series:
+        return {x + y, 1};
+    case Join::Parallel:
+        return {x * y, x + y};
+    }
+    return {x, 1};
+}
+
+std::strong_ordering CompareFractions(const Fraction& x, const Fraction& y)
+{
+    return x.num * y.den <=> y.num * x.den;
+}
+
+long double ToExtended(Wide w)
+{
+    const auto high = static_cast<std::uint64_t>(w >> 64);
+    const auto low = static_cast<std::uint64_t>(w);
+    return static_cast<long double>(high) * 0x1p64L + static_cast<long double>(low);
+}
+
+// num / den * 10^power in extended: the conversions, the quotient and the scaling are
+// each rounded once (the power of ten itself is exact), so the relative error stays
+// below 4 * 2^-64, well inside RoundedSafely's 2^-60.
+long double Approximation(const Fraction& f, int power)
+{
+    const long double q = ToExtended(f.num) / ToExtended(f.den);
+    return power >= 0 ? q * ExactPowerOfTen(power) : q / ExactPowerOfTen(-power);
+}
+
+// ---- Building the list. ----
+
+struct Raw {
+    std::uint32_t a;
+    std::uint32_t b;
+    Join join;
+};
+
+std::vector<Raw> Compositions(std::size_t n, LegKind kind)
+{
+    std::vector<Raw> raw;
+    const bool single = kind == LegKind::Single || kind == LegKind::Any;
+    const bool series = kind == LegKind::Series || kind == LegKind::Any;
+    const bool parallel = kind == LegKind::Parallel || kind == LegKind::Any;
+    const std::size_t pairs = n * (n + 1) / 2;
+    raw.reserve((single ? n : 0) + (series ? pairs : 0) + (parallel ? pairs : 0));
+    for (std::uint32_t a = 0; a < n; ++a) {
+        if (single)
+            raw.push_back({a, a, Join::Single});
+        for (std::uint32_t b = a; b < n; ++b) {
+            if (series)
+                raw.push_back({a, b, Join::Series});
+            if (parallel)
+                raw.push_back({a, b, Join::Parallel});
+        }
+    }
+    return raw;
+}
+
+// Among equal values the fewest parts, then the smallest largest part (b, the parts
+// being ascending), come first; the join only makes the order total.
+bool Preferred(const Raw& x, const Raw& y)
+{
+    const int xParts = x.join == Join::Single ? 1 : 2;
+    const int yParts = y.join == Join::Single ? 1 : 2;
+    if (xParts != yParts)
+        return xParts < yParts;
+    if (x.b != y.b)
+        return x.b < y.b;
+    return x.join < y.join;
+}
+
+LegCandidate Candidate(const Raw& r, double kilohms, double ohms, Decimal decimal = {})
+{
+    return {kilohms, ohms, decimal, r.a, r.b, r.join};
+}
+
+// m * 10^exponent with m > 0, normalised.
+Decimal DecimalOf(std::uint64_t m, int exponent)
+{
+    while (m % 10 == 0) {
+        m /= 10;
+        ++exponent;
+    }
+    return {m, exponent, false};
+}
+
+std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, const ScaledParts& s, LegKind kind)
+{
+    const std::vector<Raw> raw = Compositions(parts.size(), kind);
+    std::vector<Fraction> values;
+    values.reserve(raw.size());
+    for (const Raw& r : raw)
+        values.push_back(FractionOf(s, r.a, r.b, r.join));
+    // Sorted on a rough double first: its relative error stays below 2^-52, so two keys
+    // further apart than 2^-50 are in the exact order; closer ones are settled exactly.
+    struct Key {
+        double rough;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(raw.size());
+    for (std::uint32_t k = 0; k < raw.size(); ++k)
+        keys.push_back({static_cast<double>(Approximation(values[k], 0)), k});
+    std::sort(keys.begin(), keys.end(), [&](const Key& x, const Key& y) {
+        if (std::fabs(x.rough - y.rough) > std::max(x.rough, y.rough) * 0x1p-50)
+            return x.rough < y.rough;
+        const std::strong_ordering order = CompareFractions(values[x.index], values[y.index]);
+        return order != 0 ? order < 0 : Preferred(raw[x.index], raw[y.index]);
+    });
+    std::vector<LegCandidate> out;
+    out.reserve(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const Fraction& value = values[keys[k].index];
+        if (k > 0 && CompareFractions(values[keys[k - 1].index], value) == 0)
+            continue;
+        const Raw& r = raw[keys[k].index];
+        if (r.join == Join::Single) {
+            const Resistance& part = parts[r.a];
+            out.push_back(Candidate(r, part.kilohms, calc::NearestDouble(part.ohms), part.ohms));
+            continue;
+        }
+        // A series value is (ma + mb) 10^e0, below 2^41: a decimal of at most 13 digits.
+        const Decimal decimal =
+            r.join == Join::Series ? DecimalOf(static_cast<std::uint64_t>(value.num), s.e0) : Decimal{};
+        const auto kilohms = RoundedSafely(Approximation(value, s.e0 - 3));
+        const auto ohms = RoundedSafely(Approximation(value, s.e0));
+        if (kilohms && ohms) {
+            out.push_back(Candidate(r, *kilohms, *ohms, decimal));
+            continue;
+        }
+        const mpq_class exact = Exact(PartsOf(parts, Candidate(r, 0, 0)));
+        out.push_back(Candidate(r, NearestLegDouble(mpq_class(exact / 1000)), NearestLegDouble(exact), decimal));
+    }
+    return out;
+}
+
+std::string DecimalText(const mpq_class& q);
+
+// A terminating rational as a Decimal, or digits 0 when it needs more than 19 digits.
+Decimal DecimalIfShort(const mpq_class& q)
+{
+    try {
+        return ParseDecimal(DecimalText(q));
+    } catch (const InputError&) {
+        return {};
+    }
+}
+
+// Any list: exact rationals throughout.
+std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, LegKind kind)
+{
+    struct Item {
+        mpq_class value;
+        Raw raw;
+    };
+    std::vector<Item> items;
+    std::vector<mpq_class> exact;
+    exact.reserve(parts.size());
+    for (const Resistance& part : parts)
+        exact.push_back(Exact(part.ohms));
+    for (const Raw& r : Compositions(parts.size(), kind))
+        items.push_back({Joined(r.join, exact[r.a], exact[r.b]), r});
+    std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+        const int order = cmp(x.value, y.value);
+        return order != 0 ? order < 0 : Preferred(x.raw, y.raw);
+    });
+    std::vector<LegCandidate> out;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0 && items[k - 1].value == items[k].value)
+            continue;
+        const double kilohms = NearestLegDouble(mpq_class(items[k].value / 1000));
+        if (kilohms == 0)
+            throw InputError("a leg value is out of range");
+        const Raw& r = items[k].raw;
+        Decimal decimal;
+        if (r.join == Join::Single)
+            decimal = parts[r.a].ohms;
+        else if (r.join == Join::Series)
+            decimal = DecimalIfShort(items[k].value);
+        out.push_back(Candidate(r, kilohms, NearestLegDouble(items[k].value), decimal));
+    }
+    return out;
+}
+
+// ---- Comparisons: doubles first, exact rationals only where they are too close to tell. ----
+
+// A positive value known to a relative error below 2^-50 (each step from the parts' nearest
+// doubles rounds once more, in extended).
+long double Rough(const LegParts& leg)
+{
+    return Joined<long double>(leg.join, calc::NearestDouble(leg.a.ohms), calc::NearestDouble(leg.b.ohms));
+}
+
+std::optional<std::strong_ordering> RoughOrder(long double x, long double y)
+{
+    if (std::fabs(x - y) > std::max(std::fabs(x), std::fabs(y)) * 0x1p-48L)
+        return x < y ? std::strong_ordering::less : std::strong_ordering::greater;
+    return std::nullopt;
+}
+
+std::strong_ordering Order(int c)
+{
+    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+// The exact text of a terminating positive rational (one whose denominator is 2^i 5^j).
+std::string DecimalText(const mpq_class& q)
+{
+    mpz_class den = q.get_den();
+    unsigned long twos = 0, fives = 0;
+    while (mpz_divisible_ui_p(den.get_mpz_t(), 2)) {
+        den /= 2;
+        ++twos;
+    }
+    while (mpz_divisible_ui_p(den.get_mpz_t(), 5)) {
+        den /= 5;
+        ++fives;
+    }
+    const unsigned long places = std::max(twos, fives);
+    const mpz_class scaled = q.get_num() * PowerOfTen(places) / q.get_den();
+    std::string digits = scaled.get_str();
+    if (places == 0)
+        return digits;
+    if (digits.size() <= places)
+        digits.insert(0, places - digits.size() + 1, '0');
+    digits.insert(digits.size() - places, 1, '.');
+    while (digits.back() == '0')
+        digits.pop_back();
+    if (digits.back() == '.')
+        digits.pop_back();
+    return digits;
+}
+
+std::string ShortestText(double value)
+{
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// One part of a two-part leg in a result line.
+std::string LinePartText(const Resistance& part)
+{
+    if (part.ohms < Decimal{1, 3, false})
+        return OhmsText(part);
+    char buffer[rtl::FloatToCharsMaxLength];
+    return std::string(buffer, rtl::FloatToChars(buffer, part.kilohms)) + "K";
+}
+
+// The two parts in PartsText's order, each through `text`, joined by the join's sign.
+template <class Text>
+std::string JoinedText(const LegParts& leg, Text text)
+{
+    if (leg.join == Join::Single)
+        return text(leg.a);
+    if (leg.join == Join::Series)
+        return text(leg.b) + "+" + text(leg.a);
+    return text(leg.a) + "|" + text(leg.b);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::string_view LegKindNames[] = {"single", "series", "parallel", "any"};
+
+}  // namespace
+
+LegKind ParseLegKind(std::string_view text)
+{
+    for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
+        if (text == LegKindNames[i])
+            return static_cast<LegKind>(i);
+    throw InputError("'" + std::string(text) + "' is not one of single, series, parallel, any");
+}
+
+std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
+
+std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKind kind)
+{
+    if (kind == LegKind::Single) {
+        std::vector<LegCandidate> out;
+        out.reserve(parts.size());
+        for (std::uint32_t i = 0; i < parts.size(); ++i)
+            out.push_back({parts[i].kilohms, calc::NearestDouble(parts[i].ohms), parts[i].ohms, i, i, Join::Single});
+        return out;
+    }
+    if (const auto scaled = Scaled(parts))
+        return FastCandidates(parts, *scaled, kind);
+    return RationalCandidates(parts, kind);
+}
+
+LegParts ParseLegParts(std::string_view text)
+{
+    // A '+' right after an exponent mark is the exponent's sign.
+    std::size_t at = text.find('|');
+    Join join = Join::Parallel;
+    if (at == std::string_view::npos) {
+        join = Join::Series;
+        at = 0;
+        while ((at = text.find('+', at)) != std::string_view::npos && at > 0
+               && (text[at - 1] == 'e' || text[at - 1] == 'E'))
+            ++at;
+    }
+    const std::string whole(text);
+    try {
+        if (at == std::string_view::npos)
+            return {Join::Single, ParseResistanceValue(text), ParseResistanceValue(text)};
+        Resistance a = ParseResistanceValue(text.substr(0, at));
+        Resistance b = ParseResistanceValue(text.substr(at + 1));
+        if (b < a)
+            std::swap(a, b);
+        return {join, a, b};
+    } catch (const InputError& error) {
+        if (at == std::string_view::npos)
+            throw;
+        throw InputError("'" + whole + "' is not one or two resistances joined by + or |: " + error.what());
+    }
+}
+
+LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate)
+{
+    return {candidate.join, parts[candidate.a], parts[candidate.b]};
+}
+
+double LegKilohms(const LegParts& leg)
+{
+    if (leg.join == Join::Single)
+        return leg.a.kilohms;
+    const double kilohms = NearestLegDouble(mpq_class(Exact(leg) / 1000));
+    if (kilohms == 0)
+        throw InputError("a leg value is out of range");
+    return kilohms;
+}
+
+double LegOhms(const LegParts& leg)
+{
+    if (leg.join == Join::Single)
+        return calc::NearestDouble(leg.a.ohms);
+    return NearestLegDouble(Exact(leg));
+}
+
+std::strong_ordering CompareLegs(const LegParts& x, const LegParts& y)
+{
+    if (x.join == Join::Single && y.join == Join::Single)
+        return x.a.ohms <=> y.a.ohms;
+    if (const auto rough = RoughOrder(Rough(x), Rough(y)))
+        return *rough;
+    return Order(cmp(Exact(x), Exact(y)));
+}
+
+std::strong_ordering CompareLegSum(const LegParts& x, const LegParts& y, const Decimal& limit)
+{
+    if (x.join == Join::Single && y.join == Join::Single)
+        return CompareSum(x.a.ohms, y.a.ohms, limit);
+    if (const auto rough = RoughOrder(Rough(x) + Rough(y), calc::NearestDouble(limit)))
+        return *rough;
+    return Order(cmp(Exact(x) + Exact(y), Exact(limit)));
+}
+
+std::strong_ordering CompareLegSums(const LegParts& w, const LegParts& x, const LegParts& y, const LegParts& z)
+{
+    if (w.join == Join::Single && x.join == Join::Single && y.join == Join::Single && z.join == Join::Single)
+        return CompareSums(w.a.ohms, x.a.ohms, y.a.ohms, z.a.ohms);
+    if (const auto rough = RoughOrder(Rough(w) + Rough(x), Rough(y) + Rough(z)))
+        return *rough;
+    return Order(cmp(Exact(w) + Exact(x), Exact(y) + Exact(z)));
+}
+
+std::string PartsText(const LegParts& leg)
+{
+    return JoinedText(leg, [](const Resistance& part) { return OhmsText(part); });
+}
+
+std::string LegOhmsText(const LegParts& leg)
+{
+    switch (leg.join) {
+    case Join::Single:
+        return OhmsText(leg.a);
+    case Join::Series:
+        return SumText(leg.a.ohms, leg.b.ohms);
+    case Join::Parallel:
+        break;
+    }
+    return ShortestText(LegOhms(leg));
+}
+
+std::string LegSumText(const LegParts& x, const LegParts& y)
+{
+    if (x.join == Join::Single && y.join == Join::Single)
+        return SumText(x.a.ohms, y.a.ohms);
+    const mpq_class sum = Exact(x) + Exact(y);
+    if (x.join != Join::Parallel && y.join != Join::Parallel)
+        return DecimalText(sum);
+    return ShortestText(NearestLegDouble(sum));
+}
+
+std::string LegLineText(const LegParts& leg)
+{
+    if (leg.join == Join::Single) {
+        char buffer[rtl::FloatToCharsMaxLength];
+        return std::string(buffer, rtl::FloatToChars(buffer, leg.a.kilohms)) + "K";
+    }
+    return JoinedText(leg, LinePartText);
+}
+
+void SetLeg(ResistorChoice& choice, LegKind kind)
+{
+    choice.leg.kind = kind;
+    choice.leg.candidates.clear();
+    if (kind != LegKind::Single)
+        choice.leg.candidates = LegCandidates(choice.values, kind);
+}
+
+bool HasTwoPartLeg(const ResistorChoice& choice) { return choice.leg.kind != LegKind::Single; }
+
+std::size_t CandidateCount(const ResistorChoice& choice)
+{
+    return HasTwoPartLeg(choice) ? choice.leg.candidates.size() : choice.values.size();
+}
+
+LegParts CandidateParts(const ResistorChoice& choice, std::size_t index)
+{
+    if (!HasTwoPartLeg(choice))
+        return {Join::Single, choice.values[index], choice.values[index]};
+    return PartsOf(choice.values, choice.leg.candidates[index]);
+}
+
+double CandidateOhms(const ResistorChoice& choice, std::size_t index)
+{
+    return HasTwoPartLeg(choice) ? choice.leg.candidates[index].ohms : calc::NearestDouble(choice.values[index].ohms);
+}
+
+std::strong_ordering CompareCandidateSum(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2,
+                                         std::size_t j, const Decimal& limit)
+{
+    if (!HasTwoPartLeg(r1) && !HasTwoPartLeg(r2))
+        return CompareSum(r1.values[i].ohms, r2.values[j].ohms, limit);
+    return CompareLegSum(CandidateParts(r1, i), CandidateParts(r2, j), limit);
+}
+
+std::strong_ordering CompareCandidateSums(const ResistorChoice& r1, std::size_t i, std::size_t k,
+                                          const ResistorChoice& r2, std::size_t j, std::size_t l)
+{
+    if (!HasTwoPartLeg(r1) && !HasTwoPartLeg(r2))
+        return CompareSums(r1.values[i].ohms, r2.values[j].ohms, r1.values[k].ohms, r2.values[l].ohms);
+    return CompareLegSums(CandidateParts(r1, i), CandidateParts(r2, j), CandidateParts(r1, k), CandidateParts(r2, l));
+}
+
+std::string CandidatePartsText(const ResistorChoice& choice, std::size_t index)
+{
+    return PartsText(CandidateParts(choice, index));
+}
+
+namespace {
+
+// The exact decimal value of a candidate, or nothing.
+const Decimal* DecimalValue(const ResistorChoice& choice, std::size_t index)
+{
+    if (!HasTwoPartLeg(choice))
+        return &choice.values[index].ohms;
+    const Decimal& d = choice.leg.candidates[index].decimal;
+    return d.digits != 0 ? &d : nullptr;
+}
+
+}  // namespace
+
+std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index)
+{
+    if (const Decimal* d = DecimalValue(choice, index))
+        return ToText(*d);
+    return LegOhmsText(CandidateParts(choice, index));
+}
+
+std::string CandidateLineText(const ResistorChoice& choice, std::size_t index)
+{
+    return LegLineText(CandidateParts(choice, index));
+}
+
+std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j)
+{
+    const Decimal* a = DecimalValue(r1, i);
+    const Decimal* b = DecimalValue(r2, j);
+    if (a && b)
+        return SumText(*a, *b);
+    return LegSumText(CandidateParts(r1, i), CandidateParts(r2, j));
+}
+
+NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted)
+{
+    if (wanted.join == Join::Single)
+        return FindNearest(seriesName, wanted.a);
+    const mpq_class w = Exact(wanted);
+    // Every series value next to w lies within a decade of it.
+    const int decade = static_cast<int>(std::floor(std::log10(LegOhms(wanted))));
+    const ResistanceRange range{ParseResistanceValue("1e" + std::to_string(decade - 1)),
+                                ParseResistanceValue("1e" + std::to_string(decade + 2))};
+    const std::vector<Resistance> values = SeriesValues(seriesName, range);
+    NearestValues result{};
+    for (const Resistance& v : values) {
+        const int side = cmp(Exact(v.ohms), w);
+        if (side <= 0)
+            result.below = v;
+        if (side >= 0 && !result.above)
+            result.above = v;
+    }
+    const auto signedDeviation = [&](const Resistance& v) {
+        const int side = cmp(Exact(v.ohms), w);
+        if (side == 0)
+            return 0.0;
+        const mpq_class d = (Exact(v.ohms) - w) * 100 / w;
+        return side < 0 ? -NearestLegDouble(mpq_class(-d)) : NearestLegDouble(d);
+    };
+    if (result.below)
+        result.belowDeviationPercent = signedDeviation(*result.below);
+    if (result.above)
+        result.aboveDeviationPercent = signedDeviation(*result.above);
+    // The lower one is the nearer when w - below <= above - w.
+    if (result.below && result.above)
+        result.nearest = 2 * w <= Exact(result.below->ohms) + Exact(result.above->ohms) ? *result.below : *result.above;
+    else
+        result.nearest = result.below ? *result.below : *result.above;
+    result.nearestDeviationPercent = signedDeviation(result.nearest);
+    return result;
+}
+
+}  // namespace calc

@@ -1,0 +1,128 @@
+// A resistor made of one part or two (a leg): its candidate values in exact order, their exact comparisons and texts.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/solver/Decimal.h"
+#include "calc/solver/ResistorValues.h"
+
+namespace calc {
+
+// How a leg may be made of the parts of its list.
+enum class LegKind : std::uint8_t {
+    Single,    // one part
+    Series,    // Ra + Rb
+    Parallel,  // Ra || Rb = Ra Rb / (Ra + Rb)
+    Any,       // any of the three
+};
+
+// "single", "series", "parallel" or "any"; InputError for anything else.
+LegKind ParseLegKind(std::string_view text);
+std::string_view LegKindName(LegKind kind);
+
+// How one leg value joins its parts.
+enum class Join : std::uint8_t { Single, Series, Parallel };
+
+// One leg value made of parts of the leg's list: indices a <= b into it (b == a for a
+// single part), the doubles nearest its exact value in kilohms and in ohms, and the
+// exact value when it is a decimal of at most 19 digits (digits 0 otherwise; always for
+// one part and for a series leg of parts that are not far apart).
+struct LegCandidate {
+    double kilohms;
+    double ohms;
+    Decimal decimal;
+    std::uint32_t a;
+    std::uint32_t b;
+    Join join;
+};
+
+// A resistor's leg. With a leg of one part the candidates are the parts themselves and
+// the list stays empty; otherwise it is LegCandidates(parts, kind), which pairs index.
+struct Leg {
+    LegKind kind = LegKind::Single;
+    std::vector<LegCandidate> candidates;
+};
+
+// Every value that `kind` makes of the ascending parts, ascending by exact value. Values
+// equal as exact values are one candidate: the composition with the fewest parts, then
+// the one with the smallest largest part. Raises InputError when a value leaves the
+// double range in kilohms.
+std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKind kind);
+
+// A leg as values: "4k7+220" is {Series, 220, 4700}. a <= b; b == a for a single part.
+struct LegParts {
+    Join join = Join::Single;
+    Resistance a;
+    Resistance b;
+};
+
+// A resistance text (as ParseResistanceValue), or two joined by '+' (series) or '|'
+// (parallel): "4k7+220", "10k|22k", "1e+3+220". Raises InputError naming the text.
+LegParts ParseLegParts(std::string_view text);
+
+// The candidate's parts from the list it was made of.
+LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate);
+
+// The doubles nearest the exact value.
+double LegKilohms(const LegParts& leg);
+double LegOhms(const LegParts& leg);
+
+// Exact comparisons of leg values and their sums.
+std::strong_ordering CompareLegs(const LegParts& x, const LegParts& y);
+std::strong_ordering CompareLegSum(const LegParts& x, const LegParts& y, const Decimal& limit);
+std::strong_ordering CompareLegSums(const LegParts& w, const LegParts& x, const LegParts& y, const LegParts& z);
+
+// The parts in ohms, the part that sets the value first: the larger one of a series
+// leg, the smaller one of a parallel leg ("4700+220", "10000|22000", "4700").
+std::string PartsText(const LegParts& leg);
+
+// The value in ohms: exact for one part or a series leg ("4920"); for a parallel leg
+// the shortest text that reads back to the double nearest it ("3043.4782608695655").
+std::string LegOhmsText(const LegParts& leg);
+
+// The sum of two legs' values in ohms, in the same way: exact when neither is parallel.
+std::string LegSumText(const LegParts& x, const LegParts& y);
+
+// The value as the window's result lines write a resistor: one part in kilohms with a
+// K ("4.7K", "0.22K"), two parts each in kilohms with a K from 1 kilohm up and in ohms
+// below it, in PartsText's order ("4.7K+220", "10K|22K").
+std::string LegLineText(const LegParts& leg);
+
+// The series values next to a leg's exact value, as FindNearest for one resistance.
+NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted);
+
+// ---- A resistor's candidates, what a pair's r1 or r2 indexes: the values of a single
+// leg, else the leg's candidates (calc/solver/Solver.h). ----
+struct ResistorChoice;
+
+// Makes the resistor a leg of `kind` of its values: its candidates are LegCandidates.
+void SetLeg(ResistorChoice& choice, LegKind kind);
+
+// Whether the resistor's candidates may have two parts.
+bool HasTwoPartLeg(const ResistorChoice& choice);
+
+std::size_t CandidateCount(const ResistorChoice& choice);
+LegParts CandidateParts(const ResistorChoice& choice, std::size_t index);
+// The double nearest the candidate's exact value in ohms.
+double CandidateOhms(const ResistorChoice& choice, std::size_t index);
+
+// Exactly: R1 candidate i + R2 candidate j against a limit, and against R1 k + R2 l.
+std::strong_ordering CompareCandidateSum(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2,
+                                         std::size_t j, const Decimal& limit);
+std::strong_ordering CompareCandidateSums(const ResistorChoice& r1, std::size_t i, std::size_t k,
+                                          const ResistorChoice& r2, std::size_t j, std::size_t l);
+
+// Texts of candidate `index` as above: PartsText, LegOhmsText, LegLineText; and the
+// two resistors' sum, LegSumText. Exact decimals go through Decimal's own texts.
+std::string CandidatePartsText(const ResistorChoice& choice, std::size_t index);
+std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index);
+std::string CandidateLineText(const ResistorChoice& choice, std::size_t index);
+std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j);
+
+}  // namespace calc

@@ -1,0 +1,44 @@
+// A found pair as a results table keeps it (32 bytes), and the figures shown for it, formed as the solver forms them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "calc/solver/Solver.h"
+
+namespace calc {
+
+// The pair's indices into the query's value lists and its three voltages; the rest of
+// its record follows from these and the query.
+struct PairRow {
+    std::uint32_t r1;
+    std::uint32_t r2;
+    double vout;
+    double voutMin;
+    double voutMax;
+};
+static_assert(sizeof(PairRow) == 32);
+
+inline PairRow CompactRow(const Pair& pair) { return {pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax}; }
+
+// The solver's record of the row, error and current to the bit.
+Pair ExpandRow(const Query& query, const PairRow& row);
+
+// What a table shows of a row besides its values and voltages.
+struct RowFigures {
+    double errorMillivolts;  // (vout - wanted) in mV
+    double errorPercent;     // of the wanted output; NaN when that is 0
+    double spanMillivolts;   // voutMax - voutMin in mV
+    double currentMicroamperes;  // the solver's record's current in µA
+    double totalOhms;        // the double nearest the exact R1 + R2
+};
+RowFigures FiguresOf(const Query& query, const PairRow& row);
+
+// The exact R1 + R2 in ohms in plain notation ("43300").
+std::string TotalText(const Query& query, const PairRow& row);
+
+// A value as a table shows it, exact, with a k or M suffix from a thousand ohms on:
+// "470", "4.7k", "10k", "1.5M".
+std::string ResistanceText(const Resistance& value);
+
+}  // namespace calc

@@ -1,0 +1,482 @@
+// Ranked output: the runs merged by a heap of cursors (error, total) or of run pieces bounded by their ends (span).
+#include "calc/solver/Ranking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <vector>
+
+#include "rtl/Extended.h"
+
+namespace calc {
+
+namespace {
+
+using rtl::Store;
+using rtl::Sub;
+
+std::strong_ordering Compare(double a, double b)
+{
+    return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+// A pair's place in the output: its key and its place in the window's order.
+struct Keyed {
+    double key;  // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
+    std::uint32_t r1;
+    std::uint32_t r2;
+};
+
+// The order of the output: the key in the direction, ties in the window's order.
+class Ranking {
+public:
+    Ranking(const Query& q, const RankedRuns& runs, SortKey key, Direction direction)
+        : m_query(q), m_runs(runs), m_key(key), m_descending(direction == Direction::Descending)
+    {
+    }
+
+    bool Descending() const { return m_descending; }
+
+    Keyed KeyOf(const Pair& p) const
+    {
+        switch (m_key) {
+        case SortKey::Order:
+            break;
+        case SortKey::Error:
+            return {std::fabs(p.error), p.r1, p.r2};
+        case SortKey::Span:
+            return {Store(Sub(p.voutMax, p.voutMin)), p.r1, p.r2};
+        case SortKey::Total:
+            return {m_runs.TotalOhms(p), p.r1, p.r2};
+        }
+        return {0, p.r1, p.r2};
+    }
+
+    // Less: comes first.
+    std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
+    {
+        std::strong_ordering ascending = Compare(a.key, b.key);
+        // Each total lies within 2^-52 of the exact sum relatively (two values rounded to
+        // double, their sum rounded once): totals further apart than 2^-50 are in the exact
+        // order, nearer ones are settled exactly.
+        if (m_key == SortKey::Total && std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
+            ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
+        return m_descending ? 0 <=> ascending : ascending;
+    }
+
+    bool Before(const Keyed& a, const Keyed& b) const
+    {
+        const std::strong_ordering byKey = CompareKey(a, b);
+        if (byKey != 0)
+            return byKey < 0;
+        return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
+    }
+
+private:
+    const Query& m_query;
+    const RankedRuns& m_runs;
+    SortKey m_key;
+    bool m_descending;
+};
+
+// A binary heap with the item that comes first on top.
+template <class T, class Before>
+class Heap {
+public:
+    explicit Heap(Before before) : m_before(before) {}
+
+    bool Empty() const { return m_items.empty(); }
+    std::size_t Size() const { return m_items.size(); }
+    const T& Top() const { return m_items.front(); }
+    // The item that would come first without the top one; null when there is none.
+    const T* Second() const
+    {
+        if (m_items.size() < 2)
+            return nullptr;
+        if (m_items.size() == 2 || m_before(m_items[1], m_items[2]))
+            return &m_items[1];
+        return &m_items[2];
+    }
+
+    void Push(const T& item)
+    {
+        m_items.push_back(item);
+        std::size_t k = m_items.size() - 1;
+        while (k > 0) {
+            const std::size_t parent = (k - 1) / 2;
+            if (!m_before(item, m_items[parent]))
+                break;
+            m_items[k] = m_items[parent];
+            k = parent;
+        }
+        m_items[k] = item;
+    }
+
+    // One sift instead of a pop and a push: the usual step of a merge.
+    void ReplaceTop(const T& item)
+    {
+        m_items.front() = item;
+        SiftDown();
+    }
+
+    void Pop()
+    {
+        const T last = m_items.back();
+        m_items.pop_back();
+        if (!m_items.empty())
+            ReplaceTop(last);
+    }
+
+private:
+    void SiftDown()
+    {
+        const std::size_t n = m_items.size();
+        const T item = m_items.front();
+        std::size_t k = 0;
+        for (;;) {
+            std::size_t child = 2 * k + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && m_before(m_items[child + 1], m_items[child]))
+                ++child;
+            if (!m_before(m_items[child], item))
+                break;
+            m_items[k] = m_items[child];
+            k = child;
+        }
+        m_items[k] = item;
+    }
+
+    Before m_before;
+    std::vector<T> m_items;
+};
+
+using Run = std::pair<std::uint32_t, std::uint32_t>;
+
+// Every run, with the records at its two ends formed once: every output falls as R2 rises,
+// so each record of a run lies between those at its ends, and an arithmetic error of any
+// of them is raised here, before the first pair is handed out.
+std::vector<Run> AllRuns(RankedRuns& runs)
+{
+    std::vector<Run> all(runs.Count1());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto [first, last] = runs.NextRun(i);
+        all[i] = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
+        if (first < last) {
+            runs.Record(i, first);
+            runs.Record(i, last - 1);
+        }
+    }
+    return all;
+}
+
+std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backwards,
+                    const std::function<bool(const Pair&)>& goOn)
+{
+    std::size_t count = 0;
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        const std::size_t i = backwards ? all.size() - 1 - n : n;
+        const auto [first, last] = all[i];
+        for (std::size_t m = first; m < last; ++m) {
+            Pair p = runs.Record(i, backwards ? last - 1 - (m - first) : m);
+            if (!runs.Keeps(p))
+                continue;
+            ++count;
+            if (!goOn(p))
+                return count;
+        }
+    }
+    return count;
+}
+
+// ---- error and total: cursors ----
+//
+// Along a run R2 rises: the exact total R1 + R2 rises, and the nominal output falls (each
+// rounded step of it is monotone in R2), so the error falls, and its magnitude falls to the
+// run's first pair at or below the wanted output and rises from there. A run is thus one
+// stretch (total) or two (error) along which the key never falls in the output's order,
+// walked upwards or downwards. Walking up, equal keys come in R2 order; walking down, each
+// group of equal keys is found first and handed out upwards, so that ties keep R2 order.
+// A pair is checked against what the runs do not settle only when it reaches the top: a
+// refused one leaves the order of the others as it was, and the dear checks are made for
+// the pairs handed out (and those refused on the way) alone.
+
+struct Cursor {
+    Pair head;  // its next pair, when it has one
+    Pair ahead;     // walking down, with hasAhead: the record at high - 1
+    std::uint32_t i;
+    std::uint32_t low, high;        // the indices not yet read
+    std::uint32_t next, groupEnd;   // walking down: what is left of the tie group
+    bool down;
+    bool hasAhead;
+};
+
+class CursorMerge {
+public:
+    CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
+
+    // Moves the cursor's head on; false when it has no pair left.
+    bool Advance(Cursor& c)
+    {
+        if (!c.down) {
+            if (c.low == c.high)
+                return false;
+            c.head = m_runs.Record(c.i, c.low++);
+            return true;
+        }
+        for (;;) {
+            if (c.next < c.groupEnd) {
+                c.head = m_runs.Record(c.i, c.next++);
+                return true;
+            }
+            if (c.low == c.high)
+                return false;
+            const Pair top = c.hasAhead ? c.ahead : m_runs.Record(c.i, c.high - 1);
+            const Keyed topKey = m_ranking.KeyOf(top);
+            c.hasAhead = false;
+            std::uint32_t bottom = c.high - 1;
+            while (bottom > c.low) {
+                const Pair below = m_runs.Record(c.i, bottom - 1);
+                if (m_ranking.CompareKey(m_ranking.KeyOf(below), topKey) != 0) {
+                    c.ahead = below;
+                    c.hasAhead = true;
+                    break;
+                }
+                --bottom;
+            }
+            c.groupEnd = c.high;
+            c.high = bottom;
+            c.next = bottom;
+            if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
+                c.next = c.groupEnd;
+                c.head = top;
+                return true;
+            }
+        }
+    }
+
+    std::size_t Merge(const std::vector<Run>& all, SortKey key, const std::function<bool(const Pair&)>& goOn)
+    {
+        std::vector<Cursor> cursors;
+        cursors.reserve(key == SortKey::Error ? 2 * all.size() : all.size());
+        const auto add = [&](std::size_t i, std::uint32_t low, std::uint32_t high, bool down) {
+            if (low < high)
+                cursors.push_back({Pair{}, Pair{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
+        };
+        const bool descending = m_ranking.Descending();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto [first, last] = all[i];
+            if (key == SortKey::Total) {
+                add(i, first, last, descending);
+                continue;
+            }
+            // The first pair at or below the wanted output.
+            std::uint32_t lo = first, hi = last;
+            while (lo < hi) {
+                const std::uint32_t mid = lo + (hi - lo) / 2;
+                if (m_runs.Record(i, mid).error > 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            add(i, first, lo, !descending);  // above the wanted output: the magnitude falls as R2 rises
+            add(i, lo, last, descending);
+        }
+
+        // The heap holds each cursor's key and place, small to move; its pair stays with it.
+        struct Head {
+            Keyed keyed;
+            std::uint32_t cursor;
+        };
+        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.keyed, b.keyed); };
+        Heap<Head, decltype(before)> heap(before);
+        for (std::size_t c = 0; c < cursors.size(); ++c)
+            if (Advance(cursors[c]))
+                heap.Push({m_ranking.KeyOf(cursors[c].head), static_cast<std::uint32_t>(c)});
+        std::size_t count = 0;
+        while (!heap.Empty()) {
+            Cursor& cursor = cursors[heap.Top().cursor];
+            if (m_runs.Keeps(cursor.head)) {
+                ++count;
+                if (!goOn(cursor.head))
+                    return count;
+            }
+            if (Advance(cursor))
+                heap.ReplaceTop({m_ranking.KeyOf(cursor.head), heap.Top().cursor});
+            else
+                heap.Pop();
+        }
+        return count;
+    }
+
+private:
+    RankedRuns& m_runs;
+    const Ranking& m_ranking;
+};
+
+// ---- span: pieces bounded by their ends ----
+//
+// The rounded span voutMax - voutMin need not be monotone along a run: both ends fall as R2
+// rises, and rounding (or, with a negative Ifb, a corner that changes along the run) can
+// make their difference rise and fall. A heap of pieces of runs, each ordered by a bound
+// that no pair of the piece beats, hands out a piece of one pair (whose bound is its span)
+// once nothing else can come first, and splits a longer piece that reaches the top.
+//
+// Loose bounds hold always: each end is monotone, so over a piece voutMax is at least the
+// smaller of its values at the piece's two ends and voutMin at most the larger, and the
+// rounded span is at least the rounded difference of those (at most, the other way round,
+// for descending). Such a piece is halved.
+//
+// Tight bounds hold when Ifb is not negative. Then the highest output's corner is R1's
+// highest value and the lowest output's R1's lowest for every R2 (the output rises with R1),
+// and with t = 1 / R2 the exact outputs at those corners are affine in t:
+// Vref+ (1 + R1+ t / f2-') + Ifb+ R1+ and Vref- (1 + R1- t / f2+') + Ifb- R1-, f2' the
+// factors of R2's lowest and highest value. Their difference rises with t, since Vref+ R1+ / f2-' is at
+// least Vref- R1- / f2+': the exact span falls as R2 rises. Every rounded output lies
+// within eta = 2^-51 of its exact value relatively (a rounded R2 extreme, four extended
+// steps and the rounding to double, about 2^-52 in all, each term of the sum positive),
+// so over a piece the rounded span is at least the span at its end of the highest R2
+// less 8 eta (|voutMax| + |voutMin|) at its lowest R2, which is more than both outputs'
+// errors, the rounding of the difference and of the bound itself. Descending, the span at
+// the lowest R2 plus the same. Such a piece gives up that end's pair as a piece of its own,
+// so a run costs a step or two per pair, and a query for the best few only looks at the
+// runs whose bound beats them.
+
+struct Piece {
+    double bound;  // no pair of the piece comes before it
+    std::uint32_t i, lo, hi;
+    double maxLo, minLo, maxHi, minHi;  // voutMax and voutMin at lo and at hi - 1
+};
+
+class PieceMerge {
+public:
+    PieceMerge(RankedRuns& runs, const Ranking& ranking, bool tight)
+        : m_runs(runs), m_descending(ranking.Descending()), m_tight(tight)
+    {
+    }
+
+    std::size_t Merge(const std::vector<Run>& all, const std::function<bool(const Pair&)>& goOn)
+    {
+        const auto before = [this](const Piece& a, const Piece& b) {
+            if (a.bound != b.bound)
+                return m_descending ? a.bound > b.bound : a.bound < b.bound;
+            return a.i != b.i ? a.i < b.i : a.lo < b.lo;
+        };
+        Heap<Piece, decltype(before)> heap(before);
+        if (m_tight)
+            m_firstOut.resize(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto [first, last] = all[i];
+            if (first == last)
+                continue;
+            const Pair a = m_runs.Record(i, first);
+            const Pair b = m_runs.Record(i, last - 1);
+            heap.Push(Make(static_cast<std::uint32_t>(i), first, last, a.voutMax, a.voutMin, b.voutMax, b.voutMin));
+            if (m_tight)
+                m_firstOut[i] = m_descending ? a : b;
+        }
+        std::size_t count = 0;
+        while (!heap.Empty()) {
+            const Piece top = heap.Top();
+            if (top.hi - top.lo == 1) {
+                heap.Pop();
+                Pair p = m_runs.Record(top.i, top.lo);
+                if (!m_runs.Keeps(p))
+                    continue;
+                ++count;
+                if (!goOn(p))
+                    return count;
+                continue;
+            }
+            if (m_tight) {
+                // The pair at the end of the highest R2 (lowest, descending) on its own, and
+                // the rest; when that pair comes before the rest and everything else, it goes
+                // out at once.
+                Pair alone = m_firstOut[top.i];
+                Pair& next = m_firstOut[top.i];
+                Piece rest;
+                if (!m_descending) {
+                    next = m_runs.Record(top.i, top.hi - 2);
+                    rest = Make(top.i, top.lo, top.hi - 1, top.maxLo, top.minLo, next.voutMax, next.voutMin);
+                } else {
+                    next = m_runs.Record(top.i, top.lo + 1);
+                    rest = Make(top.i, top.lo + 1, top.hi, next.voutMax, next.voutMin, top.maxHi, top.minHi);
+                }
+                const Piece single = Make(top.i, alone.r2, alone.r2 + 1, alone.voutMax, alone.voutMin, alone.voutMax,
+                                          alone.voutMin);
+                const Piece* second = heap.Second();
+                if (!before(single, rest) || (second && !before(single, *second))) {
+                    heap.ReplaceTop(single);
+                    heap.Push(rest);
+                    continue;
+                }
+                heap.ReplaceTop(rest);
+                if (!m_runs.Keeps(alone))
+                    continue;
+                ++count;
+                if (!goOn(alone))
+                    return count;
+            } else {
+                const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
+                const Pair leftEnd = m_runs.Record(top.i, mid - 1);
+                const Pair rightStart = m_runs.Record(top.i, mid);
+                heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
+                heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+            }
+        }
+        return count;
+    }
+
+private:
+    Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, double maxLo, double minLo, double maxHi,
+               double minHi) const
+    {
+        double bound = 0;
+        if (hi - lo == 1) {
+            bound = Store(Sub(maxLo, minLo));  // the pair's own span
+        } else if (m_tight) {
+            const rtl::Extended margin =
+                rtl::Mul(8 * TightEta, rtl::Add(std::fabs(maxLo), std::fabs(minLo)));
+            bound = m_descending ? Store(rtl::Add(Store(Sub(maxLo, minLo)), margin))
+                                 : Store(Sub(Store(Sub(maxHi, minHi)), margin));
+        } else {
+            bound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
+                                 : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        }
+        return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi};
+    }
+
+    static constexpr double TightEta = 0x1p-51;
+
+    RankedRuns& m_runs;
+    bool m_descending;
+    bool m_tight;
+    std::vector<Pair> m_firstOut;  // tight: the record of each run's piece at the end that goes first
+};
+
+}  // namespace
+
+std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Direction direction,
+                      const std::function<bool(const Pair&)>& goOn)
+{
+    const std::vector<Run> all = AllRuns(runs);
+    if (key == SortKey::Order)
+        return InOrder(runs, all, direction == Direction::Descending, goOn);
+    const Ranking ranking(query, runs, key, direction);
+    if (key == SortKey::Span)
+        return PieceMerge(runs, ranking, query.ifb.min >= 0).Merge(all, goOn);
+    return CursorMerge(runs, ranking).Merge(all, key, goOn);
+}
+
+std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit, Direction direction)
+{
+    std::vector<Pair> pairs;
+    SolveSortedWhile(query, key, direction, [&](const Pair& p) {
+        pairs.push_back(p);
+        return limit == 0 || pairs.size() < limit;
+    });
+    return pairs;
+}
+
+}  // namespace calc

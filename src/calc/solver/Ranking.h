@@ -1,0 +1,34 @@
+// The merge of the runs of fitting pairs, one run per R1 value, into one order of a key: memory grows with the value lists.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+
+#include "calc/solver/Solver.h"
+
+namespace calc {
+
+// What the merge reads of a prepared search.
+class RankedRuns {
+public:
+    virtual ~RankedRuns() = default;
+    virtual std::size_t Count1() const = 0;
+    // The fitting R2 indices [first, last) of R1 index i; asked for i = 0, 1, ... in turn.
+    virtual std::pair<std::size_t, std::size_t> NextRun(std::size_t i) = 0;
+    // The record of a pair inside a run; its voltages are formed whether or not it is kept.
+    virtual Pair Record(std::size_t i, std::size_t j) const = 0;
+    // R1 + R2 in ohms: the sum of the candidates' nearest doubles, rounded to double.
+    virtual double TotalOhms(const Pair& p) const = 0;
+    // Whether a record inside a run passes the checks that the run's ends do not settle;
+    // they may be dear (a yield), and fill in what they find.
+    virtual bool Keeps(Pair& p) const = 0;
+};
+
+// Hands every kept pair of the runs to `goOn` in the order of the key and direction, ties
+// in the window's order, while it returns true; returns the number handed to it. For
+// SortKey::Order descending is the window's order backwards.
+std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Direction direction,
+                      const std::function<bool(const Pair&)>& goOn);
+
+}  // namespace calc

@@ -1,0 +1,34 @@
+// The CLI11 definitions of the subcommands' options: every value kept as the text it was given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace cli {
+
+// An option whose text lands in `target` unread; the commands read and check it.
+CLI::Option* AddTextOption(CLI::App& app, const std::string& name, Text& target, const std::string& type,
+                           const std::string& help);
+
+// --vref, its range or spread, --ifb, --temp and each resistor's spreads (and with
+// withValues its series, values and range), shared and per resistor, and the regulator
+// preset that stands for the reference.
+void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues);
+
+// --regulators FILE, repeatable: presets files read after the shipped and the user's own.
+CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files);
+
+void AddFormatOption(CLI::App& app, std::string& format, const std::string& help);
+
+// Every option of dividra-cli search, with its examples as the command's footer; the
+// query's reading requires --vout.
+void AddSearchOptions(CLI::App& command, SearchTexts& texts);
+
+}  // namespace cli

@@ -1,0 +1,522 @@
+// The query's fields, laid out in groups, and their texts in and out; the checks are the CLI's own.
+#include "QueryForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+#include "calc/solver/ResistorValues.h"
+#include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
+#include "regulators/Presets.h"
+#include "regulators/RegulatorFile.h"
+
+namespace {
+
+// The sort keys as the CLI names them; the first entry leaves the option out.
+constexpr const char* SortNames[] = {nullptr, "order", "error", "span", "total"};
+
+cli::Text TextOf(const QLineEdit* field)
+{
+    const QString text = field->text();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text.toStdString();
+}
+
+void SetText(QLineEdit* field, const cli::Text& text)
+{
+    field->setText(text ? QString::fromStdString(*text) : QString());
+}
+
+// The option at the front of a usage error: "--vref: 'x' is not a number" gives "--vref".
+// The presets files as one field holds them: "a.json;b.pcbcalc".
+std::vector<std::string> FilesOf(const QLineEdit* field)
+{
+    std::vector<std::string> files;
+    for (const QString& file : field->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        files.push_back(file.toStdString());
+    return files;
+}
+
+std::string OptionOf(const std::string& message)
+{
+    const std::size_t colon = message.find(':');
+    return colon == std::string::npos ? std::string() : message.substr(0, colon);
+}
+
+}  // namespace
+
+QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* output = new QGroupBox(tr("输出"), this);
+    auto* outputForm = new QFormLayout(output);
+    m_vout = Field(tr("例如 3.3"));
+    outputForm->addRow(tr("输出电压 (V)"), m_vout);
+    m_windowMode = new QComboBox(output);
+    m_windowMode->addItems({tr("范围 MIN..MAX"), tr("± 百分比")});
+    m_windowMode->setAccessibleName(tr("输出范围的写法"));
+    m_window = Field(tr("例如 3.2..3.4"));
+    m_voutTol = Field(tr("例如 2"));
+    m_windowStack = new QStackedWidget(output);
+    m_windowStack->addWidget(m_window);
+    m_windowStack->addWidget(m_voutTol);
+    auto* windowRow = new QHBoxLayout;
+    windowRow->addWidget(m_windowMode);
+    windowRow->addWidget(m_windowStack, 1);
+    auto* windowLabel = new QLabel(tr("输出范围"), output);
+    windowLabel->setBuddy(m_windowMode);
+    outputForm->addRow(windowLabel, windowRow);
+    m_labels[m_window] = tr("输出范围");
+    m_labels[m_voutTol] = tr("输出范围 (±%)");
+    m_window->setAccessibleName(tr("输出范围"));
+    m_voutTol->setAccessibleName(tr("输出范围 (±%)"));
+    layout->addWidget(output);
+
+    auto* reference = new QGroupBox(tr("基准与反馈"), this);
+    auto* referenceForm = new QFormLayout(reference);
+    m_regulator = new QComboBox(reference);
+    referenceForm->addRow(tr("稳压器预设"), m_regulator);
+    m_regulatorNote = new QLabel(reference);
+    m_regulatorNote->setWordWrap(true);
+    m_regulatorNote->hide();
+    referenceForm->addRow(m_regulatorNote);
+    m_regulatorFiles = Field(tr("另外的预设文件，以 ; 分隔"));
+    referenceForm->addRow(tr("预设文件"), m_regulatorFiles);
+    m_vref = Field(tr("例如 0.8"));
+    referenceForm->addRow(tr("基准电压 (V)"), m_vref);
+    m_vrefMode = new QComboBox(reference);
+    m_vrefMode->addItems({tr("范围 MIN..MAX"), tr("± 百分比")});
+    m_vrefMode->setAccessibleName(tr("基准范围的写法"));
+    m_vrefRange = Field(tr("不填：无偏差"));
+    m_vrefTol = Field(tr("不填：无偏差"));
+    m_vrefStack = new QStackedWidget(reference);
+    m_vrefStack->addWidget(m_vrefRange);
+    m_vrefStack->addWidget(m_vrefTol);
+    auto* vrefRow = new QHBoxLayout;
+    vrefRow->addWidget(m_vrefMode);
+    vrefRow->addWidget(m_vrefStack, 1);
+    auto* vrefLabel = new QLabel(tr("基准范围"), reference);
+    vrefLabel->setBuddy(m_vrefMode);
+    referenceForm->addRow(vrefLabel, vrefRow);
+    m_labels[m_vrefRange] = tr("基准范围");
+    m_labels[m_vrefTol] = tr("基准范围 (±%)");
+    m_vrefRange->setAccessibleName(tr("基准范围"));
+    m_vrefTol->setAccessibleName(tr("基准范围 (±%)"));
+    m_ifb = Field(tr("A，或 MIN..MAX；不填：0"));
+    referenceForm->addRow(tr("反馈脚电流"), m_ifb);
+    m_temp = Field(tr("°C MIN..MAX，例如 -40..85"));
+    referenceForm->addRow(tr("温度范围"), m_temp);
+    layout->addWidget(reference);
+
+    layout->addWidget(MakeResistor(m_r1, QStringLiteral("R1"), tr("R1（输出到反馈脚）"), nullptr));
+    m_sameAsR1 = new QCheckBox(tr("与 R1 相同"), this);
+    m_sameAsR1->setChecked(true);
+    layout->addWidget(MakeResistor(m_r2, QStringLiteral("R2"), tr("R2（反馈脚到地）"), m_sameAsR1));
+
+    auto* limits = new QGroupBox(tr("限制与排序"), this);
+    auto* limitsForm = new QFormLayout(limits);
+    m_total = Field(tr("Ω LOW..HIGH，例如 10k..1M"));
+    limitsForm->addRow(tr("R1 + R2"), m_total);
+    m_current = Field(tr("A MIN..MAX，例如 10e-6..1e-3"));
+    limitsForm->addRow(tr("分压电流"), m_current);
+    m_sort = new QComboBox(limits);
+    m_sort->addItems({tr("默认"), tr("顺序"), tr("误差"), tr("跨度"), tr("R1 + R2")});
+    m_reverse = new QCheckBox(tr("降序"), limits);
+    auto* sortRow = new QHBoxLayout;
+    sortRow->addWidget(m_sort, 1);
+    sortRow->addWidget(m_reverse);
+    auto* sortLabel = new QLabel(tr("排序"), limits);
+    sortLabel->setBuddy(m_sort);
+    limitsForm->addRow(sortLabel, sortRow);
+    m_labels[m_sort] = tr("排序");
+    m_sort->setAccessibleName(tr("排序"));
+    m_limit = Field(tr("N 或 all；不填：全部（无范围时 10）"));
+    limitsForm->addRow(tr("最多"), m_limit);
+    layout->addWidget(limits);
+
+    m_message = new QLabel(this);
+    m_message->setWordWrap(true);
+    m_message->setAccessibleName(tr("输入错误"));
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_message);
+    layout->addStretch(1);
+
+    // Every field is named by its row's label: the messages and the accessible names use it.
+    for (QFormLayout* form : findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+            auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr;
+            QWidget* field = fieldItem ? fieldItem->widget() : nullptr;
+            if (!label || !field)
+                continue;
+            if (!m_labels.count(field))
+                m_labels[field] = label->text();
+            if (field->accessibleName().isEmpty())
+                field->setAccessibleName(m_labels[field]);
+        }
+    }
+
+    ReloadRegulators();
+    connect(m_regulatorFiles, &QLineEdit::editingFinished, this, [this] { ReloadRegulators(); });
+    connect(m_regulator, &QComboBox::currentIndexChanged, this, [this] { ShowPreset(); });
+
+    const auto changed = [this] { emit Changed(); };
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        connect(field, &QLineEdit::textChanged, this, changed);
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, changed] {
+            UpdateEnabled();
+            changed();
+        });
+    connect(m_reverse, &QCheckBox::toggled, this, changed);
+    connect(m_sameAsR1, &QCheckBox::toggled, this, [this, changed] {
+        UpdateEnabled();
+        changed();
+    });
+    UpdateEnabled();
+}
+
+QLineEdit* QueryForm::Field(const QString& placeholder)
+{
+    auto* field = new QLineEdit(this);
+    field->setPlaceholderText(placeholder);
+    field->setClearButtonEnabled(false);
+    return field;
+}
+
+QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, const QString& title, QCheckBox* same)
+{
+    auto* box = new QGroupBox(title, this);
+    auto* form = new QFormLayout(box);
+    if (same)
+        form->addRow(same);
+    fields.source = new QComboBox(box);
+    for (std::string_view name : calc::SeriesNames())
+        fields.source->addItem(QString::fromLatin1(name.data(), static_cast<int>(name.size())));
+    fields.source->addItem(tr("自备数值"));
+    fields.source->setCurrentText(QStringLiteral("E24"));
+    form->addRow(tr("系列"), fields.source);
+    fields.values = Field(tr("4k7,10k,22k 或一个每行一值的文件"));
+    fields.browse = new QToolButton(box);
+    fields.browse->setText(tr("…"));
+    fields.browse->setAccessibleName(tr("选择数值文件"));
+    auto* valuesRow = new QHBoxLayout;
+    valuesRow->addWidget(fields.values, 1);
+    valuesRow->addWidget(fields.browse);
+    auto* valuesLabel = new QLabel(tr("数值"), box);
+    valuesLabel->setBuddy(fields.values);
+    form->addRow(valuesLabel, valuesRow);
+    QLineEdit* values = fields.values;
+    connect(fields.browse, &QToolButton::clicked, this, [this, values] {
+        const QString path = QFileDialog::getOpenFileName(this, tr("数值文件"), QString(), tr("文本 (*.txt *.csv);;所有文件 (*)"));
+        if (!path.isEmpty())
+            values->setText(path);
+    });
+    fields.range = Field(tr("LOW..HIGH；不填：1k..99.9k"));
+    form->addRow(tr("阻值范围"), fields.range);
+    fields.tol = Field(tr("%；不填：5"));
+    form->addRow(tr("公差 (%)"), fields.tol);
+    fields.tcr = Field(tr("ppm/K；需要温度范围"));
+    form->addRow(tr("温度系数"), fields.tcr);
+    // The two resistors' fields share their labels: their names say whose they are.
+    const std::pair<QWidget*, QString> named[] = {
+        {fields.source, tr("系列")}, {fields.values, tr("数值")}, {fields.range, tr("阻值范围")},
+        {fields.tol, tr("公差 (%)")}, {fields.tcr, tr("温度系数")},
+    };
+    for (const auto& [field, label] : named) {
+        m_labels[field] = name + QLatin1Char(' ') + label;
+        field->setAccessibleName(m_labels[field]);
+    }
+    return box;
+}
+
+void QueryForm::ReloadRegulators()
+{
+    const QString chosen = m_regulator->currentIndex() > 0 ? m_regulator->currentText() : QString();
+    const QSignalBlocker block(m_regulator);
+    m_regulator->clear();
+    m_regulator->addItem(tr("无"));
+    m_regulatorKinds.clear();
+    try {
+        const regulators::Catalogue catalogue =
+            regulators::LoadCatalogue(regulators::RunningExecutable(), FilesOf(m_regulatorFiles));
+        for (const regulators::Regulator& r : catalogue.All()) {
+            m_regulator->addItem(QString::fromStdString(r.name));
+            m_regulatorKinds.push_back(static_cast<int>(r.kind));
+        }
+    } catch (const std::exception&) {
+        // The check of the query names the file and its fault.
+    }
+    if (!chosen.isEmpty()) {
+        int index = m_regulator->findText(chosen, Qt::MatchFixedString);
+        if (index < 0) {
+            // A name no file knows stays as it was given; the check says so.
+            m_regulator->addItem(chosen);
+            m_regulatorKinds.push_back(-1);
+            index = m_regulator->count() - 1;
+        }
+        m_regulator->setCurrentIndex(index);
+    }
+    ShowPreset();
+}
+
+void QueryForm::ShowPreset()
+{
+    cli::SpreadTexts preset;
+    const int index = m_regulator->currentIndex();
+    if (index > 0)
+        preset.regulator = m_regulator->currentText().toStdString();
+    preset.regulatorFiles = FilesOf(m_regulatorFiles);
+    try {
+        preset = cli::WithRegulator(preset);
+    } catch (const std::exception&) {
+        preset = cli::SpreadTexts();
+    }
+    const auto hint = [&](QLineEdit* field, const cli::Text& text, const QString& otherwise) {
+        field->setPlaceholderText(text ? tr("%1（%2）").arg(QString::fromStdString(*text), m_regulator->currentText())
+                                       : otherwise);
+    };
+    hint(m_vref, preset.vref, tr("例如 0.8"));
+    hint(m_vrefRange, preset.vrefRange, tr("不填：无偏差"));
+    hint(m_ifb, preset.ifb, tr("A，或 MIN..MAX；不填：0"));
+    const int kind = index > 0 && index - 1 < static_cast<int>(m_regulatorKinds.size()) ? m_regulatorKinds[index - 1] : -1;
+    if (kind == static_cast<int>(regulators::Kind::ThreeTerminal))
+        m_regulatorNote->setText(tr("三端稳压器：R1 是 ADJ 到地的电阻，R2 是 OUT 到 ADJ 的电阻；Ifb 是流出 ADJ 的电流。"));
+    else if (kind == static_cast<int>(regulators::Kind::Feedback))
+        m_regulatorNote->setText(tr("R1 从输出接到 FB，R2 从 FB 接到地；Ifb 是流入 FB 的电流。"));
+    m_regulatorNote->setVisible(kind >= 0);
+}
+
+void QueryForm::UpdateEnabled()
+{
+    m_windowStack->setCurrentIndex(m_windowMode->currentIndex());
+    m_vrefStack->setCurrentIndex(m_vrefMode->currentIndex());
+    for (ResistorFields* f : {&m_r1, &m_r2}) {
+        const bool own = f->source->currentIndex() == f->source->count() - 1;
+        const bool enabled = f == &m_r1 || !m_sameAsR1->isChecked();
+        f->source->setEnabled(enabled);
+        f->values->setEnabled(enabled && own);
+        f->browse->setEnabled(enabled && own);
+        f->range->setEnabled(enabled);
+        f->tol->setEnabled(enabled);
+        f->tcr->setEnabled(enabled);
+    }
+}
+
+void QueryForm::FillResistor(cli::ResistorTexts& texts, const ResistorFields& f) const
+{
+    if (f.source->currentIndex() == f.source->count() - 1)
+        texts.values = f.values->text().toStdString();
+    else
+        texts.series = f.source->currentText().toStdString();
+    texts.range = TextOf(f.range);
+    texts.tol = TextOf(f.tol);
+    texts.tcr = TextOf(f.tcr);
+}
+
+void QueryForm::SetResistor(const cli::ResistorTexts& texts, ResistorFields& f)
+{
+    if (texts.values) {
+        f.source->setCurrentIndex(f.source->count() - 1);
+        f.values->setText(QString::fromStdString(*texts.values));
+    } else {
+        const int index = texts.series ? f.source->findText(QString::fromStdString(*texts.series)) : -1;
+        f.source->setCurrentIndex(index >= 0 ? index : f.source->findText(QStringLiteral("E24")));
+        f.values->clear();
+    }
+    SetText(f.range, texts.range);
+    SetText(f.tol, texts.tol);
+    SetText(f.tcr, texts.tcr);
+}
+
+cli::SearchTexts QueryForm::Texts() const
+{
+    cli::SearchTexts t;
+    t.vout = TextOf(m_vout);
+    if (m_windowMode->currentIndex() == 0)
+        t.window = TextOf(m_window);
+    else
+        t.voutTol = TextOf(m_voutTol);
+    if (m_regulator->currentIndex() > 0)
+        t.spreads.regulator = m_regulator->currentText().toStdString();
+    t.spreads.regulatorFiles = FilesOf(m_regulatorFiles);
+    t.spreads.vref = TextOf(m_vref);
+    if (m_vrefMode->currentIndex() == 0)
+        t.spreads.vrefRange = TextOf(m_vrefRange);
+    else
+        t.spreads.vrefTol = TextOf(m_vrefTol);
+    t.spreads.ifb = TextOf(m_ifb);
+    t.spreads.temp = TextOf(m_temp);
+    if (m_sameAsR1->isChecked()) {
+        FillResistor(t.spreads.shared, m_r1);
+    } else {
+        FillResistor(t.spreads.r1, m_r1);
+        FillResistor(t.spreads.r2, m_r2);
+    }
+    t.total = TextOf(m_total);
+    t.current = TextOf(m_current);
+    if (const char* sort = SortNames[m_sort->currentIndex()])
+        t.sort = std::string(sort);
+    t.reverse = m_reverse->isChecked();
+    t.limit = TextOf(m_limit);
+    t.format = m_format;
+    return t;
+}
+
+void QueryForm::SetTexts(const cli::SearchTexts& t)
+{
+    SetText(m_vout, t.vout);
+    m_windowMode->setCurrentIndex(!t.window && t.voutTol ? 1 : 0);
+    SetText(m_window, t.window);
+    SetText(m_voutTol, t.voutTol);
+    QStringList files;
+    for (const std::string& file : t.spreads.regulatorFiles)
+        files.append(QString::fromStdString(file));
+    m_regulatorFiles->setText(files.join(QLatin1Char(';')));
+    {
+        // The choice first, so that the reload keeps it.
+        const QSignalBlocker block(m_regulator);
+        m_regulator->setCurrentIndex(0);
+        if (t.spreads.regulator) {
+            m_regulator->addItem(QString::fromStdString(*t.spreads.regulator));
+            m_regulator->setCurrentIndex(m_regulator->count() - 1);
+        }
+    }
+    ReloadRegulators();
+    SetText(m_vref, t.spreads.vref);
+    m_vrefMode->setCurrentIndex(!t.spreads.vrefRange && t.spreads.vrefTol ? 1 : 0);
+    SetText(m_vrefRange, t.spreads.vrefRange);
+    SetText(m_vrefTol, t.spreads.vrefTol);
+    SetText(m_ifb, t.spreads.ifb);
+    SetText(m_temp, t.spreads.temp);
+
+    // The shared options and R1's own ones both land in R1's fields, R1's winning; R2
+    // shows the shared ones below its own, and is "same as R1" only when it has none.
+    const auto merged = [](const cli::ResistorTexts& own, const cli::ResistorTexts& shared) {
+        cli::ResistorTexts m;
+        const bool ownSource = own.series || own.values;
+        m.series = ownSource ? own.series : shared.series;
+        m.values = ownSource ? own.values : shared.values;
+        m.range = own.range ? own.range : shared.range;
+        m.tol = own.tol ? own.tol : shared.tol;
+        m.tcr = own.tcr ? own.tcr : shared.tcr;
+        return m;
+    };
+    const cli::ResistorTexts& r1 = t.spreads.r1;
+    const cli::ResistorTexts& r2 = t.spreads.r2;
+    const bool r1Own = r1.series || r1.values || r1.range || r1.tol || r1.tcr;
+    const bool r2Own = r2.series || r2.values || r2.range || r2.tol || r2.tcr;
+    m_sameAsR1->setChecked(!r1Own && !r2Own);
+    SetResistor(merged(r1, t.spreads.shared), m_r1);
+    SetResistor(merged(r2, t.spreads.shared), m_r2);
+
+    SetText(m_total, t.total);
+    SetText(m_current, t.current);
+    int sort = 0;
+    for (int i = 1; i < 5; ++i)
+        if (t.sort && *t.sort == SortNames[i])
+            sort = i;
+    m_sort->setCurrentIndex(sort);
+    m_reverse->setChecked(t.reverse);
+    SetText(m_limit, t.limit);
+    m_format = t.format;
+    UpdateEnabled();
+}
+
+QWidget* QueryForm::FieldOf(const std::string& option) const
+{
+    const bool same = m_sameAsR1->isChecked();
+    const auto resistor = [&](const ResistorFields& f, const std::string& base) -> QWidget* {
+        if (base == "series")
+            return f.source;
+        if (base == "values")
+            return f.values;
+        if (base == "range")
+            return f.range;
+        if (base == "tol")
+            return f.tol;
+        if (base == "tcr")
+            return f.tcr;
+        return nullptr;
+    };
+    const std::map<std::string, QWidget*> plain = {
+        {"--vout", m_vout}, {"--window", m_window}, {"--vout-tol", m_voutTol}, {"--vref", m_vref},
+        {"--vref-range", m_vrefRange}, {"--vref-tol", m_vrefTol}, {"--ifb", m_ifb}, {"--temp", m_temp},
+        {"--total", m_total}, {"--current", m_current}, {"--sort", m_sort}, {"--limit", m_limit},
+        {"--regulator", m_regulator}, {"--regulators", m_regulatorFiles},
+    };
+    if (const auto it = plain.find(option); it != plain.end())
+        return it->second;
+    if (option.size() < 3 || option.compare(0, 2, "--") != 0)
+        return nullptr;
+    std::string base = option.substr(2);
+    const char last = base.back();
+    if (last == '1' || last == '2') {
+        base.pop_back();
+        if (same)
+            return nullptr;
+        return resistor(last == '1' ? m_r1 : m_r2, base);
+    }
+    return same ? resistor(m_r1, base) : nullptr;
+}
+
+QString QueryForm::LabelOf(QWidget* field) const
+{
+    const auto it = m_labels.find(field);
+    return it == m_labels.end() ? field->accessibleName() : it->second;
+}
+
+void QueryForm::Mark(QWidget* field)
+{
+    if (m_bad == field)
+        return;
+    if (m_bad) {
+        m_bad->setStyleSheet(QString());
+        m_bad->setProperty("bad", false);
+    }
+    m_bad = field;
+    if (m_bad) {
+        // A frame in the palette's own warning red reads on light and dark alike.
+        m_bad->setStyleSheet(QStringLiteral("border: 2px solid #e0362c; border-radius: 2px;"));
+        m_bad->setProperty("bad", true);
+    }
+}
+
+QString QueryForm::Validate()
+{
+    QString message;
+    QWidget* bad = nullptr;
+    try {
+        (void)cli::ReadSearchQuery(Texts());
+    } catch (const cli::UsageError& error) {
+        const std::string what = error.what();
+        bad = FieldOf(OptionOf(what));
+        message = bad ? tr("%1：%2").arg(LabelOf(bad), QString::fromStdString(what)) : QString::fromStdString(what);
+    } catch (const std::exception& error) {
+        message = QString::fromStdString(error.what());
+    }
+    Mark(bad);
+    m_messageText = message;
+    m_message->setText(message);
+    return message;
+}
+
+QString QueryForm::Message() const
+{
+    return m_messageText;
+}

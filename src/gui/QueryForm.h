@@ -1,0 +1,94 @@
+// The solver window's query: a field for every option of dividra-cli search, read into its texts and checked as the CLI checks them.
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+
+class QueryForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QueryForm(QWidget* parent = nullptr);
+
+    // The raw texts as the fields hold them; an empty field is an option not given.
+    cli::SearchTexts Texts() const;
+    // Fills every field from the texts (a per-resistor text of R2 unticks "same as R1").
+    void SetTexts(const cli::SearchTexts& texts);
+
+    // Checks the texts with the CLI's own reading: marks the first bad field and words the
+    // message; "" and no mark when the query is good.
+    QString Validate();
+    QString Message() const;
+    // The field marked bad, or null.
+    QWidget* BadField() const { return m_bad; }
+
+    // Every field by its option's name, as Texts() fills it ("--vout", "--tol1" ...).
+    QWidget* FieldOf(const std::string& option) const;
+
+signals:
+    void Changed();
+
+private:
+    struct ResistorFields {
+        QComboBox* source;  // a series, or "own values"
+        QLineEdit* values;
+        QToolButton* browse;
+        QLineEdit* range;
+        QLineEdit* tol;
+        QLineEdit* tcr;
+    };
+    QWidget* MakeResistor(ResistorFields& fields, const QString& name, const QString& title, QCheckBox* same);
+    QLineEdit* Field(const QString& placeholder);
+    void FillResistor(cli::ResistorTexts& texts, const ResistorFields& fields) const;
+    void SetResistor(const cli::ResistorTexts& texts, ResistorFields& fields);
+    void UpdateEnabled();
+    // The presets' names from the shipped, the user's and the named files; the choice kept.
+    void ReloadRegulators();
+    // What the chosen preset gives the empty reference fields, shown in them, and its divider.
+    void ShowPreset();
+    void Mark(QWidget* field);
+    QString LabelOf(QWidget* field) const;
+
+    QLineEdit* m_vout;
+    QComboBox* m_windowMode;
+    QLineEdit* m_window;
+    QLineEdit* m_voutTol;
+    QStackedWidget* m_windowStack;
+    QComboBox* m_regulator;
+    QLineEdit* m_regulatorFiles;
+    QLabel* m_regulatorNote;
+    std::vector<int> m_regulatorKinds;  // per entry after the first: regulators::Kind
+    QLineEdit* m_vref;
+    QComboBox* m_vrefMode;
+    QLineEdit* m_vrefRange;
+    QLineEdit* m_vrefTol;
+    QStackedWidget* m_vrefStack;
+    QLineEdit* m_ifb;
+    QLineEdit* m_temp;
+    ResistorFields m_r1;
+    ResistorFields m_r2;
+    QCheckBox* m_sameAsR1;
+    QLineEdit* m_total;
+    QLineEdit* m_current;
+    QComboBox* m_sort;
+    QCheckBox* m_reverse;
+    QLineEdit* m_limit;
+    QLabel* m_message;
+
+    std::string m_format = "lines";
+    QWidget* m_bad = nullptr;
+    QString m_messageText;
+    std::map<QWidget*, QString> m_labels;
+};

@@ -1,0 +1,40 @@
+// The solver window's results: every found pair as a 32-byte row, its cells formed only when a view asks for them.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <vector>
+
+#include "calc/solver/PairRow.h"
+#include "cli/Options.h"
+
+class ResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { R1, R2, Vout, VoutMin, VoutMax, ErrorMillivolts, ErrorPercent, Span, Total, Current, ColumnCount };
+
+    explicit ResultsModel(QObject* parent = nullptr);
+
+    // Drops every row; the rows that follow index into this query's value lists.
+    void Reset(std::shared_ptr<const cli::SearchQuery> search);
+    void Append(const std::vector<calc::PairRow>& rows);
+
+    const std::vector<calc::PairRow>& Rows() const { return m_rows; }
+    const cli::SearchQuery* Search() const { return m_search.get(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Stable: rows that tie keep the order they had.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The cell's text as the view shows it.
+    QString Text(const calc::PairRow& row, int column) const;
+
+private:
+    std::shared_ptr<const cli::SearchQuery> m_search;
+    std::vector<calc::PairRow> m_rows;
+};

@@ -1,0 +1,530 @@
+// The solver window's layout, its run (polled once a frame), the breakdown pane, copy, export and the kept settings.
+#include "SolverWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include "QueryForm.h"
+#include "ResultsModel.h"
+#include "SolverRun.h"
+#include "calc/solver/Breakdown.h"
+
+#include "cli/OptionText.h"
+#include "output/OutputBuffer.h"
+#include "output/PairStream.h"
+#include "output/PairWriters.h"
+
+namespace {
+
+// The kept query: each text under its option's name.
+struct KeptText {
+    const char* key;
+    std::function<cli::Text&(cli::SearchTexts&)> text;
+};
+
+std::vector<KeptText> KeptTexts()
+{
+    std::vector<KeptText> kept = {
+        {"vout", [](cli::SearchTexts& t) -> cli::Text& { return t.vout; }},
+        {"window", [](cli::SearchTexts& t) -> cli::Text& { return t.window; }},
+        {"vout-tol", [](cli::SearchTexts& t) -> cli::Text& { return t.voutTol; }},
+        {"vref", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vref; }},
+        {"vref-range", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vrefRange; }},
+        {"vref-tol", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vrefTol; }},
+        {"ifb", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.ifb; }},
+        {"temp", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.temp; }},
+        {"regulator", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.regulator; }},
+        {"total", [](cli::SearchTexts& t) -> cli::Text& { return t.total; }},
+        {"current", [](cli::SearchTexts& t) -> cli::Text& { return t.current; }},
+        {"sort", [](cli::SearchTexts& t) -> cli::Text& { return t.sort; }},
+        {"limit", [](cli::SearchTexts& t) -> cli::Text& { return t.limit; }},
+    };
+    struct Part {
+        const char* suffix;
+        cli::ResistorTexts cli::SpreadTexts::*texts;
+    };
+    for (const Part part : {Part{"", &cli::SpreadTexts::shared}, Part{"1", &cli::SpreadTexts::r1},
+                            Part{"2", &cli::SpreadTexts::r2}}) {
+        struct Field {
+            const char* base;
+            cli::Text cli::ResistorTexts::*text;
+        };
+        for (const Field field : {Field{"series", &cli::ResistorTexts::series}, Field{"values", &cli::ResistorTexts::values},
+                                  Field{"range", &cli::ResistorTexts::range}, Field{"tol", &cli::ResistorTexts::tol},
+                                  Field{"tcr", &cli::ResistorTexts::tcr}}) {
+            static std::vector<std::string> names;  // the keys live as long as the program
+            names.push_back(std::string(field.base) + part.suffix);
+            kept.push_back({names.back().c_str(), [part, field](cli::SearchTexts& t) -> cli::Text& {
+                                return (t.spreads.*(part.texts)).*(field.text);
+                            }});
+        }
+    }
+    return kept;
+}
+
+QString EndName(calc::End end, bool r)
+{
+    if (r)
+        return end == calc::End::High ? QObject::tr("最大") : QObject::tr("最小");
+    return end == calc::End::High ? QObject::tr("最高") : QObject::tr("最低");
+}
+
+QString CornerText(const calc::Corner& c)
+{
+    return QObject::tr("R1 %1，R2 %2，基准 %3，Ifb %4")
+        .arg(EndName(c.r1, true), EndName(c.r2, true), EndName(c.vref, false), EndName(c.ifb, false));
+}
+
+}  // namespace
+
+SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
+    : QMainWindow(parent), m_settingsFile(settingsFile)
+{
+    setWindowTitle(tr("Dividra 求解器"));
+    setObjectName(QStringLiteral("SolverWindow"));
+
+    m_form = new QueryForm;
+    auto* formScroll = new QScrollArea;
+    formScroll->setWidget(m_form);
+    formScroll->setWidgetResizable(true);
+    formScroll->setAccessibleName(tr("查询"));
+    formScroll->setMinimumWidth(m_form->sizeHint().width() + 24);
+
+    m_model = new ResultsModel(this);
+    m_table = new QTableView;
+    m_table->setModel(m_model);
+    m_table->setAccessibleName(tr("电阻组合"));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setDefaultSectionSize(m_table->fontMetrics().horizontalAdvance(QStringLiteral("0000.0000")) + 12);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &SolverWindow::SortBy);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SolverWindow::ShowSelected);
+
+    m_details = new QTextBrowser;
+    m_details->setAccessibleName(tr("所选组合的分析"));
+    m_details->setPlaceholderText(tr("选择一个组合，查看它的输出与偏差来源。"));
+
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->addWidget(formScroll);
+    m_splitter->addWidget(m_table);
+    m_splitter->addWidget(m_details);
+    m_splitter->setStretchFactor(1, 3);
+    m_splitter->setStretchFactor(2, 1);
+
+    m_compute = new QPushButton(tr("计算"));
+    m_compute->setDefault(true);
+    m_stop = new QPushButton(tr("停止"));
+    m_stop->setEnabled(false);
+    m_stop->setToolTip(tr("Esc"));
+    m_progress = new QProgressBar;
+    m_progress->setAccessibleName(tr("进度"));
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    m_count = new QLabel(tr("%n 个组合", nullptr, 0));
+    m_count->setAccessibleName(tr("组合数"));
+    connect(m_compute, &QPushButton::clicked, this, [this] { Compute(); });
+    connect(m_stop, &QPushButton::clicked, this, &SolverWindow::Stop);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(m_compute);
+    controls->addWidget(m_stop);
+    controls->addWidget(m_progress, 1);
+    controls->addWidget(m_count);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(m_splitter, 1);
+    layout->addLayout(controls);
+    setCentralWidget(central);
+
+    m_status = new QLabel;
+    m_status->setAccessibleName(tr("状态"));
+    statusBar()->addWidget(m_status, 1);
+
+    QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
+    QAction* exportAction = file->addAction(tr("导出(&E)…"), this, &SolverWindow::Export);
+    exportAction->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    file->addAction(tr("关闭(&C)"), QKeySequence::Close, this, &QWidget::close);
+    QMenu* edit = menuBar()->addMenu(tr("编辑(&E)"));
+    QAction* copy = edit->addAction(tr("复制所选行(&C)"), this, &SolverWindow::Copy);
+    copy->setShortcut(QKeySequence::Copy);
+    // Ctrl+C copies rows only from the table; in a field it copies the field's text.
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_table->addAction(copy);
+    QAction* run = edit->addAction(tr("计算(&R)"), this, [this] { Compute(); });
+    run->setShortcut(Qt::Key_F5);
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stop, &QShortcut::activated, this, &SolverWindow::Stop);
+
+    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(); });
+    connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
+    m_poll.setInterval(16);  // about once a frame
+
+    resize(1180, 680);
+    LoadSettings();
+    m_form->Validate();
+}
+
+SolverWindow::~SolverWindow() = default;
+
+bool SolverWindow::Compute()
+{
+    const QString message = m_form->Validate();
+    if (!message.isEmpty()) {
+        SetStatus(message);
+        if (QWidget* bad = m_form->BadField())
+            bad->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    std::shared_ptr<const cli::SearchQuery> search;
+    try {
+        search = std::make_shared<const cli::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
+    } catch (const std::exception& error) {
+        SetStatus(QString::fromStdString(error.what()));
+        return false;
+    }
+    m_run.reset();
+    m_poll.stop();
+    m_search = search;
+    m_sortColumn = -1;
+    m_table->horizontalHeader()->setSortIndicatorShown(false);
+    m_model->Reset(m_search);
+    m_details->clear();
+    m_batch.clear();
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    m_count->setText(tr("%n 个组合", nullptr, 0));
+    m_stop->setEnabled(true);
+    SetStatus(tr("正在搜索…"));
+    m_run = std::make_unique<SolverRun>(m_search);
+    m_poll.start();
+    // The first rows come at the next turn of the loop, not a frame later.
+    QTimer::singleShot(0, this, &SolverWindow::Poll);
+    return true;
+}
+
+void SolverWindow::Stop()
+{
+    if (m_run)
+        m_run->Stop();
+}
+
+void SolverWindow::Poll()
+{
+    if (!m_run)
+        return;
+    const bool hadRows = m_model->rowCount() > 0;
+    const bool ended = m_run->TakeRows(m_batch);
+    if (!m_batch.empty()) {
+        if (m_sortColumn >= 0) {
+            // New rows come after the sorted ones: the order is no longer the header's.
+            m_sortColumn = -1;
+            m_table->horizontalHeader()->setSortIndicatorShown(false);
+        }
+        m_model->Append(m_batch);
+        m_batch.clear();
+        if (!hadRows)
+            emit FirstRows();
+    }
+    const double progress = m_run->Progress();
+    if (progress < 0) {
+        m_progress->setRange(0, 0);
+    } else {
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(static_cast<int>(progress * 1000));
+    }
+    m_count->setText(tr("%n 个组合", nullptr, m_model->rowCount()));
+    if (ended)
+        EndRun();
+}
+
+void SolverWindow::EndRun()
+{
+    m_poll.stop();
+    const std::string error = m_run->Error();
+    const bool stopped = m_run->Stopped();
+    m_run.reset();
+    m_stop->setEnabled(false);
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(1000);
+    const int rows = m_model->rowCount();
+    if (!error.empty())
+        SetStatus(tr("搜索出错：%1").arg(QString::fromStdString(error)));
+    else if (stopped)
+        SetStatus(tr("已停止：%n 个组合", nullptr, rows));
+    else if (rows == 0)
+        SetStatus(m_search->query.wanted ? tr("没有组合符合：请放宽输出范围或选用更小的公差")
+                                         : tr("没有组合符合总阻值与电流的限制"));
+    else
+        SetStatus(tr("完成：%n 个组合", nullptr, rows));
+    emit RunEnded();
+}
+
+void SolverWindow::SortBy(int column)
+{
+    if (Running())
+        return;  // rows still arrive in the solver's order
+    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder;
+    m_sortColumn = column;
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSortIndicator(column, m_sortOrder);
+    header->setSortIndicatorShown(true);
+    m_model->sort(column, m_sortOrder);
+}
+
+QString SolverWindow::Details() const
+{
+    return m_details->toPlainText();
+}
+
+void SolverWindow::ShowSelected()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid() || !m_model->Search()) {
+        m_details->clear();
+        return;
+    }
+    const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(current.row())];
+    const calc::Query& q = m_model->Search()->query;
+    const calc::Resistance& r1 = q.r1.values[row.r1];
+    const calc::Resistance& r2 = q.r2.values[row.r2];
+    calc::Breakdown b{};
+    try {
+        b = calc::BreakDown(q, r1, r2);
+    } catch (const std::exception& error) {
+        m_details->setPlainText(QString::fromStdString(error.what()));
+        return;
+    }
+    const auto volts = [](double v) { return QString::number(v, 'f', 5); };
+    const auto share = [](const calc::Breakdown::Share& s) {
+        return QObject::tr("%1 mV（%2%）").arg(QString::number(s.millivolts, 'f', 2), QString::number(s.percent, 'f', 1));
+    };
+    QString html;
+    html += tr("<h3>R1 = %1 Ω，R2 = %2 Ω</h3>")
+                .arg(QString::fromStdString(calc::OhmsText(r1)), QString::fromStdString(calc::OhmsText(r2)));
+    html += tr("<p>标称输出：<b>%1 V</b></p>").arg(volts(b.output.vout));
+    html += tr("<p>最低：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMin), CornerText(b.lowest));
+    html += tr("<p>最高：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMax), CornerText(b.highest));
+    html += tr("<p>温度在离 25 °C 最远的一端。</p>");
+    html += tr("<p>偏差来源（只变一项，其余取标称）：</p><table>");
+    const std::pair<QString, calc::Breakdown::Share> rows[] = {
+        {tr("R1 公差"), b.r1}, {tr("R2 公差"), b.r2}, {tr("基准"), b.vref}, {tr("反馈脚电流"), b.ifb},
+        {tr("温度"), b.temperature},
+    };
+    for (const auto& [name, s] : rows)
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name, share(s));
+    html += QStringLiteral("</table>");
+    m_details->setHtml(html);
+}
+
+QString SolverWindow::SelectedText() const
+{
+    QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QString text;
+    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
+        text += m_model->headerData(column, Qt::Horizontal).toString();
+        text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
+    }
+    for (const QModelIndex& index : selected) {
+        const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(index.row())];
+        for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
+            text += m_model->Text(row, column);
+            text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+void SolverWindow::Copy()
+{
+    if (m_table->selectionModel()->selectedRows().isEmpty())
+        return;
+    QApplication::clipboard()->setText(SelectedText());
+}
+
+bool SolverWindow::ExportTo(const QString& path, cli::Format format)
+{
+    cli::SearchTexts texts = m_form->Texts();
+    texts.format = format == cli::Format::Json ? "json" : format == cli::Format::Csv ? "csv" : "lines";
+    try {
+        const cli::SearchQuery search = cli::ReadSearchQuery(texts);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            SetStatus(tr("无法写入 %1：%2").arg(path, file.errorString()));
+            return false;
+        }
+        {
+            output::OutputBuffer out(file.handle());
+            output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
+            out.Flush();
+        }
+        if (!file.commit()) {
+            SetStatus(tr("无法写入 %1：%2").arg(path, file.errorString()));
+            return false;
+        }
+    } catch (const std::exception& error) {
+        SetStatus(tr("无法导出：%1").arg(QString::fromStdString(error.what())));
+        return false;
+    }
+    SetStatus(tr("已导出到 %1").arg(path));
+    return true;
+}
+
+void SolverWindow::Export()
+{
+    const QString csv = tr("CSV (*.csv)");
+    const QString json = tr("JSON (*.json)");
+    QString filter = csv;
+    const QString path = QFileDialog::getSaveFileName(this, tr("导出结果"), QString(), csv + QStringLiteral(";;") + json,
+                                                      &filter);
+    if (path.isEmpty())
+        return;
+    const bool isJson = filter == json || path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    ExportTo(path, isJson ? cli::Format::Json : cli::Format::Csv);
+}
+
+void SolverWindow::SetStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+QString SolverWindow::StatusText() const
+{
+    return m_status->text();
+}
+
+void SolverWindow::closeEvent(QCloseEvent* event)
+{
+    Stop();
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void SolverWindow::SaveSettings()
+{
+    std::unique_ptr<QSettings> settings =
+        m_settingsFile.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                               QStringLiteral("dividra"), QStringLiteral("solver"))
+                                 : std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+    settings->clear();
+    cli::SearchTexts texts = m_form->Texts();
+    settings->beginGroup(QStringLiteral("query"));
+    for (const KeptText& kept : KeptTexts())
+        if (const cli::Text& text = kept.text(texts))
+            settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
+    if (texts.reverse)
+        settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
+    QStringList files;
+    for (const std::string& file : texts.spreads.regulatorFiles)
+        files.append(QString::fromStdString(file));
+    if (!files.isEmpty())
+        settings->setValue(QStringLiteral("regulators"), files.join(QLatin1Char(';')));
+    settings->endGroup();
+    settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
+    settings->setValue(QStringLiteral("table/header"), m_table->horizontalHeader()->saveState());
+    settings->sync();
+}
+
+void SolverWindow::LoadSettings()
+{
+    std::unique_ptr<QSettings> settings =
+        m_settingsFile.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                               QStringLiteral("dividra"), QStringLiteral("solver"))
+                                 : std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+    const auto note = [this](const QString& text) {
+        m_settingsNote = tr("设置文件 %1 无法读取（%2），已使用默认值。").arg(QSettings(m_settingsFile, QSettings::IniFormat).fileName(), text);
+        SetStatus(m_settingsNote);
+    };
+    if (settings->status() != QSettings::NoError) {
+        note(tr("格式错误"));
+        return;
+    }
+    // Every key and value is checked before anything is used: a foreign file changes nothing.
+    const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
+                                    QStringLiteral("table/header")};
+    for (const QString& key : settings->allKeys()) {
+        if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
+            note(tr("内容不符"));
+            return;
+        }
+    }
+    cli::SearchTexts texts;
+    bool good = true;
+    settings->beginGroup(QStringLiteral("query"));
+    const QStringList keys = settings->childKeys();
+    const std::vector<KeptText> kept = KeptTexts();
+    for (const QString& key : keys) {
+        if (key == QLatin1String("reverse")) {
+            texts.reverse = settings->value(key).toString() == QLatin1String("true");
+            continue;
+        }
+        if (key == QLatin1String("regulators")) {
+            for (const QString& file : settings->value(key).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                texts.spreads.regulatorFiles.push_back(file.toStdString());
+            continue;
+        }
+        const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key == QLatin1String(k.key); });
+        const QVariant value = settings->value(key);
+        if (it == kept.end() || value.typeId() != QMetaType::QString) {
+            good = false;
+            break;
+        }
+        it->text(texts) = value.toString().toStdString();
+    }
+    settings->endGroup();
+    const QVariant geometry = settings->value(QStringLiteral("window/geometry"));
+    const QVariant splitter = settings->value(QStringLiteral("window/splitter"));
+    const QVariant header = settings->value(QStringLiteral("table/header"));
+    const auto bytes = [](const QVariant& v) { return !v.isValid() || v.typeId() == QMetaType::QByteArray; };
+    if (!good || !bytes(geometry) || !bytes(splitter) || !bytes(header)) {
+        note(tr("内容不符"));
+        return;
+    }
+    const QByteArray oldHeader = m_table->horizontalHeader()->saveState();
+    const QByteArray oldSplitter = m_splitter->saveState();
+    const QByteArray oldGeometry = saveGeometry();
+    const bool restored = (!geometry.isValid() || restoreGeometry(geometry.toByteArray()))
+                          && (!splitter.isValid() || m_splitter->restoreState(splitter.toByteArray()))
+                          && (!header.isValid() || m_table->horizontalHeader()->restoreState(header.toByteArray()));
+    if (!restored) {
+        m_table->horizontalHeader()->restoreState(oldHeader);
+        m_splitter->restoreState(oldSplitter);
+        restoreGeometry(oldGeometry);
+        note(tr("内容不符"));
+        return;
+    }
+    if (!keys.isEmpty())
+        m_form->SetTexts(texts);
+}

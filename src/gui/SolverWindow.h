@@ -1,0 +1,92 @@
+// The solver window: the whole general solver behind a query form, a streamed results table and the selected pair's breakdown.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "calc/solver/PairRow.h"
+#include "cli/Options.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QTextBrowser;
+class QueryForm;
+class ResultsModel;
+class SolverRun;
+
+class SolverWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // settingsFile: the INI file that keeps the last query and the window's layout; empty
+    // for the user's own.
+    explicit SolverWindow(const QString& settingsFile = QString(), QWidget* parent = nullptr);
+    ~SolverWindow() override;
+
+    // Runs the form's query, or marks its first bad field and says why; false then.
+    bool Compute();
+    void Stop();
+    bool Running() const { return m_run != nullptr; }
+
+    // Writes what dividra-cli search writes for the form's query in that format, through a
+    // file that appears only when complete; false with the reason in the status line.
+    bool ExportTo(const QString& path, cli::Format format);
+    // The selected rows as tab-separated text under a header row, as Ctrl+C copies them.
+    QString SelectedText() const;
+
+    QueryForm* Form() const { return m_form; }
+    ResultsModel* Model() const { return m_model; }
+    QTableView* Table() const { return m_table; }
+    QString Details() const;
+    QString StatusText() const;
+    // The note on a settings file that could not be read, or "".
+    QString SettingsNote() const { return m_settingsNote; }
+
+    void SaveSettings();
+
+signals:
+    void RunEnded();
+    // The first rows of a run are in the table.
+    void FirstRows();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Poll();
+    void EndRun();
+    void ShowSelected();
+    void SortBy(int column);
+    void Export();
+    void Copy();
+    void LoadSettings();
+    void SetStatus(const QString& text);
+
+    QString m_settingsFile;
+    QueryForm* m_form;
+    ResultsModel* m_model;
+    QTableView* m_table;
+    QTextBrowser* m_details;
+    QSplitter* m_splitter;
+    QPushButton* m_compute;
+    QPushButton* m_stop;
+    QProgressBar* m_progress;
+    QLabel* m_count;
+    QLabel* m_status;
+
+    std::shared_ptr<const cli::SearchQuery> m_search;
+    std::unique_ptr<SolverRun> m_run;
+    std::vector<calc::PairRow> m_batch;
+    QTimer m_poll;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_settingsNote;
+};

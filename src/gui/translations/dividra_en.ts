@@ -1,0 +1,468 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>最大</source>
+        <translation>highest</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>lowest</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>highest</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>lowest</translation>
+    </message>
+    <message>
+        <source>R1 %1，R2 %2，基准 %3，Ifb %4</source>
+        <translation>R1 %1, R2 %2, reference %3, Ifb %4</translation>
+    </message>
+    <message>
+        <source>%1 mV（%2%）</source>
+        <translation>%1 mV (%2%)</translation>
+    </message>
+</context>
+<context>
+    <name>QueryForm</name>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>例如 3.3</source>
+        <translation>e.g. 3.3</translation>
+    </message>
+    <message>
+        <source>输出电压 (V)</source>
+        <translation>Output (V)</translation>
+    </message>
+    <message>
+        <source>范围 MIN..MAX</source>
+        <translation>Range MIN..MAX</translation>
+    </message>
+    <message>
+        <source>± 百分比</source>
+        <translation>± percent</translation>
+    </message>
+    <message>
+        <source>输出范围的写法</source>
+        <translation>Output range as</translation>
+    </message>
+    <message>
+        <source>例如 3.2..3.4</source>
+        <translation>e.g. 3.2..3.4</translation>
+    </message>
+    <message>
+        <source>例如 2</source>
+        <translation>e.g. 2</translation>
+    </message>
+    <message>
+        <source>输出范围</source>
+        <translation>Output range</translation>
+    </message>
+    <message>
+        <source>输出范围 (±%)</source>
+        <translation>Output range (±%)</translation>
+    </message>
+    <message>
+        <source>基准与反馈</source>
+        <translation>Reference and feedback</translation>
+    </message>
+    <message>
+        <source>例如 0.8</source>
+        <translation>e.g. 0.8</translation>
+    </message>
+    <message>
+        <source>基准电压 (V)</source>
+        <translation>Reference (V)</translation>
+    </message>
+    <message>
+        <source>基准范围的写法</source>
+        <translation>Reference range as</translation>
+    </message>
+    <message>
+        <source>不填：无偏差</source>
+        <translation>empty: no spread</translation>
+    </message>
+    <message>
+        <source>基准范围</source>
+        <translation>Reference range</translation>
+    </message>
+    <message>
+        <source>基准范围 (±%)</source>
+        <translation>Reference range (±%)</translation>
+    </message>
+    <message>
+        <source>A，或 MIN..MAX；不填：0</source>
+        <translation>A, or MIN..MAX; empty: 0</translation>
+    </message>
+    <message>
+        <source>反馈脚电流</source>
+        <translation>Feedback pin current</translation>
+    </message>
+    <message>
+        <source>°C MIN..MAX，例如 -40..85</source>
+        <translation>°C MIN..MAX, e.g. -40..85</translation>
+    </message>
+    <message>
+        <source>温度范围</source>
+        <translation>Temperature range</translation>
+    </message>
+    <message>
+        <source>R1（输出到反馈脚）</source>
+        <translation>R1 (output to feedback pin)</translation>
+    </message>
+    <message>
+        <source>与 R1 相同</source>
+        <translation>Same as R1</translation>
+    </message>
+    <message>
+        <source>R2（反馈脚到地）</source>
+        <translation>R2 (feedback pin to ground)</translation>
+    </message>
+    <message>
+        <source>限制与排序</source>
+        <translation>Limits and order</translation>
+    </message>
+    <message>
+        <source>Ω LOW..HIGH，例如 10k..1M</source>
+        <translation>Ω LOW..HIGH, e.g. 10k..1M</translation>
+    </message>
+    <message>
+        <source>R1 + R2</source>
+        <translation>R1 + R2</translation>
+    </message>
+    <message>
+        <source>A MIN..MAX，例如 10e-6..1e-3</source>
+        <translation>A MIN..MAX, e.g. 10e-6..1e-3</translation>
+    </message>
+    <message>
+        <source>分压电流</source>
+        <translation>Divider current</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>顺序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>误差</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>跨度</source>
+        <translation>Span</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>不填：全部（无范围时 10）</source>
+        <translation>empty: all (10 without a range)</translation>
+    </message>
+    <message>
+        <source>最多</source>
+        <translation>At most</translation>
+    </message>
+    <message>
+        <source>输入错误</source>
+        <translation>Input error</translation>
+    </message>
+    <message>
+        <source>自备数值</source>
+        <translation>Own values</translation>
+    </message>
+    <message>
+        <source>系列</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>4k7,10k,22k 或一个每行一值的文件</source>
+        <translation>4k7,10k,22k or a file of one value a line</translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation>…</translation>
+    </message>
+    <message>
+        <source>选择数值文件</source>
+        <translation>Choose a values file</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <source>数值文件</source>
+        <translation>Values file</translation>
+    </message>
+    <message>
+        <source>文本 (*.txt *.csv);;所有文件 (*)</source>
+        <translation>Text (*.txt *.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>LOW..HIGH；不填：1k..99.9k</source>
+        <translation>LOW..HIGH; empty: 1k..99.9k</translation>
+    </message>
+    <message>
+        <source>阻值范围</source>
+        <translation>Value range</translation>
+    </message>
+    <message>
+        <source>%；不填：5</source>
+        <translation>%; empty: 5</translation>
+    </message>
+    <message>
+        <source>公差 (%)</source>
+        <translation>Tolerance (%)</translation>
+    </message>
+    <message>
+        <source>ppm/K；需要温度范围</source>
+        <translation>ppm/K; needs the temperature range</translation>
+    </message>
+    <message>
+        <source>温度系数</source>
+        <translation>Temperature coefficient</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsModel</name>
+    <message>
+        <source>%1 Ω</source>
+        <translation>%1 Ω</translation>
+    </message>
+    <message>
+        <source>R1</source>
+        <translation>R1</translation>
+    </message>
+    <message>
+        <source>R2</source>
+        <translation>R2</translation>
+    </message>
+    <message>
+        <source>输出电压 (V)</source>
+        <translation>Output (V)</translation>
+    </message>
+    <message>
+        <source>最低 (V)</source>
+        <translation>Lowest (V)</translation>
+    </message>
+    <message>
+        <source>最高 (V)</source>
+        <translation>Highest (V)</translation>
+    </message>
+    <message>
+        <source>误差 (mV)</source>
+        <translation>Error (mV)</translation>
+    </message>
+    <message>
+        <source>误差 (%)</source>
+        <translation>Error (%)</translation>
+    </message>
+    <message>
+        <source>跨度 (mV)</source>
+        <translation>Span (mV)</translation>
+    </message>
+    <message>
+        <source>R1 + R2 (Ω)</source>
+        <translation>R1 + R2 (Ω)</translation>
+    </message>
+    <message>
+        <source>电流 (µA)</source>
+        <translation>Current (µA)</translation>
+    </message>
+</context>
+<context>
+    <name>SolverWindow</name>
+    <message>
+        <source>Dividra 求解器</source>
+        <translation>Dividra Solver</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>电阻组合</source>
+        <translation>Resistor pairs</translation>
+    </message>
+    <message>
+        <source>所选组合的分析</source>
+        <translation>Analysis of the selected pair</translation>
+    </message>
+    <message>
+        <source>选择一个组合，查看它的输出与偏差来源。</source>
+        <translation>Select a pair to see its output and the sources of its spread.</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>组合数</source>
+        <translation>Pair count</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>&amp;Export…</translation>
+    </message>
+    <message>
+        <source>关闭(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>复制所选行(&amp;C)</source>
+        <translation>&amp;Copy selected rows</translation>
+    </message>
+    <message>
+        <source>计算(&amp;R)</source>
+        <translation>&amp;Run</translation>
+    </message>
+    <message>
+        <source>正在搜索…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个组合</source>
+        <translation><numerusform>%n pair</numerusform><numerusform>%n pairs</numerusform></translation>
+    </message>
+    <message>
+        <source>搜索出错：%1</source>
+        <translation>The search failed: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>已停止：%n 个组合</source>
+        <translation><numerusform>Stopped: %n pair</numerusform><numerusform>Stopped: %n pairs</numerusform></translation>
+    </message>
+    <message>
+        <source>没有组合符合：请放宽输出范围或选用更小的公差</source>
+        <translation>No pair fits: widen the output range or choose tighter tolerances</translation>
+    </message>
+    <message>
+        <source>没有组合符合总阻值与电流的限制</source>
+        <translation>No pair fits the limits on total resistance and current</translation>
+    </message>
+    <message numerus="yes">
+        <source>完成：%n 个组合</source>
+        <translation><numerusform>Done: %n pair</numerusform><numerusform>Done: %n pairs</numerusform></translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;R1 = %1 Ω，R2 = %2 Ω&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;R1 = %1 Ω, R2 = %2 Ω&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;标称输出：&lt;b&gt;%1 V&lt;/b&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Nominal output: &lt;b&gt;%1 V&lt;/b&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;最低：&lt;b&gt;%1 V&lt;/b&gt;&lt;br&gt;在 %2&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Lowest: &lt;b&gt;%1 V&lt;/b&gt;&lt;br&gt;at %2&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;最高：&lt;b&gt;%1 V&lt;/b&gt;&lt;br&gt;在 %2&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Highest: &lt;b&gt;%1 V&lt;/b&gt;&lt;br&gt;at %2&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;温度在离 25 °C 最远的一端。&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The temperature at its end farthest from 25 °C.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;偏差来源（只变一项，其余取标称）：&lt;/p&gt;&lt;table&gt;</source>
+        <translation>&lt;p&gt;Sources of the spread (one at a time, the others nominal):&lt;/p&gt;&lt;table&gt;</translation>
+    </message>
+    <message>
+        <source>R1 公差</source>
+        <translation>R1 tolerance</translation>
+    </message>
+    <message>
+        <source>R2 公差</source>
+        <translation>R2 tolerance</translation>
+    </message>
+    <message>
+        <source>基准</source>
+        <translation>reference</translation>
+    </message>
+    <message>
+        <source>反馈脚电流</source>
+        <translation>Feedback pin current</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>无法导出：%1</source>
+        <translation>Cannot export: %1</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>Exported to %1</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>导出结果</source>
+        <translation>Export results</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 无法读取（%2），已使用默认值。</source>
+        <translation>The settings file %1 could not be read (%2); the defaults are used.</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>format error</translation>
+    </message>
+    <message>
+        <source>内容不符</source>
+        <translation>unexpected content</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,74 @@
+// Kind names, divider wording and the catalogue's replacement by name.
+#include "regulators/Regulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace regulators {
+
+const char* KindName(Kind kind)
+{
+    return kind == Kind::ThreeTerminal ? "three-terminal" : "feedback";
+}
+
+const char* DividerText(Kind kind)
+{
+    return kind == Kind::ThreeTerminal
+               ? "R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground; Ifb = +Iadj (out of ADJ)"
+               : "R1 is the resistor from the output to FB, R2 the one from FB to ground; Ifb counts into FB";
+}
+
+std::string CurrentRangeText(double min, double max)
+{
+    struct Unit {
+        long double scale;
+        const char* name;
+    };
+    static constexpr Unit units[] = {{1, "A"}, {1e3L, "mA"}, {1e6L, "uA"}, {1e9L, "nA"}, {1e12L, "pA"}};
+    const long double magnitude = std::max(std::fabs(static_cast<long double>(min)), std::fabs(static_cast<long double>(max)));
+    const Unit* unit = &units[0];
+    if (magnitude != 0)
+        for (const Unit& u : units) {
+            unit = &u;
+            if (magnitude * u.scale >= 0.9995L)
+                break;
+        }
+    char text[80];
+    std::snprintf(text, sizeof text, "%.6g .. %.6g %s", static_cast<double>(min * unit->scale),
+                  static_cast<double>(max * unit->scale), unit->name);
+    return text;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+void Catalogue::Add(Regulator regulator)
+{
+    const auto same = std::find_if(m_regulators.begin(), m_regulators.end(),
+                                   [&](const Regulator& r) { return SameName(r.name, regulator.name); });
+    if (same != m_regulators.end())
+        *same = std::move(regulator);
+    else
+        m_regulators.push_back(std::move(regulator));
+}
+
+void Catalogue::Add(std::vector<Regulator> regulators)
+{
+    for (Regulator& regulator : regulators)
+        Add(std::move(regulator));
+}
+
+const Regulator* Catalogue::Find(std::string_view name) const
+{
+    const auto found = std::find_if(m_regulators.begin(), m_regulators.end(),
+                                    [&](const Regulator& r) { return SameName(r.name, name); });
+    return found == m_regulators.end() ? nullptr : &*found;
+}
+
+}  // namespace regulators

@@ -1,0 +1,59 @@
+// A regulator preset (reference with its spread, the feedback or adjust pin's current, its source) and a list of them by name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace regulators {
+
+enum class Kind {
+    Feedback,       // Vout = Vref * (1 + R1/R2) + Ifb * R1 with R1 from the output to FB, R2 from FB to ground
+    ThreeTerminal,  // Vref across the OUT-to-ADJ resistor (our R2), ADJ-to-ground is our R1, Ifb = +Iadj
+};
+
+// "feedback" or "three-terminal", as the files and the listing write it.
+const char* KindName(Kind kind);
+// How the divider's R1, R2 and Ifb stand at such a regulator, one line for a listing.
+const char* DividerText(Kind kind);
+
+// The pin current in amperes, signed as our Ifb: positive raises the output, that is into the FB
+// pin of a feedback regulator and out of the ADJ pin of a three-terminal one.
+struct PinCurrent {
+    double min = 0;
+    double max = 0;
+    std::string condition;
+};
+
+struct Regulator {
+    std::string name;
+    Kind kind = Kind::Feedback;
+    double vrefMin = 0;
+    double vrefTyp = 0;
+    double vrefMax = 0;
+    std::string vrefCondition;
+    std::optional<PinCurrent> ifb;  // none where the source states no current
+    std::string source;             // datasheet title and revision, or the file it came from
+};
+
+// A current range for people to read, in the unit of its larger end: "0 .. 100 uA", "-220 .. 220 nA"
+// (six significant digits at most).
+std::string CurrentRangeText(double min, double max);
+
+// Names compare without regard to ASCII case.
+bool SameName(std::string_view a, std::string_view b);
+
+// Regulators in the order they were first added; a later one replaces an earlier one of the same name in its place.
+class Catalogue {
+public:
+    void Add(Regulator regulator);
+    void Add(std::vector<Regulator> regulators);
+    const Regulator* Find(std::string_view name) const;
+    const std::vector<Regulator>& All() const { return m_regulators; }
+
+private:
+    std::vector<Regulator> m_regulators;
+};
+
+}  // namespace regulators

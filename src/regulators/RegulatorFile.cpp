@@ -1,0 +1,118 @@
+// The format by the first character, the file read whole, and the checks both formats share.
+#include "regulators/RegulatorFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "regulators/RegulatorChecks.h"
+
+namespace regulators {
+
+namespace {
+
+std::string Located(const std::string& file, int line, const std::string& message)
+{
+    return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
+}
+
+}  // namespace
+
+FileError::FileError(const std::string& file, int line, const std::string& message)
+    : std::runtime_error(Located(file, line, message)), m_file(file), m_line(line)
+{
+}
+
+std::vector<Regulator> ParseRegulators(std::string_view text, const std::string& file)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        throw FileError(file, 0, "the file is empty");
+    if (text[first] == '{')
+        return ParseJsonRegulators(text, file);
+    if (text[first] == '(')
+        return ParsePcbcalcRegulators(text, file);
+    throw FileError(file, LineIndex(text).At(first), "neither a JSON object nor a KiCad regulator list");
+}
+
+std::vector<Regulator> ReadRegulatorsFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw FileError(path, 0, std::string("cannot read it: ") + std::strerror(errno));
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        if (text.size() + static_cast<std::size_t>(in.gcount()) > RegulatorFileMaxBytes)
+            throw FileError(path, 0, "larger than " + std::to_string(RegulatorFileMaxBytes >> 20) + " MiB");
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        throw FileError(path, 0, "cannot read it");
+    return ParseRegulators(text, path);
+}
+
+LineIndex::LineIndex(std::string_view text)
+{
+    m_starts.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            m_starts.push_back(i + 1);
+}
+
+int LineIndex::At(std::size_t offset) const
+{
+    return static_cast<int>(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
+}
+
+bool HasControl(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string shown = "'";
+    for (const char c : text) {
+        if (HasControl(std::string_view(&c, 1))) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
+void CheckName(const std::string& name, const std::string& file, int line)
+{
+    if (name.empty())
+        throw FileError(file, line, "a regulator without a name");
+    if (HasControl(name))
+        throw FileError(file, line, "the name " + Quoted(name) + " holds a control character");
+}
+
+void CheckRegulator(const Regulator& regulator, const std::string& file, int line)
+{
+    const auto fail = [&](const std::string& message) {
+        throw FileError(file, line, Quoted(regulator.name) + ": " + message);
+    };
+    CheckName(regulator.name, file, line);
+    const bool finite = std::isfinite(regulator.vrefMin) && std::isfinite(regulator.vrefTyp)
+                        && std::isfinite(regulator.vrefMax)
+                        && (!regulator.ifb || (std::isfinite(regulator.ifb->min) && std::isfinite(regulator.ifb->max)));
+    if (!finite)
+        fail("a number is out of range");
+    if (!(regulator.vrefMin > 0))
+        fail("the reference's minimum is not above 0");
+    if (!(regulator.vrefMin <= regulator.vrefTyp && regulator.vrefTyp <= regulator.vrefMax))
+        fail("the reference's min, typ and max are not in order");
+    if (regulator.ifb && !(regulator.ifb->min <= regulator.ifb->max))
+        fail("the pin current's minimum is above its maximum");
+}
+
+}  // namespace regulators

@@ -1,0 +1,90 @@
+// A pair's breakdown: the worst case is ComputeForward's, the corners behind it and each source's share of the spread.
+#include "calc/solver/Breakdown.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using calc::End;
+using calc::Query;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+Query Spreads(double ifbMin, double ifbMax, double tcr)
+{
+    Query q;
+    q.vref = 0.8;
+    q.vrefRange = {0.796, 0.804};
+    q.r1.tolerance = {0.99, 1.01};
+    q.r2.tolerance = {0.99, 1.01};
+    q.ifb = {ifbMin, ifbMax};
+    if (tcr != 0) {
+        q.temperature = calc::Range{-40, 85};
+        q.r1.tcrPpm = tcr;
+        q.r2.tcrPpm = tcr;
+    }
+    return q;
+}
+
+TEST(Breakdown, CornersAndSharesOverATableOfSpreads)
+{
+    struct Case {
+        const char* name;
+        Query q;
+        const char* r1;
+        const char* r2;
+        End lowestR1, highestR1;
+        bool ifbShare, temperatureShare;
+    };
+    const Case cases[] = {
+        {"resistors and reference only", Spreads(0, 0, 0), "32k8", "10k5", End::Low, End::High, false, false},
+        {"feedback current into the pin", Spreads(10e-9, 50e-9, 0), "32k8", "10k5", End::Low, End::High, true, false},
+        {"temperature drift", Spreads(0, 0, 25), "71k5", "22k9", End::Low, End::High, false, true},
+        // A large current out of the pin turns the slope along R1 negative at both corners.
+        {"current out of the pin beats Vref / R2", Spreads(-2e-4, -1e-4, 0), "10k", "100k", End::High, End::Low,
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const calc::Resistance r1 = calc::ParseResistanceValue(c.r1);
+        const calc::Resistance r2 = calc::ParseResistanceValue(c.r2);
+        const calc::Breakdown b = calc::BreakDown(c.q, r1, r2);
+        const calc::Output forward = calc::ComputeForward(c.q, r1, r2);
+        EXPECT_TRUE(SameBits(b.output.vout, forward.vout) && SameBits(b.output.voutMin, forward.voutMin)
+                    && SameBits(b.output.voutMax, forward.voutMax));
+        EXPECT_EQ(b.lowest.r1, c.lowestR1);
+        EXPECT_EQ(b.highest.r1, c.highestR1);
+        EXPECT_EQ(b.lowest.r2, End::High);
+        EXPECT_EQ(b.highest.vref, End::High);
+        EXPECT_GT(b.r1.millivolts, 0);
+        EXPECT_GT(b.r2.millivolts, 0);
+        EXPECT_GT(b.vref.millivolts, 0);
+        EXPECT_EQ(b.ifb.millivolts > 0, c.ifbShare);
+        EXPECT_EQ(b.temperature.millivolts > 0, c.temperatureShare);
+        // For spreads of a few percent the output is nearly linear in each: the shares add up to the spread.
+        const double spread = (b.output.voutMax - b.output.voutMin) * 1000;
+        EXPECT_NEAR(b.r1.millivolts + b.r2.millivolts + b.vref.millivolts + b.ifb.millivolts
+                        + b.temperature.millivolts, spread, spread * 0.02);
+        EXPECT_NEAR(b.r1.percent + b.r2.percent + b.vref.percent + b.ifb.percent + b.temperature.percent, 100, 2);
+    }
+}
+
+TEST(Breakdown, ASingleSourceCarriesTheWholeSpread)
+{
+    Query q = Spreads(0, 0, 0);
+    q.r1.tolerance = {1, 1};
+    q.r2.tolerance = {1, 1};
+    const calc::Resistance r1 = calc::ParseResistanceValue("30k");
+    const calc::Resistance r2 = calc::ParseResistanceValue("10k");
+    const calc::Breakdown b = calc::BreakDown(q, r1, r2);
+    EXPECT_DOUBLE_EQ(b.vref.millivolts, (b.output.voutMax - b.output.voutMin) * 1000);
+    EXPECT_DOUBLE_EQ(b.vref.percent, 100);
+    EXPECT_EQ(b.r1.millivolts, 0);
+    EXPECT_EQ(b.r2.millivolts, 0);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// dividra-cli's presets: the listing of the shipped file, --regulator in search and forward, the user's and named files, bad files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+#include "TempTree.h"
+
+namespace {
+
+using cli_test::RunCli;
+using dividra_test::ScopedEnv;
+using dividra_test::TempTree;
+
+// Every run sees an empty configuration folder unless the test writes the user's file into it.
+class CliRegulators : public testing::Test {
+protected:
+    std::string UserFile(const std::string& content) { return tree.Write("config/dividra/regulators.json", content); }
+
+    TempTree tree;
+    ScopedEnv config{"XDG_CONFIG_HOME", (tree.root() / "config").string()};
+};
+
+TEST_F(CliRegulators, ListsTheShippedFileInEachFormat)
+{
+    const cli_test::Run lines = RunCli({"regulators"});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    const std::vector<std::string> text = cli_test::Lines(lines.out);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text[0], "LM317 (three-terminal): Vref 1.2 / 1.25 / 1.3 V, Ifb 0 .. 100 uA");
+    // A three-terminal regulator's listing says how our R1, R2 and Ifb stand at it.
+    EXPECT_NE(lines.out.find("    divider: R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground; Ifb = +Iadj"),
+              std::string::npos);
+
+    const cli_test::Run json = RunCli({"regulators", "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    ASSERT_GE(doc["count"].get<int>(), 10);
+    EXPECT_EQ(doc["regulators"].size(), doc["count"].get<std::size_t>());
+    EXPECT_EQ(doc["regulators"][0]["ifb"]["max"].get<double>(), 100e-6);
+
+    const cli_test::Run csv = RunCli({"regulators", "--format", "csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(cli_test::Lines(csv.out).size(), doc["regulators"].size() + 1);
+    EXPECT_EQ(cli_test::Lines(csv.out)[0],
+              "name,kind,vref_min,vref_typ,vref_max,vref_condition,ifb_min_a,ifb_max_a,ifb_condition,divider,source");
+}
+
+TEST_F(CliRegulators, ARegulatorGivesWhatTheExplicitOptionsWouldGive)
+{
+    struct Case {
+        std::vector<std::string> preset;
+        std::vector<std::string> explicitly;
+    };
+    const std::vector<Case> cases = {
+        {{"search", "--vout", "5", "--vout-tol", "7", "--series", "E96", "--tol", "1", "--regulator", "lm2596-adj"},
+         {"search", "--vout", "5", "--vout-tol", "7", "--series", "E96", "--tol", "1", "--vref", "1.23",
+          "--vref-range", "1.18..1.28", "--ifb", "0..1e-7"}},
+        {{"forward", "--r1", "720", "--r2", "240", "--regulator", "LM317", "--format", "json"},
+         {"forward", "--r1", "720", "--r2", "240", "--vref", "1.25", "--vref-range", "1.2..1.3", "--ifb", "0..1e-4",
+          "--format", "json"}},
+        // An explicit option wins over the preset's figure.
+        {{"forward", "--r1", "10k", "--r2", "10k", "--regulator", "TPS54331", "--vref-tol", "1", "--ifb", "5e-8"},
+         {"forward", "--r1", "10k", "--r2", "10k", "--vref", "0.8", "--vref-tol", "1", "--ifb", "5e-8"}},
+        {{"forward", "--r1", "10k", "--r2", "10k", "--regulator", "LM317", "--vref", "1.24"},
+         {"forward", "--r1", "10k", "--r2", "10k", "--vref", "1.24", "--vref-range", "1.2..1.3", "--ifb", "0..1e-4"}},
+    };
+    for (const Case& c : cases) {
+        const cli_test::Run preset = RunCli(c.preset);
+        const cli_test::Run explicitly = RunCli(c.explicitly);
+        EXPECT_EQ(preset.exitCode, 0) << preset.err;
+        EXPECT_FALSE(preset.out.empty());
+        EXPECT_EQ(preset.out, explicitly.out) << testing::PrintToString(c.preset);
+    }
+}
+
+TEST_F(CliRegulators, TheUserFileAndNamedFilesAddAndReplaceByName)
+{
+    UserFile(R"({"regulators": [
+        {"name": "lm317", "kind": "three-terminal", "vref": {"min": 1.24, "typ": 1.25, "max": 1.26}},
+        {"name": "MINE", "kind": "feedback", "vref": {"min": 0.59, "typ": 0.6, "max": 0.61}}]})");
+    const std::string kicad = tree.Write("list.pcbcalc", R"((regulators_list (version 2)
+  (regulator "Mine" (reg_vref_min 0.5) (reg_vref_typ 0.51) (reg_vref_max 0.52)
+     (reg_iadj_typ 0.01) (reg_iadj_max 0.02) (reg_type normal))
+)
+)))
+)");
+    const cli_test::Run user = RunCli({"regulators"});
+    ASSERT_EQ(user.exitCode, 0) << user.err;
+    const std::vector<std::string> lines = cli_test::Lines(user.out);
+    EXPECT_EQ(lines[0], "lm317 (three-terminal): Vref 1.24 / 1.25 / 1.26 V, Ifb not stated");
+    // A new name comes after the shipped ones.
+    const auto mine = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("MINE ", 0) == 0; });
+    ASSERT_NE(mine, lines.end()) << user.out;
+    EXPECT_EQ(*mine, "MINE (feedback): Vref 0.59 / 0.6 / 0.61 V, Ifb not stated");
+    EXPECT_EQ(std::count_if(mine, lines.end(), [](const std::string& line) { return line[0] != ' '; }), 1);
+
+    const cli_test::Run named = RunCli({"forward", "--r1", "10k", "--r2", "10k", "--regulator", "MINE",
+                                        "--regulators", kicad, "--format", "csv"});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    const cli_test::Run same = RunCli({"forward", "--r1", "10k", "--r2", "10k", "--vref", "0.51", "--vref-range",
+                                       "0.5..0.52", "--ifb", "0..2e-8", "--format", "csv"});
+    EXPECT_EQ(named.out, same.out);
+}
+
+TEST_F(CliRegulators, RefusesABadFileAnUnknownNameAndAReferenceOutsideTheRange)
+{
+    const std::string badJson = UserFile("{\"regulators\": [\n {\"name\": \"X\", \"kind\": \"linear\"}]}");
+    const std::string badKicad = tree.Write("bad.pcbcalc", "(regulators_list\n (regulator \"A\"\n (reg_vref_typ 1.2,5)))");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const auto expectRefused = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const cli_test::Run run = RunCli(c.args);
+            EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
+            EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
+            EXPECT_EQ(run.out, "");
+        }
+    };
+    expectRefused({
+        {{"regulators"}, badJson + ":2: 'X': kind 'linear' is not feedback or three-terminal"},
+        {{"search", "--vout", "5", "--regulator", "LM317"}, badJson + ":2: 'X': kind 'linear' is not feedback or three-terminal"},
+    });
+    UserFile("{\"regulators\": []}");
+    expectRefused({
+        {{"regulators", "--regulators", badKicad}, badKicad + ":3: 'A': '1.2,5' is not a number"},
+        {{"forward", "--r1", "1k", "--r2", "1k", "--regulator", "LM3171"},
+         "--regulator: 'LM3171' is not a known regulator (see dividra-cli regulators)"},
+        {{"forward", "--r1", "1k", "--r2", "1k", "--regulator", "LM317", "--vref", "1.35"},
+         "--vref: '1.35' is outside LM317's reference range 1.2..1.3 (give --vref-range or --vref-tol)"},
+        {{"forward", "--r1", "1k", "--r2", "1k"}, "--vref: the reference voltage is required (or give --regulator)"},
+    });
+}
+
+TEST_F(CliRegulators, AProgramWithoutTheShippedFileListsNothingAndSaysWhy)
+{
+    // A copy of the program in a folder without share/dividra finds no shipped file.
+    const std::filesystem::path copy = tree.root() / "bin" / "dividra-cli";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(DIVIDRA_CLI_PROGRAM, copy);
+    const cli_test::Run run = RunCli({"regulators"}, copy.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "dividra-cli: no regulator presets: the shipped file is missing and no other file names any\n");
+}
+
+TEST_F(CliRegulators, TheHelpTellsHowAThreeTerminalRegulatorIsWired)
+{
+    for (const char* command : {"search", "forward", "regulators"}) {
+        const cli_test::Run run = RunCli({command, "--help"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find("Ifb = +Iadj"), std::string::npos) << command;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The preset files: the shipped file as a whole, our JSON and KiCad's lists read back, and each fault named with its line.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "regulators/RegulatorFile.h"
+
+namespace {
+
+using regulators::Kind;
+using regulators::Regulator;
+
+std::string ErrorOf(const std::string& text, const std::string& file)
+{
+    try {
+        regulators::ParseRegulators(text, file);
+    } catch (const regulators::FileError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(ShippedRegulators, EveryEntryIsCompleteAndNamedOnce)
+{
+    const std::vector<Regulator> all = regulators::ReadRegulatorsFile(DIVIDRA_SHIPPED_REGULATORS);
+    ASSERT_GE(all.size(), 10u);
+    std::set<std::string> names;
+    for (const Regulator& r : all) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(names.insert(r.name).second);
+        EXPECT_FALSE(r.vrefCondition.empty());
+        EXPECT_FALSE(r.source.empty());
+        // A spread of more than 10% would be a misplaced digit, not a datasheet figure.
+        EXPECT_LT(r.vrefMax - r.vrefMin, 0.1 * r.vrefTyp);
+        if (r.ifb) {
+            EXPECT_FALSE(r.ifb->condition.empty());
+            EXPECT_LE(r.ifb->max, r.kind == Kind::ThreeTerminal ? 200e-6 : 1e-6);
+        }
+    }
+}
+
+TEST(ShippedRegulators, LM317IsTheThreeTerminalWorstCase)
+{
+    const std::vector<Regulator> all = regulators::ReadRegulatorsFile(DIVIDRA_SHIPPED_REGULATORS);
+    const auto lm317 = std::find_if(all.begin(), all.end(), [](const Regulator& r) { return r.name == "LM317"; });
+    ASSERT_NE(lm317, all.end());
+    EXPECT_EQ(lm317->kind, Kind::ThreeTerminal);
+    EXPECT_EQ(lm317->vrefMin, 1.2);
+    EXPECT_EQ(lm317->vrefTyp, 1.25);
+    EXPECT_EQ(lm317->vrefMax, 1.3);
+    ASSERT_TRUE(lm317->ifb);
+    // Typical 50 uA, at most 100 uA: the worst case starts at 0, not at the typical figure.
+    EXPECT_EQ(lm317->ifb->min, 0);
+    EXPECT_EQ(lm317->ifb->max, 100e-6);
+}
+
+TEST(JsonRegulators, ReadsEveryMemberAndLeavesOutTheOptionalOnes)
+{
+    const std::vector<Regulator> all = regulators::ParseRegulators(R"({"regulators": [
+        {"name": "A1", "kind": "feedback", "vref": {"min": 0.79, "typ": 0.8, "max": 0.81, "condition": "25 C"},
+         "ifb": {"min": -2e-7, "max": 2e-7, "condition": "either way"}, "source": "sheet rev B"},
+        {"name": "B2", "kind": "three-terminal", "vref": {"min": 1.2, "typ": 1.25, "max": 1.3}}
+    ]})",
+                                                                   "own.json");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].name, "A1");
+    EXPECT_EQ(all[0].kind, Kind::Feedback);
+    EXPECT_EQ(all[0].vrefMin, 0.79);
+    EXPECT_EQ(all[0].vrefCondition, "25 C");
+    ASSERT_TRUE(all[0].ifb);
+    EXPECT_EQ(all[0].ifb->min, -2e-7);
+    EXPECT_EQ(all[0].ifb->condition, "either way");
+    EXPECT_EQ(all[0].source, "sheet rev B");
+    EXPECT_EQ(all[1].kind, Kind::ThreeTerminal);
+    EXPECT_FALSE(all[1].ifb);
+    EXPECT_EQ(all[1].source, "");
+}
+
+TEST(JsonRegulators, EachFaultNamesTheFileAndItsLine)
+{
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string head = "{\n\"regulators\": [\n";
+    const std::string good = R"({"name": "X", "kind": "feedback", "vref": {"min": 1, "typ": 1, "max": 1}})";
+    const std::vector<Case> cases = {
+        {head + good + ",\n{\"name\": \"Y\" \"kind\": 1}\n]}", "f.json:4: not valid JSON: "},
+        {head + good + "\n", "f.json:4: not valid JSON: "},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 1, \"typ\": 1, \"max\": 1},\n \"iadj\": 5}\n]}",
+         "f.json:5: a regulator: unknown member 'iadj'"},
+        {head + "{\"name\": \"Y\", \"kind\": \"buck\"}]}", "f.json:3: 'Y': kind 'buck' is not feedback or three-terminal"},
+        {head + "{\"name\": \"Y\",\n \"kind\": \"feedback\"}]}", "f.json:3: 'Y': no \"vref\""},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 1, \"max\": 1}}]}",
+         "f.json:4: 'Y' vref: no \"typ\""},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 1, \"typ\": \"1.2\", \"max\": 1}}]}",
+         "f.json:4: 'Y' vref: \"typ\" is not a number"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 1.3, \"typ\": 1.25, \"max\": 1.2}}]}",
+         "f.json:4: 'Y': the reference's min, typ and max are not in order"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 0, \"typ\": 1, \"max\": 1}}]}",
+         "f.json:4: 'Y': the reference's minimum is not above 0"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\", \"vref\": {\"min\": 1, \"typ\": 1, \"max\": 1},\n"
+                "\"ifb\": {\"min\": 1e-7, \"max\": 0}}]}",
+         "f.json:4: 'Y': the pin current's minimum is above its maximum"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 1, \"typ\": 1, \"max\": 1e999}}]}",
+         "f.json:4: not valid JSON: number overflow parsing '1e999'"},
+        {head + good + ",\n" + R"({"name": "x", "kind": "feedback", "vref": {"min": 1, "typ": 1, "max": 1}})" + "]}",
+         "f.json:4: 'x' is named twice in the file"},
+        // A name stands on a line of its own in a listing.
+        {head + "{\"name\": \"A\\nB\", \"kind\": \"feedback\"}]}", "f.json:3: the name 'A\\x0AB' holds a control character"},
+        {head + good.substr(0, good.size() - 1) + ",\n\"source\": \"rev\\tB\"}]}",
+         "f.json:4: 'X': \"source\" holds a control character"},
+        {"{\"regulators\": {}}", "f.json:1: \"regulators\" is not a list"},
+        {"{\"presets\": []}", "f.json:1: the file: unknown member 'presets'"},
+        {"[]", "f.json:1: neither a JSON object nor a KiCad regulator list"},
+        {"  \n", "f.json: the file is empty"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ErrorOf(c.text, "f.json");
+        // Syntax errors go on with nlohmann's own wording; the place is what matters.
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+// KiCad's list as its writer leaves it: a header, regulators of both types, three surplus ')'.
+constexpr const char* KicadList = R"((regulators_list
+  (version 2)
+  (regulator "LM317"
+    (reg_vref_min 1.2) (reg_vref_typ 1.25) (reg_vref_max 1.3)
+    (reg_iadj_typ 50) (reg_iadj_max 100)
+    (reg_type 3terminal))
+  (regulator "TPS5430"
+    (reg_vref_min 1.202) (reg_vref_typ 1.221) (reg_vref_max 1.239)
+    (reg_iadj_typ 0) (reg_iadj_max 0)
+    (reg_type normal))
+  (regulator "OLD" (reg_vref 0.6) (reg_iadj 0.05) (reg_type normal))
+)
+)))
+)";
+
+TEST(PcbcalcRegulators, ReadsBothVersionsAndTakesZeroToMaximumAsTheWorstCase)
+{
+    const std::vector<Regulator> all = regulators::ParseRegulators(KicadList, "list.pcbcalc");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].name, "LM317");
+    EXPECT_EQ(all[0].kind, Kind::ThreeTerminal);
+    EXPECT_EQ(all[0].vrefMin, 1.2);
+    EXPECT_EQ(all[0].vrefTyp, 1.25);
+    EXPECT_EQ(all[0].vrefMax, 1.3);
+    ASSERT_TRUE(all[0].ifb);
+    EXPECT_EQ(all[0].ifb->min, 0);
+    EXPECT_EQ(all[0].ifb->max, 100e-6);  // microamperes in the file
+    EXPECT_EQ(all[1].kind, Kind::Feedback);
+    EXPECT_EQ(all[1].ifb->max, 0);
+    // The first version knows one reference and one current, typical figures both.
+    EXPECT_EQ(all[2].vrefMin, 0.6);
+    EXPECT_EQ(all[2].vrefMax, 0.6);
+    EXPECT_EQ(all[2].ifb->min, 0.05e-6);
+    EXPECT_EQ(all[2].ifb->max, 0.05e-6);
+    EXPECT_NE(all[2].vrefCondition.find("typical"), std::string::npos);
+}
+
+TEST(PcbcalcRegulators, EachFaultNamesTheFileAndItsLine)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"(regulators_list\n (regulator \"A\" (reg_vref 1)\n", "k.pcbcalc:2: '(' is never closed"},
+        {"(regulators_list (regulator \"A\" (reg_vref 1)))\n)) x", "k.pcbcalc:2: text after the closing parentheses"},
+        {"(regulators_list\n (regulator \"A\"\n (reg_vref 1) (reg_type buck)))", "k.pcbcalc:3: 'A': reg_type is not normal or 3terminal"},
+        {"(regulators_list\n (regulator \"A\" (reg_vref_min 1)))", "k.pcbcalc:2: 'A': no reg_vref_typ (or reg_vref)"},
+        {"(regulators_list\n (regulator \"A\"\n (reg_vref_typ 1,25)))", "k.pcbcalc:3: 'A': '1,25' is not a number"},
+        {"(regulators_list\n (regulator \"A\" (reg_vref 1)\n (reg_iadj_max 5uA)))", "k.pcbcalc:3: 'A': '5uA' is not a number"},
+        {"(regulators_list\n (regulator \"A\" (reg_vref_min 1.3) (reg_vref_typ 1.2)))",
+         "k.pcbcalc:2: 'A': the reference's min, typ and max are not in order"},
+        {"(regulators_list (regulator \"A\" (reg_vref 1))\n (regulator \"a\" (reg_vref 1)))",
+         "k.pcbcalc:2: 'a' is named twice in the file"},
+        {"(regulators_list\n (regulator (reg_vref 1)))", "k.pcbcalc:2: a regulator without a name"},
+        {"(regulators_list\n" + std::string(40, '('), "k.pcbcalc:2: lists nested deeper than 32"},
+    };
+    for (const auto& [text, error] : cases)
+        EXPECT_EQ(ErrorOf(text, "k.pcbcalc"), error) << text;
+}
+
+}  // namespace
