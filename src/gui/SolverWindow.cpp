@@ -185,13 +185,13 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, this, &SolverWindow::Stop);
 
-    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(); });
+    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(false); });
     connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
     m_poll.setInterval(16);  // about once a frame
 
     resize(1180, 680);
     LoadSettings();
-    m_form->Validate();
+    m_form->Validate(false);
 }
 
 SolverWindow::~SolverWindow() = default;
