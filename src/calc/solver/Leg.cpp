@@ -211,6 +211,10 @@ struct Raw {
     Join join;
 };
 
+// A leg's list is built in memory, about 100 bytes a composition on the way: E192 over six
+// decades (1153 values, 1.33 million compositions of `any`) fits three times over.
+constexpr std::size_t MaxCompositions = std::size_t{1} << 22;
+
 std::vector<Raw> Compositions(std::size_t n, LegKind kind)
 {
     std::vector<Raw> raw;
@@ -218,7 +222,12 @@ std::vector<Raw> Compositions(std::size_t n, LegKind kind)
     const bool series = kind == LegKind::Series || kind == LegKind::Any;
     const bool parallel = kind == LegKind::Parallel || kind == LegKind::Any;
     const std::size_t pairs = n * (n + 1) / 2;
-    raw.reserve((single ? n : 0) + (series ? pairs : 0) + (parallel ? pairs : 0));
+    const std::size_t count = (single ? n : 0) + (series ? pairs : 0) + (parallel ? pairs : 0);
+    if (count > MaxCompositions)
+        throw InputError("'" + std::string(LegKindName(kind)) + "' legs of " + std::to_string(n) + " values are "
+                         + std::to_string(count) + " compositions, more than " + std::to_string(MaxCompositions)
+                         + ": use fewer values or a narrower range");
+    raw.reserve(count);
     for (std::uint32_t a = 0; a < n; ++a) {
         if (single)
             raw.push_back({a, a, Join::Single});
@@ -286,10 +295,7 @@ void SortByRough(std::vector<Key>& keys)
 std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, const ScaledParts& s, LegKind kind)
 {
     const std::vector<Raw> raw = Compositions(parts.size(), kind);
-    std::vector<Fraction> values;
-    values.reserve(raw.size());
-    for (const Raw& r : raw)
-        values.push_back(FractionOf(s, r.a, r.b, r.join));
+    const auto value = [&](std::uint32_t k) { return FractionOf(s, raw[k].a, raw[k].b, raw[k].join); };
     // Sorted on a rough double first: exact for one part and for series (below 2^41), two
     // roundings of 2^-53 off for a parallel quotient. Keys further apart than 2^-50 of
     // their size are therefore in the exact order; each cluster of closer neighbours is
@@ -302,7 +308,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     std::vector<Key> keys;
     keys.reserve(raw.size());
     for (std::uint32_t k = 0; k < raw.size(); ++k) {
-        const Fraction& f = values[k];
+        const Fraction f = value(k);
         const Raw& r = raw[k];
         const double num = f.num >> 64 == 0 ? static_cast<double>(static_cast<std::uint64_t>(f.num)) : static_cast<double>(f.num);
         const double rough = f.den == 1 ? num : num / static_cast<double>(static_cast<std::uint64_t>(f.den));
@@ -313,7 +319,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
         return {};
     SortByRough(keys);
     const auto exactBefore = [&](const Key& x, const Key& y) {
-        const std::strong_ordering order = CompareFractions(values[x.index], values[y.index]);
+        const std::strong_ordering order = CompareFractions(value(x.index), value(y.index));
         return order != 0 ? order < 0 : x.preference < y.preference;
     };
     for (std::size_t first = 0; first < keys.size();) {
@@ -335,8 +341,8 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     std::vector<LegCandidate> out;
     out.reserve(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const Fraction& value = values[keys[k].index];
-        if (k > 0 && CompareFractions(values[keys[k - 1].index], value) == 0)
+        const Fraction fraction = value(keys[k].index);
+        if (k > 0 && CompareFractions(value(keys[k - 1].index), fraction) == 0)
             continue;
         const Raw& r = raw[keys[k].index];
         if (r.join == Join::Single) {
@@ -346,7 +352,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
         }
         if (r.join == Join::Series) {
             // (ma + mb) 10^e0 with ma + mb below 2^41: a decimal of at most 13 digits.
-            const auto sum = static_cast<std::uint64_t>(value.num);
+            const auto sum = static_cast<std::uint64_t>(fraction.num);
             const Decimal decimal = DecimalOf(sum, s.e0);
             const double kilohms = kilohmsScale != 0 ? scaled(static_cast<double>(sum), kilohmsScale, s.e0 - 3)
                                                      : NearestDouble(ScaledByPowerOfTen(decimal, -3));
@@ -356,8 +362,8 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
             out.push_back(Candidate(r, kilohms, ohms, decimal));
             continue;
         }
-        const auto kilohms = RoundedSafely(Approximation(value, s.e0 - 3));
-        const auto ohms = RoundedSafely(Approximation(value, s.e0));
+        const auto kilohms = RoundedSafely(Approximation(fraction, s.e0 - 3));
+        const auto ohms = RoundedSafely(Approximation(fraction, s.e0));
         if (kilohms && ohms) {
             out.push_back(Candidate(r, *kilohms, *ohms));
             continue;
