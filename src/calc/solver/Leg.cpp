@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "calc/solver/InputError.h"
+#include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
 #include "rtl/FloatText.h"
 
@@ -30,15 +31,7 @@ mpz_class PowerOfTen(unsigned long power)
     return result;
 }
 
-mpq_class Exact(const Decimal& value)
-{
-    mpq_class q{mpz_class(static_cast<unsigned long>(value.digits))};
-    if (value.exponent >= 0)
-        q *= PowerOfTen(static_cast<unsigned long>(value.exponent));
-    else
-        q /= PowerOfTen(static_cast<unsigned long>(-static_cast<long>(value.exponent)));
-    return value.negative ? mpq_class(-q) : q;
-}
+mpq_class Exact(const Decimal& value) { return ToRational(value); }
 
 // The leg's value from its parts' values, in any arithmetic.
 template <class Number>
@@ -57,19 +50,14 @@ Number Joined(Join join, const Number& a, const Number& b)
 
 mpq_class Exact(const LegParts& leg) { return Joined(leg.join, Exact(leg.a.ohms), Exact(leg.b.ohms)); }
 
-// The double nearest q > 0: GMP's conversion truncates, so the nearest is it or the next
-// double up, whichever side of their exact midpoint q lies (a tie goes to the even one).
-// Raises InputError beyond the double range.
-double NearestDouble(const mpq_class& q)
+// The double nearest q > 0; InputError beyond the double range.
+double NearestLegDouble(const mpq_class& q)
 {
-    const double down = q.get_d();
-    const double up = std::nextafter(down, INFINITY);
-    if (!std::isfinite(up))
+    try {
+        return NearestDouble(q);
+    } catch (const rtl::EOverflow&) {
         throw InputError("a leg value is out of range");
-    const int side = cmp(q, (mpq_class(down) + mpq_class(up)) / 2);
-    if (side != 0)
-        return side < 0 ? down : up;
-    return (std::bit_cast<std::uint64_t>(down) & 1) == 0 ? down : up;
+    }
 }
 
 // The double nearest a value known as x to a relative error below 2^-60, or nothing when
@@ -111,7 +99,7 @@ double Nearest(std::optional<long double> accurate, Exactly exactly)
     if (accurate)
         if (const auto d = RoundedSafely(*accurate))
             return *d;
-    return NearestDouble(exactly());
+    return NearestLegDouble(exactly());
 }
 
 // 10^k as an exact extended value for 0 <= k <= 27 (5^27 < 2^64).
@@ -381,7 +369,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
             continue;
         }
         const mpq_class exact = Exact(PartsOf(parts, Candidate(r, 0, 0)));
-        out.push_back(Candidate(r, NearestDouble(mpq_class(exact / 1000)), NearestDouble(exact)));
+        out.push_back(Candidate(r, NearestLegDouble(mpq_class(exact / 1000)), NearestLegDouble(exact)));
     }
     return out;
 }
@@ -420,7 +408,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (k > 0 && items[k - 1].value == items[k].value)
             continue;
-        const double kilohms = NearestDouble(mpq_class(items[k].value / 1000));
+        const double kilohms = NearestLegDouble(mpq_class(items[k].value / 1000));
         if (kilohms == 0)
             throw InputError("a leg value is out of range");
         const Raw& r = items[k].raw;
@@ -429,7 +417,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
             decimal = parts[r.a].ohms;
         else if (r.join == Join::Series)
             decimal = DecimalIfShort(items[k].value);
-        out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
+        out.push_back(Candidate(r, kilohms, NearestLegDouble(items[k].value), decimal));
     }
     return out;
 }
@@ -812,7 +800,7 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         if (side == 0)
             return 0.0;
         const mpq_class d = (Exact(v.ohms) - w) * 100 / w;
-        return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
+        return side < 0 ? -NearestLegDouble(mpq_class(-d)) : NearestLegDouble(d);
     };
     if (result.below)
         result.belowDeviationPercent = signedDeviation(*result.below);
