@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "calc/solver/InputError.h"
+#include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
 #include "rtl/FloatText.h"
 
@@ -30,15 +31,7 @@ mpz_class PowerOfTen(unsigned long power)
     return result;
 }
 
-mpq_class Exact(const Decimal& value)
-{
-    mpq_class q{mpz_class(static_cast<unsigned long>(value.digits))};
-    if (value.exponent >= 0)
-        q *= PowerOfTen(static_cast<unsigned long>(value.exponent));
-    else
-        q /= PowerOfTen(static_cast<unsigned long>(-static_cast<long>(value.exponent)));
-    return value.negative ? mpq_class(-q) : q;
-}
+mpq_class Exact(const Decimal& value) { return ToRational(value); }
 
 // The leg's value from its parts' values, in any arithmetic.
 template <class Number>
@@ -57,19 +50,14 @@ Number Joined(Join join, const Number& a, const Number& b)
 
 mpq_class Exact(const LegParts& leg) { return Joined(leg.join, Exact(leg.a.ohms), Exact(leg.b.ohms)); }
 
-// The double nearest q > 0: GMP's conversion truncates, so the nearest is it or the next
-// double up, whichever side of their exact midpoint q lies (a tie goes to the even one).
-// Raises InputError beyond the double range.
-double NearestDouble(const mpq_class& q)
+// The double nearest q > 0; InputError beyond the double range.
+double NearestLegDouble(const mpq_class& q)
 {
-    const double down = q.get_d();
-    const double up = std::nextafter(down, INFINITY);
-    if (!std::isfinite(up))
+    try {
+        return NearestDouble(q);
+    } catch (const rtl::EOverflow&) {
         throw InputError("a leg value is out of range");
-    const int side = cmp(q, (mpq_class(down) + mpq_class(up)) / 2);
-    if (side != 0)
-        return side < 0 ? down : up;
-    return (std::bit_cast<std::uint64_t>(down) & 1) == 0 ? down : up;
+    }
 }
 
 // The double nearest a value known as x to a relative error below 2^-60, or nothing when
@@ -111,7 +99,7 @@ double Nearest(std::optional<long double> accurate, Exactly exactly)
     if (accurate)
         if (const auto d = RoundedSafely(*accurate))
             return *d;
-    return NearestDouble(exactly());
+    return NearestLegDouble(exactly());
 }
 
 // 10^k as an exact extended value for 0 <= k <= 27 (5^27 < 2^64).
@@ -223,6 +211,10 @@ struct Raw {
     Join join;
 };
 
+// A leg's list is built in memory, about 100 bytes a composition on the way: E192 over six
+// decades (1153 values, 1.33 million compositions of `any`) fits three times over.
+constexpr std::size_t MaxCompositions = std::size_t{1} << 22;
+
 std::vector<Raw> Compositions(std::size_t n, LegKind kind)
 {
     std::vector<Raw> raw;
@@ -230,7 +222,12 @@ std::vector<Raw> Compositions(std::size_t n, LegKind kind)
     const bool series = kind == LegKind::Series || kind == LegKind::Any;
     const bool parallel = kind == LegKind::Parallel || kind == LegKind::Any;
     const std::size_t pairs = n * (n + 1) / 2;
-    raw.reserve((single ? n : 0) + (series ? pairs : 0) + (parallel ? pairs : 0));
+    const std::size_t count = (single ? n : 0) + (series ? pairs : 0) + (parallel ? pairs : 0);
+    if (count > MaxCompositions)
+        throw InputError("'" + std::string(LegKindName(kind)) + "' legs of " + std::to_string(n) + " values are "
+                         + std::to_string(count) + " compositions, more than " + std::to_string(MaxCompositions)
+                         + ": use fewer values or a narrower range");
+    raw.reserve(count);
     for (std::uint32_t a = 0; a < n; ++a) {
         if (single)
             raw.push_back({a, a, Join::Single});
@@ -298,10 +295,7 @@ void SortByRough(std::vector<Key>& keys)
 std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, const ScaledParts& s, LegKind kind)
 {
     const std::vector<Raw> raw = Compositions(parts.size(), kind);
-    std::vector<Fraction> values;
-    values.reserve(raw.size());
-    for (const Raw& r : raw)
-        values.push_back(FractionOf(s, r.a, r.b, r.join));
+    const auto value = [&](std::uint32_t k) { return FractionOf(s, raw[k].a, raw[k].b, raw[k].join); };
     // Sorted on a rough double first: exact for one part and for series (below 2^41), two
     // roundings of 2^-53 off for a parallel quotient. Keys further apart than 2^-50 of
     // their size are therefore in the exact order; each cluster of closer neighbours is
@@ -314,7 +308,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     std::vector<Key> keys;
     keys.reserve(raw.size());
     for (std::uint32_t k = 0; k < raw.size(); ++k) {
-        const Fraction& f = values[k];
+        const Fraction f = value(k);
         const Raw& r = raw[k];
         const double num = f.num >> 64 == 0 ? static_cast<double>(static_cast<std::uint64_t>(f.num)) : static_cast<double>(f.num);
         const double rough = f.den == 1 ? num : num / static_cast<double>(static_cast<std::uint64_t>(f.den));
@@ -325,7 +319,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
         return {};
     SortByRough(keys);
     const auto exactBefore = [&](const Key& x, const Key& y) {
-        const std::strong_ordering order = CompareFractions(values[x.index], values[y.index]);
+        const std::strong_ordering order = CompareFractions(value(x.index), value(y.index));
         return order != 0 ? order < 0 : x.preference < y.preference;
     };
     for (std::size_t first = 0; first < keys.size();) {
@@ -347,8 +341,8 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     std::vector<LegCandidate> out;
     out.reserve(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const Fraction& value = values[keys[k].index];
-        if (k > 0 && CompareFractions(values[keys[k - 1].index], value) == 0)
+        const Fraction fraction = value(keys[k].index);
+        if (k > 0 && CompareFractions(value(keys[k - 1].index), fraction) == 0)
             continue;
         const Raw& r = raw[keys[k].index];
         if (r.join == Join::Single) {
@@ -358,7 +352,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
         }
         if (r.join == Join::Series) {
             // (ma + mb) 10^e0 with ma + mb below 2^41: a decimal of at most 13 digits.
-            const auto sum = static_cast<std::uint64_t>(value.num);
+            const auto sum = static_cast<std::uint64_t>(fraction.num);
             const Decimal decimal = DecimalOf(sum, s.e0);
             const double kilohms = kilohmsScale != 0 ? scaled(static_cast<double>(sum), kilohmsScale, s.e0 - 3)
                                                      : NearestDouble(ScaledByPowerOfTen(decimal, -3));
@@ -368,14 +362,14 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
             out.push_back(Candidate(r, kilohms, ohms, decimal));
             continue;
         }
-        const auto kilohms = RoundedSafely(Approximation(value, s.e0 - 3));
-        const auto ohms = RoundedSafely(Approximation(value, s.e0));
+        const auto kilohms = RoundedSafely(Approximation(fraction, s.e0 - 3));
+        const auto ohms = RoundedSafely(Approximation(fraction, s.e0));
         if (kilohms && ohms) {
             out.push_back(Candidate(r, *kilohms, *ohms));
             continue;
         }
         const mpq_class exact = Exact(PartsOf(parts, Candidate(r, 0, 0)));
-        out.push_back(Candidate(r, NearestDouble(mpq_class(exact / 1000)), NearestDouble(exact)));
+        out.push_back(Candidate(r, NearestLegDouble(mpq_class(exact / 1000)), NearestLegDouble(exact)));
     }
     return out;
 }
@@ -414,7 +408,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (k > 0 && items[k - 1].value == items[k].value)
             continue;
-        const double kilohms = NearestDouble(mpq_class(items[k].value / 1000));
+        const double kilohms = NearestLegDouble(mpq_class(items[k].value / 1000));
         if (kilohms == 0)
             throw InputError("a leg value is out of range");
         const Raw& r = items[k].raw;
@@ -423,7 +417,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
             decimal = parts[r.a].ohms;
         else if (r.join == Join::Series)
             decimal = DecimalIfShort(items[k].value);
-        out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
+        out.push_back(Candidate(r, kilohms, NearestLegDouble(items[k].value), decimal));
     }
     return out;
 }
@@ -806,7 +800,7 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         if (side == 0)
             return 0.0;
         const mpq_class d = (Exact(v.ohms) - w) * 100 / w;
-        return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
+        return side < 0 ? -NearestLegDouble(mpq_class(-d)) : NearestLegDouble(d);
     };
     if (result.below)
         result.belowDeviationPercent = signedDeviation(*result.below);
