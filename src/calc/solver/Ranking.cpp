@@ -57,9 +57,9 @@ public:
     std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
     {
         std::strong_ordering ascending = Compare(a.key, b.key);
-        // Each total lies within 2^-52 of the exact sum relatively (two values rounded to
-        // double, their sum rounded once): totals further apart than 2^-50 are in the exact
-        // order, nearer ones are settled exactly.
+        // Each total lies within a little over 2^-52 of the exact sum relatively (two values
+        // rounded to double, their sum rounded once): totals further apart than 2^-50 are in
+        // the exact order, nearer ones are settled exactly.
         if (m_key == SortKey::Total && std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
             ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
         return m_descending ? 0 <=> ascending : ascending;
@@ -87,7 +87,6 @@ public:
     explicit Heap(Before before) : m_before(before) {}
 
     bool Empty() const { return m_items.empty(); }
-    std::size_t Size() const { return m_items.size(); }
     const T& Top() const { return m_items.front(); }
     // The item that would come first without the top one; null when there is none.
     const T* Second() const
@@ -203,11 +202,11 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
 // the pairs handed out (and those refused on the way) alone.
 
 struct Cursor {
-    Pair head;  // its next pair, when it has one
-    Pair ahead;     // walking down, with hasAhead: the record at high - 1
+    Pair head;                     // its next pair, when it has one
+    Pair ahead;                    // walking down, with hasAhead: the record at high - 1
     std::uint32_t i;
-    std::uint32_t low, high;        // the indices not yet read
-    std::uint32_t next, groupEnd;   // walking down: what is left of the tie group
+    std::uint32_t low, high;       // the indices not yet read
+    std::uint32_t next, groupEnd;  // walking down: what is left of the tie group
     bool down;
     bool hasAhead;
 };
