@@ -218,6 +218,8 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app, const CLI
             }
         }
     }
+    if (dynamic_cast<const CLI::RequiresError*>(&error))
+        return error.what() + see;  // "--regulators requires --regulator"
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
         // "--vout: 1 required V missing": an option at the end of the line without its value.
         const std::string what = error.what();

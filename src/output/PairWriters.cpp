@@ -124,13 +124,13 @@ private:
     {
         switch (field) {
         case PairField::R1Ohm:
-            return m_twoParts ? Put(out, calc::CandidateOhmsText(m_query.r1, pair.r1)) : Put(out, m_r1[pair.r1]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r1, pair.r1) : Put(out, m_r1[pair.r1]);
         case PairField::R2Ohm:
-            return m_twoParts ? Put(out, calc::CandidateOhmsText(m_query.r2, pair.r2)) : Put(out, m_r2[pair.r2]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r2, pair.r2) : Put(out, m_r2[pair.r2]);
         case PairField::R1Parts:
-            return PutText(out, calc::CandidatePartsText(m_query.r1, pair.r1));
+            return PutText(out, [&](char* p) { return calc::WriteCandidatePartsText(p, m_query.r1, pair.r1); });
         case PairField::R2Parts:
-            return PutText(out, calc::CandidatePartsText(m_query.r2, pair.r2));
+            return PutText(out, [&](char* p) { return calc::WriteCandidatePartsText(p, m_query.r2, pair.r2); });
         case PairField::Vout:
             return WriteShortest(out, pair.vout);
         case PairField::VoutMin:
@@ -141,7 +141,7 @@ private:
             return WriteShortest(out, pair.error);
         case PairField::RTotalOhm:
             if (m_twoParts)
-                return Put(out, calc::CandidateSumText(m_query.r1, pair.r1, m_query.r2, pair.r2));
+                return calc::WriteCandidateSumText(out, m_query.r1, pair.r1, m_query.r2, pair.r2);
             return calc::WriteSumText(out, m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
         case PairField::CurrentA:
             return WriteShortest(out, pair.current);
@@ -149,12 +149,13 @@ private:
         return out;
     }
 
-    // A text field: quoted in JSON, as it is in CSV (the parts texts hold no comma or quote).
-    char* PutText(char* out, const std::string& text) const
+    // A text field that `write` writes: quoted in JSON, as it is in CSV (the parts texts hold no comma or quote).
+    template <class Write>
+    char* PutText(char* out, Write write) const
     {
         if (m_quoteTexts)
             *out++ = '"';
-        out = Put(out, text);
+        out = write(out);
         if (m_quoteTexts)
             *out++ = '"';
         return out;
