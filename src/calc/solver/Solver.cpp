@@ -814,12 +814,12 @@ Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& 
     return out;
 }
 
-ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2)
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
     const Output nominal = ComputeForward(spreads, r1, r2);
     const OutputSpreads model(spreads, spreads.statistics);
-    const double a = NearestDouble(r1.ohms);
-    const double b = NearestDouble(r2.ohms);
+    const double a = LegOhms(r1);
+    const double b = LegOhms(r2);
     ForwardStatistics out;
     out.band = model.BandOf(nominal.vout, a, b);
     if (spreads.wanted)
