@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <new>
 
+#include <unistd.h>
+
 namespace vcl {
 
 TApplication* Application = nullptr;
@@ -238,8 +240,8 @@ QString TApplication::ShortenedToWidth(const QString& text, const QFontMetrics& 
 
 void TApplication::ShowMessage(const QString& message) noexcept
 {
-    // Showing an error must not raise one: with the memory used up, the box
-    // itself may fail; the message then goes to stderr and the program goes on.
+    // Showing an error must not raise one. With the memory used up the box
+    // itself may fail half built, inside Qt: that ends the program.
     try {
         const QString text = ErrorBoxText(message);
         if (m_errorBox) {
@@ -247,15 +249,27 @@ void TApplication::ShowMessage(const QString& message) noexcept
             return;
         }
         MakeErrorBox(text)->exec();
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     } catch (...) {
-        std::fputs("dividra: an error could not be shown (out of memory)\n", stderr);
+        std::fputs("dividra: an error could not be shown\n", stderr);
     }
+}
+
+void EndOutOfMemory() noexcept
+{
+    static constexpr char kLine[] =
+        "dividra: out of memory inside the window system; the program cannot go on (see ulimit -v)\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    ::_exit(1);
 }
 
 void TApplication::ShowException(std::exception_ptr error) noexcept
 {
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
@@ -268,6 +282,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     } catch (...) {
         ShowException(std::current_exception());
         return true;
