@@ -20,8 +20,6 @@
 #include <cstdio>
 #include <new>
 
-#include <unistd.h>
-
 namespace vcl {
 
 TApplication* Application = nullptr;
@@ -34,6 +32,7 @@ int& BeforeConstruction(int& argc)
     // of a 96 dpi desktop, whatever the screen reports.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     ReturnLargeBlocksWhenFreed();
+    EndFaultsOfExhaustedMemory();
     EndIfQtCannotStartItsThreads();
     WatchPlatformStart();
     return argc;
@@ -254,14 +253,6 @@ void TApplication::ShowMessage(const QString& message) noexcept
     } catch (...) {
         std::fputs("dividra: an error could not be shown\n", stderr);
     }
-}
-
-void EndOutOfMemory() noexcept
-{
-    static constexpr char kLine[] =
-        "dividra: out of memory inside the window system; the program cannot go on (see ulimit -v)\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
-    ::_exit(1);
 }
 
 void TApplication::ShowException(std::exception_ptr error) noexcept

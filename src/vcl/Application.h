@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "vcl/Resources.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -98,12 +100,6 @@ private:
 
 // The one application object, set while it exists.
 extern TApplication* Application;
-
-// Ends the program at once with one line on stderr and the exit code 1: an
-// allocation failed inside Qt, or left it half done, and Qt's state is
-// unknown, so nothing of it may run again, not even the error box. Writes
-// with write(2) and allocates nothing.
-[[noreturn]] void EndOutOfMemory() noexcept;
 
 // Runs an event handler; whatever it raises ends up in the error box, a
 // failed allocation ends the program (see ShowException).
