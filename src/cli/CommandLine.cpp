@@ -3,14 +3,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/CommandOptions.h"
 #include "cli/Commands.h"
+#include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
 #include "dividra/Version.h"
+#include "output/OutputBuffer.h"
 
 namespace cli {
 
@@ -18,22 +22,32 @@ namespace {
 
 constexpr const char* ProgramExamples = R"(Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E96 --tol 1 --format csv
+  dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E96 --tol 0.5 --format csv
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
-  dividra-cli search --vout 5 --vout-tol 5 --regulator LM317 --series E96 --tol 1
+  dividra-cli search --vout 5 --vout-tol 10 --regulator LM317 --series E96 --tol 1 --range 100..10k
   dividra-cli nearest 4k8 --series E24
   dividra-cli series E12 --range 1k..10k
   dividra-cli regulators
+  dividra-cli help search
 
-Exit status: 0 results printed, 1 a valid query that no pair fits, 2 a usage or input error.
-Write a negative number with '=': --temp=-40..85, --ifb=-50e-9.)";
+Write a negative number with '=': --temp=-40..85, --ifb=-50n. Volts and amperes take the
+suffixes p n u m k M G (10u, 50n, 3m3 = 3.3 mV); resistances R k M (470R, 4k7, 1M5).
+When an option is given twice, the last one counts.
+
+Exit status:
+  0  results printed;
+  1  a valid query that no pair fits (the reason on stderr; CSV still writes its
+     header, JSON its document with count 0);
+  2  a usage or input error, or output that cannot be written (one line on stderr
+     naming the option and the text, nothing on stdout).)";
 
 constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 in kilohms, Vout and its worst case.
 
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
-  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv)";
+  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv
+  dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-tol 2 --stats --window 4.8..5.2 --seed 7)";
 
 constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
 $XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
@@ -45,14 +59,14 @@ resistor, our R1 the ADJ-to-ground one, and Ifb = +Iadj.
 
 Examples:
   dividra-cli regulators
-  dividra-cli regulators --format csv --regulators my-regulators.json)";
+  dividra-cli regulators --format csv)";
 
 constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 4k8 --series E24
-  dividra-cli nearest 12345 --series E96 --format csv
+  dividra-cli nearest 12345 --series e96 --format csv
   dividra-cli nearest 10k+2k2 --series E96)";
 
-constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24; without --range the window's 1k..99.9k.
+constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24, in any case; without --range the window's 1k..99.9k.
 
 Examples:
   dividra-cli series E12 --range 1k..10k
@@ -81,7 +95,8 @@ public:
         return out;
     }
 
-    // A blank line after each example, so that the manual page keeps one command a paragraph.
+    // A blank line after each example, so that the manual page keeps one command a paragraph,
+    // and the exit status a section.
     std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
     {
         std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
@@ -94,6 +109,11 @@ public:
             end = end == std::string::npos ? help.size() : end + 1;
             const std::string line = help.substr(start, end - start);
             start = end;
+            // help2man makes a section of its own from a line "*Name*", and only a subsection from "Name:".
+            if (line == "Exit status:\n") {
+                out += "*Exit status*\n";
+                continue;
+            }
             out += line;
             if (line.find_first_not_of(' ') != std::string::npos
                 && line.compare(line.find_first_not_of(' '), 12, "dividra-cli ") == 0 && line.back() != ':')
@@ -103,18 +123,112 @@ public:
     }
 };
 
-// The program's own options are flags without values, so its first word that is not an
-// option names the subcommand: that word when it names none.
-const char* UnknownSubcommand(const CLI::App& app, int argc, const char* const* argv)
+// Help and version go to standard output like any result: a failed write is exit 2.
+int Print(const std::string& text)
+{
+    output::OutputBuffer out;
+    out.Append(text);
+    out.Flush();
+    return ExitResults;
+}
+
+// "dividra-cli" or "dividra-cli search": the command whose help tells more.
+std::string CommandName(const CLI::App* sub)
+{
+    return sub ? "dividra-cli " + sub->get_name() : std::string("dividra-cli");
+}
+
+std::string SeeHelp(const CLI::App* sub)
+{
+    return " (see " + CommandName(sub) + " --help)";
+}
+
+std::string SubcommandNames(const CLI::App& app)
+{
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    return names;
+}
+
+// The position of an option's first word on the command line, for naming options in the order given.
+int Position(const CLI::Option& option, int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word.empty() || word[0] == '-')
-            continue;
-        const auto subcommands = app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == word; });
-        return subcommands.empty() ? argv[i] : nullptr;
+        const std::string_view word = argv[i];
+        for (const std::string& name : option.get_lnames())
+            if (word == "--" + name || word.starts_with("--" + name + "="))
+                return i;
     }
-    return nullptr;
+    return argc;
+}
+
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + Quoted(word);
+    return text;
+}
+
+// CLI11's refusal in the program's own words: what is wrong, naming the options and texts in
+// the order given, and where to read more.
+std::string Explain(const CLI::ParseError& error, const CLI::App& app, const CLI::App* sub, int argc,
+                    const char* const* argv)
+{
+    const std::string see = SeeHelp(sub);
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        // Words before the subcommand are the program's own.
+        if (sub && sub->remaining().empty())
+            sub = nullptr;
+        const std::string see = SeeHelp(sub);
+        const std::vector<std::string> extras = sub ? sub->remaining() : app.remaining();
+        std::vector<std::string> options, words;
+        for (const std::string& extra : extras)
+            (extra.size() > 1 && extra[0] == '-' ? options : words).push_back(extra);
+        if (!sub && extras.front().size() > 1 && extras.front()[0] == '-')
+            return Quoted(extras.front()) + " is not an option of dividra-cli: the subcommand comes first" + see;
+        if (!sub)
+            return Quoted(extras.front()) + " is not a subcommand: " + SubcommandNames(app) + see;
+        std::string message;
+        if (!options.empty())
+            message = (options.size() > 1 ? "unknown options " : "unknown option ") + Joined(options);
+        if (!words.empty())
+            message += (message.empty() ? "" : "; ") + std::string(words.size() > 1 ? "unexpected words " : "unexpected word ")
+                       + Joined(words);
+        return sub->get_name() + ": " + message + see;
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && sub) {
+        for (const CLI::Option* option : sub->get_options())
+            if (option->get_required() && option->count() == 0)
+                return option->get_name() + " is required: " + option->get_description() + see;
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error))
+        return "a subcommand is required: " + SubcommandNames(app) + see;
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) && sub) {
+        for (const CLI::Option* option : sub->get_options()) {
+            if (option->count() == 0)
+                continue;
+            for (const CLI::Option* other : option->get_excludes()) {
+                if (other->count() == 0)
+                    continue;
+                const bool inOrder = Position(*option, argc, argv) < Position(*other, argc, argv);
+                const CLI::Option* first = inOrder ? option : other;
+                const CLI::Option* second = inOrder ? other : option;
+                return first->get_name() + " and " + second->get_name() + " exclude each other: give one" + see;
+            }
+        }
+    }
+    if (dynamic_cast<const CLI::RequiresError*>(&error))
+        return error.what() + see;  // "--regulators requires --regulator"
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        // "--vout: 1 required V missing": an option at the end of the line without its value.
+        const std::string what = error.what();
+        const std::size_t colon = what.find(':');
+        if (colon != std::string::npos && what.find("missing") != std::string::npos)
+            return what.substr(0, colon) + ": the value is missing" + see;
+    }
+    return (sub ? sub->get_name() + ": " : std::string()) + error.what() + see;
 }
 
 }  // namespace
@@ -126,7 +240,7 @@ int RunCommandLine(int argc, const char* const* argv)
     app.formatter(std::make_shared<AllHelpFormatter>());
     app.set_version_flag("--version", std::string("dividra-cli ") + DIVIDRA_VERSION, "print the version and exit");
     app.set_help_all_flag("--help-all", "print the help of every subcommand and exit");
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
     app.footer(ProgramExamples);
 
     SearchTexts search;
@@ -137,11 +251,14 @@ int RunCommandLine(int argc, const char* const* argv)
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
     AddTextOption(*forwardCommand, "--r1", forward.r1, "OHM",
-                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k (parallel)")
-        ->required();
-    AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM", "the resistor from the feedback pin to ground, one or two parts")
-        ->required();
+                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
+                  "(parallel) (required)");
+    AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM",
+                  "the resistor from the feedback pin to ground, one or two parts (required)");
     AddSpreadOptions(*forwardCommand, forward.spreads, false);
+    AddStatsOptions(*forwardCommand, forward.statistics, "with --window ");
+    AddTextOption(*forwardCommand, "--window", forward.window, "MIN..MAX",
+                  "with --stats: the wanted output range, for the Monte Carlo yield");
     AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
     forwardCommand->footer(ForwardExamples);
 
@@ -160,6 +277,13 @@ int RunCommandLine(int argc, const char* const* argv)
     AddTextOption(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
     seriesCommand->footer(SeriesExamples);
 
+    const auto chosen = [&]() -> const CLI::App* {
+        const std::vector<const CLI::App*> parsed = std::as_const(app).get_subcommands([](const CLI::App* sub) {
+            return sub->parsed();
+        });
+        return parsed.empty() ? nullptr : parsed.front();
+    };
+
     RegulatorsTexts presets;
     CLI::App* regulatorsCommand =
         app.add_subcommand("regulators", "the regulator presets: reference, its range, pin current and source");
@@ -167,19 +291,33 @@ int RunCommandLine(int argc, const char* const* argv)
     AddFormatOption(*regulatorsCommand, presets.format, "output: lines, CSV or JSON (default lines)");
     regulatorsCommand->footer(RegulatorsExamples);
 
+    std::string helpName;
+    CLI::App* helpCommand = app.add_subcommand("help", "the help of a subcommand, or of the program");
+    helpCommand->add_option("SUBCOMMAND", helpName, "the subcommand")->type_name("NAME");
+    helpCommand->footer("Examples:\n  dividra-cli help search");
+
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return Print(app.help());
+    } catch (const CLI::CallForAllHelp&) {
+        return Print(app.help("", CLI::AppFormatMode::All));
+    } catch (const CLI::CallForVersion& version) {
+        return Print(std::string(version.what()) + "\n");
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0)
-            return app.exit(error);  // help or version, on stdout
-        if (const char* word = UnknownSubcommand(app, argc, argv)) {
-            std::fprintf(stderr, "dividra-cli: '%s' is not a subcommand (see dividra-cli --help)\n", word);
-            return ExitUsage;
-        }
-        std::fprintf(stderr, "dividra-cli: %s (see dividra-cli --help)\n", error.what());
-        return ExitUsage;
+        throw UsageError(Explain(error, app, chosen(), argc, argv));
     }
+    if (!chosen())
+        throw UsageError("a subcommand is required: " + SubcommandNames(app) + SeeHelp(nullptr));
 
+    if (helpCommand->parsed()) {
+        if (helpName.empty())
+            return Print(app.get_formatter()->make_help(&app, "dividra-cli", CLI::AppFormatMode::Normal));
+        for (const CLI::App* sub : std::as_const(app).get_subcommands([](const CLI::App*) { return true; }))
+            if (sub->get_name() == helpName)
+                return Print(sub->get_formatter()->make_help(sub, "dividra-cli " + helpName, CLI::AppFormatMode::Normal));
+        throw UsageError("help: " + Quoted(helpName) + " is not a subcommand: " + SubcommandNames(app) + SeeHelp(nullptr));
+    }
     if (searchCommand->parsed())
         return RunSearch(search);
     if (forwardCommand->parsed())

@@ -7,18 +7,24 @@ namespace cli {
 
 namespace {
 
-constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included.
+constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included;
+--window, --total and --current may leave one end open (3.2.., ..1M).
 With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
 With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair).
 Sorted output streams: memory grows with the value lists, not with the pairs.
+A stock file for --values holds one resistance a line (blanks around it and '#' comments
+allowed, a UTF-8 byte order mark too), at most 16 MiB; '-' reads it from standard input.
 
 Examples:
   dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 3.3 --vout-tol 2 --vref 0.8 --vref-tol 0.5 --series E192 --range 10..10M --tol 0.1 --limit 5
-  dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 stock.txt --tol2 5
+  dividra-cli search --vout 12 --vref 1.229 --series1 E96 --tol1 1 --values2 1k,2k2,4k7,10k --tol2 5
   dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.8 --series E12 --tol 1 --leg any --limit 5
   dividra-cli search --vout 5 --window 4.8..5.2 --vref 1.25 --series E96 --tol 1 --sort span --reverse --limit all
-  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20e-9..100e-9 --tcr 100 --temp=-40..125 --format json)";
+  dividra-cli search --vout 3.3 --window 3.2.. --vref 0.6 --series E96 --tol 1 --current ..100u --sort error --limit 3
+  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20n..100n --tcr 50 --temp=-40..125 --series E96 --tol 0.5 --format json
+  dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --stats --sort error --limit 5
+  dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --min-yield 99.9 --limit 5)";
 
 // One resistor's options, shared or with its number.
 void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& suffix, const std::string& whose,
@@ -29,7 +35,8 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
                                             "resistor series" + whose + ": E3 E6 E12 E24 E48 E96 E192 E96+E24"
                                                 + (suffix.empty() ? " (default E24)" : ""));
         CLI::Option* values = AddTextOption(app, "--values" + suffix, texts.values, "FILE|LIST",
-                                            "own values" + whose + ": a file of one value a line (# comments) or a list 4k7,10k");
+                                            "own values" + whose + ": a list 4k7,10k, or a file of one value a line "
+                                                "(# comments, at most 16 MiB; - for standard input)");
         series->excludes(values);
         AddTextOption(app, "--range" + suffix, texts.range, "LOW..HIGH",
                       "values" + whose + " in this range (a series' default 1k..99.9k)");
@@ -49,7 +56,8 @@ CLI::Option* AddTextOption(CLI::App& app, const std::string& name, Text& target,
                            const std::string& help)
 {
     return app.add_option_function<std::string>(name, [&target](const std::string& value) { target = value; }, help)
-        ->type_name(type);
+        ->type_name(type)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
@@ -59,7 +67,7 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
     CLI::Option* tol = AddTextOption(app, "--vref-tol", texts.vrefTol, "P", "the reference's spread in +-percent");
     range->excludes(tol);
     AddTextOption(app, "--ifb", texts.ifb, "A|MIN..MAX",
-                  "feedback pin current in amperes, positive into the pin; a range's midpoint is typical");
+                  "feedback pin current in amperes (50n, 1u), positive into the pin; a range's midpoint is typical");
     AddTextOption(app, "--temp", texts.temp, "MIN..MAX", "temperature range in degrees Celsius, for --tcr");
     AddTextOption(app, "--regulator", texts.regulator, "NAME",
                   "a regulator preset (see dividra-cli regulators), any case: its typical reference, range and pin "
@@ -71,9 +79,9 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
     AddResistorOptions(app, texts.r2, "2", " of R2 (wins over the shared option)", withValues);
 }
 
-void AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
+CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 {
-    app.add_option("--regulators", files,
+    return app.add_option("--regulators", files,
                    "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
                    "may be repeated")
         ->type_name("FILE")
@@ -82,18 +90,23 @@ void AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 
 void AddFormatOption(CLI::App& app, std::string& format, const std::string& help)
 {
-    app.add_option("--format", format, help)->type_name("lines|csv|json");
+    app.add_option("--format", format, help)
+        ->type_name("lines|csv|json")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void AddSearchOptions(CLI::App& command, SearchTexts& texts)
 {
-    AddTextOption(command, "--vout", texts.vout, "V", "the wanted output voltage")->required();
-    CLI::Option* window = AddTextOption(command, "--window", texts.window, "MIN..MAX", "the wanted output range");
+    AddTextOption(command, "--vout", texts.vout, "V", "the wanted output voltage (required)");
+    CLI::Option* window = AddTextOption(command, "--window", texts.window, "MIN..MAX",
+                                        "the wanted output range; MIN.. or ..MAX leaves an end open");
     CLI::Option* voutTol = AddTextOption(command, "--vout-tol", texts.voutTol, "P", "the wanted output range in +-percent");
     window->excludes(voutTol);
     AddSpreadOptions(command, texts.spreads, true);
-    AddTextOption(command, "--total", texts.total, "MIN..MAX", "R1 + R2 in ohms");
-    AddTextOption(command, "--current", texts.current, "MIN..MAX", "divider current at the nominal output, amperes");
+    AddTextOption(command, "--total", texts.total, "MIN..MAX", "R1 + R2 in ohms; MIN.. or ..MAX leaves an end open");
+    AddTextOption(command, "--current", texts.current, "MIN..MAX",
+                  "the divider current Vout / (R1 + R2) at the nominal output, in amperes (100u, 1m); MIN.. or ..MAX "
+                  "leaves an end open");
     AddTextOption(command, "--sort", texts.sort, "order|error|span|total",
                   "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
                   "the window's order (R1, then R2 ascending)");
@@ -102,8 +115,25 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
                      "ascending); with --sort order the window's order backwards");
     AddTextOption(command, "--limit", texts.limit, "N|all",
                   "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
+    AddStatsOptions(command, texts.statistics, "with a wanted range ");
+    AddTextOption(command, "--fit", texts.fit, "worst|rss",
+                  "what must stay in the wanted range: the worst case (default) or the K-sigma band (rss)");
+    AddTextOption(command, "--min-yield", texts.minYield, "P",
+                  "keep the pairs whose Monte Carlo yield in the wanted range reaches P percent (needs --limit)");
     AddFormatOption(command, texts.format, "output: the window's lines, CSV rows or one JSON document (default lines)");
     command.footer(SearchExamples);
+}
+
+void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen)
+{
+    command.add_flag("--stats", texts.stats,
+                     "the linearised standard deviation of Vout and the band Vout +- K sigma beside the worst case");
+    AddTextOption(command, "--dist", texts.dist, "normal|uniform",
+                  "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
+    AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band (default 3)");
+    AddTextOption(command, "--samples", texts.samples, "N",
+                  "Monte Carlo samples of the yield " + yieldWhen + "(default 100000)");
+    AddTextOption(command, "--seed", texts.seed, "S", "the samples' seed, 0 to 2^64-1 (default 0): one seed, one figure");
 }
 
 }  // namespace cli

@@ -23,12 +23,15 @@ CLI::Option* AddTextOption(CLI::App& app, const std::string& name, Text& target,
 void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues);
 
 // --regulators FILE, repeatable: presets files read after the shipped and the user's own.
-void AddPresetFiles(CLI::App& app, std::vector<std::string>& files);
+CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files);
 
 void AddFormatOption(CLI::App& app, std::string& format, const std::string& help);
 
-// Every option of dividra-cli search, with its examples as the command's footer; --vout is
-// required.
+// Every option of dividra-cli search, with its examples as the command's footer; the
+// query's reading requires --vout.
 void AddSearchOptions(CLI::App& command, SearchTexts& texts);
+
+// --stats, --dist, --sigma, --samples and --seed; yieldWhen says when a yield is counted.
+void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen);
 
 }  // namespace cli

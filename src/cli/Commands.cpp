@@ -1,13 +1,15 @@
 // Running the subcommands: the solver is asked, the writers write, and stderr gets the reason when nothing fits.
 #include "cli/Commands.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <string_view>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "calc/solver/InputError.h"
+#include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
 #include "calc/ValueText.h"
@@ -21,29 +23,79 @@
 namespace cli {
 
 using output::OutputBuffer;
+using output::PairField;
 using output::ShortestText;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
-void Reason(const char* text)
+void Reason(const std::string& text)
 {
-    std::fprintf(stderr, "dividra-cli: %s\n", text);
+    std::fprintf(stderr, "dividra-cli: %s\n", Printable(text).c_str());
 }
 
 // A positional text goes to calc as it is; its error names the text already.
 template <class Parse>
-auto Positional(Parse parse)
+auto Positional(const std::string& text, Parse parse)
 {
     try {
         return parse();
+    } catch (const rtl::EOverflow&) {
+        throw UsageError(Quoted(text) + " is out of range");
     } catch (const calc::InputError& error) {
-        throw UsageError(error.what());
+        throw UsageError(error.Message());
     }
 }
 
-std::string JsonString(const std::string& text)
+// The options whose values go into the output voltage, with their texts where given.
+using Named = std::vector<std::pair<const char*, const Text*>>;
+
+Named VoltageOptions(const SpreadTexts& texts)
 {
-    return nlohmann::json(text).dump();
+    return {{"--vref", &texts.vref}, {"--vref-range", &texts.vrefRange}, {"--vref-tol", &texts.vrefTol},
+            {"--ifb", &texts.ifb}};
+}
+
+// Runs the solver; an overflow of its arithmetic (values near the limits of a double) is
+// told with the options that made it.
+template <class Solve>
+auto Solved(const Named& options, Solve solve)
+{
+    try {
+        return solve();
+    } catch (const rtl::EMathError& error) {
+        std::string named;
+        for (const auto& [option, text] : options)
+            if (*text)
+                named += (named.empty() ? "" : ", ") + std::string(option) + " " + Quoted(**text);
+        throw UsageError("the output voltage is beyond the range of numbers with " + named + " ("
+                         + error.Message() + ")");
+    }
+}
+
+// Why nothing fits, and what may help.
+std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
+{
+    if (!query.wanted)
+        return "no resistor pair fits the limits on total resistance and current";
+    // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
+    if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
+        return "no resistor pair fits: --vout " + *texts.vout + " is below the reference (--vref " + *texts.spreads.vref
+               + "), and a divider's output is never below its reference";
+    return "no resistor pair fits: widen the output range or choose tighter tolerances";
+}
+
+// One part as its exact ohms, two as the double nearest their join.
+Json LegJson(const calc::LegParts& leg)
+{
+    return leg.join == calc::Join::Single ? output::OhmsJson(leg.a) : Json(calc::LegOhms(leg));
+}
+
+Json Deviation(const std::optional<calc::Resistance>& value, double percent)
+{
+    if (!value)
+        return nullptr;
+    return Json{{"ohm", output::OhmsJson(*value)}, {"deviation_percent", percent}};
 }
 
 }  // namespace
@@ -52,11 +104,13 @@ int RunSearch(const SearchTexts& texts)
 {
     const SearchQuery search = ReadSearchQuery(texts);
     OutputBuffer out;
-    const std::size_t count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
+    Named options = VoltageOptions(texts.spreads);
+    options.insert(options.end(), {{"--window", &texts.window}, {"--vout-tol", &texts.voutTol}});
+    const std::size_t count =
+        Solved(options, [&] { return output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
     out.Flush();
     if (count == 0) {
-        Reason(search.query.wanted ? "no resistor pair fits: widen the output range or choose tighter tolerances"
-                                   : "no resistor pair fits the limits on total resistance and current");
+        Reason(NothingFits(search.query, texts));
         return ExitNothingFits;
     }
     return ExitResults;
@@ -69,9 +123,25 @@ int RunForward(const ForwardTexts& texts)
     const calc::LegParts r1 = ReadLegParts("--r1", *texts.r1);
     const calc::LegParts r2 = ReadLegParts("--r2", *texts.r2);
     ValueSource r1Source, r2Source;
-    const calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
+    calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
+    ReadForwardStatistics(texts, spreads);
     const Format format = ReadFormat(texts.format);
-    const calc::Output result = calc::ComputeForward(spreads, r1, r2);
+    Named options = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
+    const Named voltages = VoltageOptions(texts.spreads);
+    options.insert(options.end(), voltages.begin(), voltages.end());
+    const calc::Output result = Solved(options, [&] { return calc::ComputeForward(spreads, r1, r2); });
+    // With --stats the band, and with --window the yield, after the worst case.
+    std::optional<calc::ForwardStatistics> stats;
+    if (spreads.withBand)
+        stats = Solved(options, [&] { return calc::ComputeForwardStatistics(spreads, r1, r2); });
+    std::vector<std::pair<PairField, double>> statsFields;
+    if (stats) {
+        statsFields = {{PairField::VoutSigma, stats->band.sigma},
+                       {PairField::VoutBandMin, stats->band.min},
+                       {PairField::VoutBandMax, stats->band.max}};
+        if (stats->yieldPercent)
+            statsFields.emplace_back(PairField::YieldPercent, *stats->yieldPercent);
+    }
     // The parts are written where a resistor has two.
     const bool twoParts = r1.join != calc::Join::Single || r2.join != calc::Join::Single;
 
@@ -85,6 +155,8 @@ int RunForward(const ForwardTexts& texts)
                                              result.voutMin, result.voutMax));
         else
             out.Append(calc::FormatComboLine({r1.a.kilohms, r2.a.kilohms, result.vout, result.voutMin, result.voutMax}));
+        if (stats)
+            out.Append(output::BandLineText(stats->band, spreads.statistics.sigmas, stats->yieldPercent));
         out.Append('\n');
         break;
     case Format::Csv: {
@@ -95,21 +167,41 @@ int RunForward(const ForwardTexts& texts)
             row += "," + calc::PartsText(r1) + "," + calc::PartsText(r2);
         }
         fields.insert(fields.end(), {output::PairField::Vout, output::PairField::VoutMin, output::PairField::VoutMax});
+        row += "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + "," + ShortestText(result.voutMax);
+        for (const auto& [field, value] : statsFields) {
+            fields.push_back(field);
+            row += "," + ShortestText(value);
+        }
         out.Append(output::CsvHeader(fields));
         out.Append('\n');
-        out.Append(row + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
-                   + ShortestText(result.voutMax) + "\n");
+        out.Append(row + "\n");
         break;
     }
     case Format::Json: {
-        nlohmann::ordered_json query = output::SpreadsJson(spreads, r1Source, r2Source);
-        out.Append("{\"query\":{\"r1_ohm\":" + r1Text + ",\"r2_ohm\":" + r2Text + ",");
-        if (twoParts)
-            out.Append("\"r1_parts\":" + JsonString(calc::PartsText(r1)) + ",\"r2_parts\":"
-                       + JsonString(calc::PartsText(r2)) + ",");
-        out.Append(std::string_view(query.dump()).substr(1));  // the spreads' members after the two values
-        out.Append(",\"result\":{\"vout\":" + ShortestText(result.vout) + ",\"vout_min\":"
-                   + ShortestText(result.voutMin) + ",\"vout_max\":" + ShortestText(result.voutMax) + "}}\n");
+        Json query{{std::string(output::FieldName(PairField::R1Ohm)), LegJson(r1)},
+                   {std::string(output::FieldName(PairField::R2Ohm)), LegJson(r2)}};
+        if (twoParts) {
+            query[std::string(output::FieldName(PairField::R1Parts))] = calc::PartsText(r1);
+            query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
+        }
+        query.update(output::SpreadsJson(spreads, r1Source, r2Source));
+        Json values{{std::string(output::FieldName(PairField::Vout)), result.vout},
+                    {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
+                    {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}};
+        for (const auto& [field, value] : statsFields)
+            values[std::string(output::FieldName(field))] = value;
+        if (stats) {
+            Json statistics = output::StatisticsJson(spreads);
+            if (spreads.wanted)
+                statistics["window"] = Json{{"min", spreads.wanted->min}, {"max", spreads.wanted->max}};
+            else {
+                statistics.erase("samples");
+                statistics.erase("seed");
+            }
+            query["statistics"] = statistics;
+        }
+        const Json document{{"query", query}, {"result", values}};
+        out.Append(output::DumpJson(document) + "\n");
         break;
     }
     }
@@ -119,14 +211,9 @@ int RunForward(const ForwardTexts& texts)
 
 int RunNearest(const NearestTexts& texts)
 {
-    const calc::LegParts wanted = Positional([&] { return calc::ParseLegParts(texts.value); });
-    const std::string series = texts.series.value_or("E24");
-    calc::NearestValues found;
-    try {
-        found = calc::FindNearestToLeg(series, wanted);
-    } catch (const calc::InputError& error) {
-        RaiseUsage("--series", error.what());
-    }
+    const calc::LegParts wanted = Positional(texts.value, [&] { return calc::ParseLegParts(texts.value); });
+    const std::string series = texts.series ? ReadSeriesName("--series", *texts.series) : std::string("E24");
+    const calc::NearestValues found = Positional(texts.value, [&] { return calc::FindNearestToLeg(series, wanted); });
     const Format format = ReadFormat(texts.format);
 
     struct Row {
@@ -139,32 +226,27 @@ int RunNearest(const NearestTexts& texts)
                         {"nearest", found.nearest, found.nearestDeviationPercent}};
 
     OutputBuffer out;
-    if (format == Format::Csv)
-        out.Append("which,ohm,deviation_percent\n");
-    if (format == Format::Json)
-        out.Append("{\"query\":{\"value_ohm\":" + calc::LegOhmsText(wanted)
-                   + (wanted.join != calc::Join::Single ? ",\"parts\":" + JsonString(calc::PartsText(wanted)) : "")
-                   + ",\"series\":" + JsonString(series) + "}");
-    for (const Row& row : rows) {
-        const std::string ohms = row.value ? calc::OhmsText(*row.value) : std::string();
-        switch (format) {
-        case Format::Lines:
-            out.Append(std::string(row.name) + " "
-                       + (row.value ? ohms + " ohm (" + calc::FormatFixed4(row.deviation) + " %)" : "none") + "\n");
-            break;
-        case Format::Csv:
-            if (row.value)
+    if (format == Format::Json) {
+        Json query{{"value_ohm", LegJson(wanted)}};
+        if (wanted.join != calc::Join::Single)
+            query["parts"] = calc::PartsText(wanted);
+        query["series"] = series;
+        Json document{{"query", query}};
+        for (const Row& row : rows)
+            document[row.name] = Deviation(row.value, row.deviation);
+        out.Append(output::DumpJson(document) + "\n");
+    } else {
+        if (format == Format::Csv)
+            out.Append("which,ohm,deviation_percent\n");
+        for (const Row& row : rows) {
+            const std::string ohms = row.value ? calc::OhmsText(*row.value) : std::string();
+            if (format == Format::Lines)
+                out.Append(std::string(row.name) + " "
+                           + (row.value ? ohms + " ohm (" + calc::FormatFixed4(row.deviation) + " %)" : "none") + "\n");
+            else if (row.value)
                 out.Append(std::string(row.name) + "," + ohms + "," + ShortestText(row.deviation) + "\n");
-            break;
-        case Format::Json:
-            out.Append(",\"" + std::string(row.name) + "\":"
-                       + (row.value ? "{\"ohm\":" + ohms + ",\"deviation_percent\":" + ShortestText(row.deviation) + "}"
-                                    : std::string("null")));
-            break;
         }
     }
-    if (format == Format::Json)
-        out.Append("}\n");
     out.Flush();
     return ExitResults;
 }
@@ -173,7 +255,15 @@ int RunSeries(const SeriesTexts& texts)
 {
     const calc::ResistanceRange range =
         texts.range ? ReadResistanceRange("--range", *texts.range) : calc::DefaultSeriesRange();
-    const std::vector<calc::Resistance> values = Positional([&] { return calc::SeriesValues(texts.name, range); });
+    const std::string name = ReadSeriesName("", texts.name);
+    std::vector<calc::Resistance> values;
+    try {
+        values = calc::SeriesValues(name, range);
+    } catch (const calc::InputError& error) {
+        if (!texts.range)
+            throw;
+        RaiseUsage("--range", Quoted(*texts.range) + ": " + error.Message());
+    }
     OutputBuffer out;
     for (const calc::Resistance& value : values) {
         out.Append(calc::OhmsText(value));
@@ -181,7 +271,7 @@ int RunSeries(const SeriesTexts& texts)
     }
     out.Flush();
     if (values.empty()) {
-        Reason("no value of the series in the range");
+        Reason("no value of " + name + " in " + Quoted(texts.range ? *texts.range : std::string("1k..99.9k")));
         return ExitNothingFits;
     }
     return ExitResults;

@@ -1,21 +1,19 @@
 // Reading option texts through the solver's own parsers, with the option's name put in front of each error.
 #include "cli/OptionText.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "calc/solver/InputError.h"
-#include "rtl/Exceptions.h"
+#include "calc/solver/Quantity.h"
 
 namespace cli {
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
 
 // Runs a parser of calc and names the option in any error it raises.
 template <class Parse>
@@ -26,8 +24,45 @@ auto Named(std::string_view option, std::string_view text, Parse parse)
     } catch (const rtl::EOverflow&) {
         RaiseUsage(option, Quoted(text) + " is out of range");
     } catch (const rtl::Exception& error) {
-        RaiseUsage(option, error.what());
+        RaiseUsage(option, error.Message());
     }
+}
+
+// The length of the UTF-8 sequence at `text`, or 0 when it is not one (overlong forms,
+// surrogates and code points beyond U+10FFFF are none); `code` gets its code point.
+std::size_t Utf8Length(std::string_view text, char32_t& code)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (lead >= 0xF8 || length == 0 || text.size() < length)
+        return 0;
+    code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Code points that change how a terminal shows what follows them.
+bool Unprintable(char32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)
+           || code == 0x200E || code == 0x200F || code == 0x061C;
+}
+
+void AppendHex(std::string& out, const char* prefix, std::uint32_t value, int digits, const char* suffix)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += prefix;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += Hex[(value >> shift) & 0xF];
+    out += suffix;
 }
 
 }  // namespace
@@ -37,6 +72,44 @@ void RaiseUsage(std::string_view option, std::string_view message)
     throw UsageError(std::string(option) + ": " + std::string(message));
 }
 
+std::string Quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+std::string Printable(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const unsigned char c = static_cast<unsigned char>(text[0]);
+        if (c == '\\') {
+            out += "\\\\";
+            text.remove_prefix(1);
+        } else if (c < 0x20 || c == 0x7F) {
+            AppendHex(out, "\\x", c, 2, "");
+            text.remove_prefix(1);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            text.remove_prefix(1);
+        } else {
+            char32_t code = 0;
+            const std::size_t length = Utf8Length(text, code);
+            if (length == 0) {
+                AppendHex(out, "\\x", c, 2, "");
+                text.remove_prefix(1);
+                continue;
+            }
+            if (Unprintable(code))
+                AppendHex(out, "\\u{", code, 4, "}");
+            else
+                out.append(text.substr(0, length));
+            text.remove_prefix(length);
+        }
+    }
+    return out;
+}
+
 calc::Decimal ReadDecimal(std::string_view option, std::string_view text)
 {
     return Named(option, text, [&] { return calc::ParseDecimal(text); });
@@ -44,40 +117,52 @@ calc::Decimal ReadDecimal(std::string_view option, std::string_view text)
 
 double ReadNumber(std::string_view option, std::string_view text)
 {
-    return Named(option, text, [&] { return calc::NearestDouble(calc::ParseDecimal(text)); });
+    return ReadNumber(option, text, Unit::Plain);
 }
 
-double ReadPositive(std::string_view option, std::string_view text)
+double ReadNumber(std::string_view option, std::string_view text, Unit unit)
 {
-    const double value = ReadNumber(option, text);
+    return Named(option, text, [&] {
+        return calc::NearestDouble(unit == Unit::Plain ? calc::ParseDecimal(text) : calc::ParseQuantity(text));
+    });
+}
+
+double ReadPositive(std::string_view option, std::string_view text, Unit unit)
+{
+    const double value = ReadNumber(option, text, unit);
     if (!(value > 0))
         RaiseUsage(option, Quoted(text) + " is not above 0");
     return value;
 }
 
-RangeTexts SplitRange(std::string_view option, std::string_view text)
+RangeTexts SplitRange(std::string_view option, std::string_view text, Ends ends)
 {
     const std::size_t dots = text.find("..");
-    if (dots == std::string_view::npos || dots == 0 || dots + 2 == text.size()
-        || text.find("..", dots + 1) != std::string_view::npos)
-        RaiseUsage(option, Quoted(text) + " is not a range MIN..MAX");
+    const bool open = ends == Ends::MayBeOpen;
+    const bool minEmpty = dots == 0;
+    const bool maxEmpty = dots != std::string_view::npos && dots + 2 == text.size();
+    if (dots == std::string_view::npos || text.find("..", dots + 1) != std::string_view::npos
+        || (minEmpty && maxEmpty) || (!open && (minEmpty || maxEmpty)))
+        RaiseUsage(option, Quoted(text) + (open ? " is not a range MIN..MAX, MIN.. or ..MAX" : " is not a range MIN..MAX"));
     return {text.substr(0, dots), text.substr(dots + 2)};
 }
 
-calc::Range ReadRange(std::string_view option, std::string_view text)
+calc::Range ReadRange(std::string_view option, std::string_view text, Unit unit, Ends ends)
 {
-    const RangeTexts parts = SplitRange(option, text);
-    const calc::Range range{ReadNumber(option, parts.min), ReadNumber(option, parts.max)};
+    const RangeTexts parts = SplitRange(option, text, ends);
+    constexpr double open = std::numeric_limits<double>::infinity();
+    const calc::Range range{parts.min.empty() ? -open : ReadNumber(option, parts.min, unit),
+                            parts.max.empty() ? open : ReadNumber(option, parts.max, unit)};
     if (range.min > range.max)
         RaiseUsage(option, "the minimum is above the maximum in " + Quoted(text));
     return range;
 }
 
-calc::Range ReadValueOrRange(std::string_view option, std::string_view text)
+calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Unit unit)
 {
     if (text.find("..") != std::string_view::npos)
-        return ReadRange(option, text);
-    const double value = ReadNumber(option, text);
+        return ReadRange(option, text, unit);
+    const double value = ReadNumber(option, text, unit);
     return {value, value};
 }
 
@@ -105,6 +190,19 @@ calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_v
     return range;
 }
 
+OpenResistanceRange ReadOpenResistanceRange(std::string_view option, std::string_view text)
+{
+    const RangeTexts parts = SplitRange(option, text, Ends::MayBeOpen);
+    OpenResistanceRange range;
+    if (!parts.min.empty())
+        range.low = ReadResistance(option, parts.min);
+    if (!parts.max.empty())
+        range.high = ReadResistance(option, parts.max);
+    if (range.low && range.high && *range.low > *range.high)
+        RaiseUsage(option, "the minimum is above the maximum in " + Quoted(text));
+    return range;
+}
+
 Percent ReadPercent(std::string_view option, std::string_view text)
 {
     const calc::Decimal value = ReadDecimal(option, text);
@@ -119,17 +217,60 @@ double ReadTcr(std::string_view option, std::string_view text)
     return value;
 }
 
-std::size_t ReadLimit(std::string_view option, std::string_view text)
+namespace {
+
+// Digits only, no sign, point or exponent, within 64 bits.
+std::optional<std::uint64_t> WholeNumber(std::string_view text)
 {
-    if (text == "all")
-        return 0;
-    std::size_t value = 0;
+    std::uint64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (!digitsOnly || error != std::errc() || stop != end)
-        RaiseUsage(option, Quoted(text) + " is not a whole number or all");
+        return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::size_t ReadLimit(std::string_view option, std::string_view text)
+{
+    if (text == "all")
+        return 0;
+    const std::optional<std::uint64_t> value = WholeNumber(text);
+    if (!value)
+        RaiseUsage(option, Quoted(text) + " is not a whole number or all");
+    return *value;
+}
+
+std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text)
+{
+    const std::optional<std::uint64_t> value = WholeNumber(text);
+    if (!value)
+        RaiseUsage(option, Quoted(text) + " is not a whole number");
+    return *value;
+}
+
+std::string ReadSeriesName(std::string_view option, std::string_view text)
+{
+    const auto same = [&](std::string_view name) {
+        if (name.size() != text.size())
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(text[i])))
+                return false;
+        return true;
+    };
+    std::string valid;
+    for (const std::string_view name : calc::SeriesNames()) {
+        if (same(name))
+            return std::string(name);
+        valid += (valid.empty() ? "" : ", ") + std::string(name);
+    }
+    const std::string message = Quoted(text) + " is not a series: " + valid;
+    if (option.empty())
+        throw UsageError(message);
+    RaiseUsage(option, message);
 }
 
 }  // namespace cli

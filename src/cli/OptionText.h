@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,37 +11,54 @@
 #include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
+#include "rtl/Exceptions.h"
 
 namespace cli {
 
-// A command line that cannot be run: what() is the one line for stderr after the
-// program's name, e.g. "--vref: 'abc' is not a number". Exit code 2.
-class UsageError : public std::runtime_error {
+// A command line that cannot be run: the message is the one line for stderr after the
+// program's name, e.g. "--vref: 'abc' is not a number". Exit code 2. It keeps every byte
+// of the texts it quotes; Printable makes them safe to show.
+class UsageError : public rtl::Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using rtl::Exception::Exception;
 };
 
 // "--vref: " + message.
 [[noreturn]] void RaiseUsage(std::string_view option, std::string_view message);
 
+// 'text', as messages quote what was written.
+std::string Quoted(std::string_view text);
+
+// The text for a terminal: control characters, bytes that are not UTF-8, C1 controls and
+// the bidirectional overrides as \xHH or \u{HHHH} (a backslash as \\), the rest as it is.
+std::string Printable(std::string_view text);
+
 // A plain decimal number ("3.3", "-40", "1e-7"); no inf, nan or blanks.
 calc::Decimal ReadDecimal(std::string_view option, std::string_view text);
 // The same as the double nearest it.
 double ReadNumber(std::string_view option, std::string_view text);
-// A number above 0.
-double ReadPositive(std::string_view option, std::string_view text);
 
-// "MIN..MAX" split at its one "..": both sides non-empty.
+// What a number of an option is: a plain number, or volts or amperes, which may carry an
+// engineering suffix ("10u", "3m3").
+enum class Unit { Plain, VoltsOrAmperes };
+double ReadNumber(std::string_view option, std::string_view text, Unit unit);
+// A number above 0.
+double ReadPositive(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
+
+// Whether a range may leave an end open ("3.2..", "..1M"): an open end is no limit.
+enum class Ends { Closed, MayBeOpen };
+
+// "MIN..MAX" split at its one "..": both sides non-empty, or with MayBeOpen one of them empty.
 struct RangeTexts {
     std::string_view min;
     std::string_view max;
 };
-RangeTexts SplitRange(std::string_view option, std::string_view text);
+RangeTexts SplitRange(std::string_view option, std::string_view text, Ends ends = Ends::Closed);
 
-// "MIN..MAX" of numbers with MIN <= MAX.
-calc::Range ReadRange(std::string_view option, std::string_view text);
+// "MIN..MAX" of numbers with MIN <= MAX; an open end is -inf or +inf.
+calc::Range ReadRange(std::string_view option, std::string_view text, Unit unit = Unit::Plain, Ends ends = Ends::Closed);
 // One number V (the range V..V) or MIN..MAX.
-calc::Range ReadValueOrRange(std::string_view option, std::string_view text);
+calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
 
 // A resistance text ("4k7", "4.7k", "4700", "1M").
 calc::Resistance ReadResistance(std::string_view option, std::string_view text);
@@ -50,6 +68,12 @@ calc::LegParts ReadLegParts(std::string_view option, std::string_view text);
 calc::LegKind ReadLegKind(std::string_view option, std::string_view text);
 // "LOW..HIGH" of resistance texts with LOW <= HIGH.
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text);
+// The same with an end that may be open ("..1M", "10k.."): an open end is nullopt.
+struct OpenResistanceRange {
+    std::optional<calc::Resistance> low;
+    std::optional<calc::Resistance> high;
+};
+OpenResistanceRange ReadOpenResistanceRange(std::string_view option, std::string_view text);
 
 // A tolerance or spread in percent, above 0 and below 100, with its factors.
 struct Percent {
@@ -62,5 +86,11 @@ double ReadTcr(std::string_view option, std::string_view text);
 
 // A limit on a count: a whole number ("10"; no sign, no point, no exponent), or 0 or "all" for none (0).
 std::size_t ReadLimit(std::string_view option, std::string_view text);
+// A whole number from 0 to 2^64 - 1, digits only.
+std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text);
+
+// The series name as calc spells it, whatever the case ("e96" is "E96"); an unknown name
+// raises UsageError listing the valid ones (after "option: " unless option is empty).
+std::string ReadSeriesName(std::string_view option, std::string_view text);
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // Turning the search and forward options into the solver's query: defaults, per-resistor overrides, checks.
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
 #include "cli/StockFile.h"
+#include "output/PairStream.h"
 #include "rtl/Exceptions.h"
 
 namespace cli {
@@ -32,15 +34,10 @@ Setting Choose(const Text& own, const Text& shared, const char* base, int resist
     return {nullptr, std::string("--") + base};
 }
 
-std::string Quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
 calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
 {
     if (texts.vrefRange) {
-        const calc::Range range = ReadRange("--vref-range", *texts.vrefRange);
+        const calc::Range range = ReadRange("--vref-range", *texts.vrefRange, Unit::VoltsOrAmperes);
         if (!(range.min > 0))
             RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
         if (vref < range.min || vref > range.max)
@@ -52,7 +49,7 @@ calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
         try {
             return calc::PercentRange(vref, percent.value);
         } catch (const rtl::Exception& error) {
-            RaiseUsage("--vref-tol", error.what());
+            RaiseUsage("--vref-tol", error.Message());
         }
     }
     return {vref, vref};
@@ -102,11 +99,14 @@ public:
             list = calc::NormaliseStock(Stock(values, ownSource), source.range);
         } else {
             source.kind = "series";
-            source.text = series.given() ? series.value() : std::string("E24");
+            source.text = series.given() ? ReadSeriesName(series.option, series.value()) : std::string("E24");
+            // The name is valid: what calc refuses now is the range (too many decades).
             try {
                 list = calc::SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
             } catch (const calc::InputError& error) {
-                RaiseUsage(series.option, error.what());
+                if (!range.given())
+                    throw;
+                RaiseUsage(range.option, Quoted(range.value()) + ": " + error.Message());
             }
         }
         if (list.empty() && range.given())
@@ -158,6 +158,40 @@ calc::SortKey ReadSort(const std::string& text)
     RaiseUsage("--sort", Quoted(text) + " is not one of order, error, span, total");
 }
 
+// --dist, --sigma, --samples and --seed. `band` and `yield` say whether the query uses the
+// model and the samples; an option that would change nothing names what it needs.
+void ReadStatistics(const StatsTexts& texts, bool band, const char* needsBand, bool yield, const char* needsYield,
+                    calc::Query& query)
+{
+    const auto needs = [](const Text& text, bool used, const char* option, const char* what) {
+        if (text && !used)
+            RaiseUsage(option, std::string("needs ") + what);
+    };
+    needs(texts.dist, band, "--dist", needsBand);
+    needs(texts.sigma, band, "--sigma", needsBand);
+    needs(texts.samples, yield, "--samples", needsYield);
+    needs(texts.seed, yield, "--seed", needsYield);
+    if (texts.dist) {
+        if (*texts.dist == "normal")
+            query.statistics.distribution = calc::Distribution::Normal;
+        else if (*texts.dist == "uniform")
+            query.statistics.distribution = calc::Distribution::Uniform;
+        else
+            RaiseUsage("--dist", Quoted(*texts.dist) + " is not one of normal, uniform");
+    }
+    if (texts.sigma)
+        query.statistics.sigmas = ReadPositive("--sigma", *texts.sigma);
+    if (texts.samples) {
+        // A billion samples take minutes already.
+        query.monteCarlo.samples = ReadWholeNumber("--samples", *texts.samples);
+        if (query.monteCarlo.samples == 0 || query.monteCarlo.samples > 1000000000)
+            RaiseUsage("--samples", Quoted(*texts.samples) + " is not from 1 to 1000000000");
+    }
+    if (texts.seed)
+        query.monteCarlo.seed = ReadWholeNumber("--seed", *texts.seed);
+    query.yieldThreads = std::min(output::PairStream::UsableCores(), 8u);
+}
+
 }  // namespace
 
 std::string OptionName(const char* base, int resistor)
@@ -182,12 +216,12 @@ calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSo
     calc::Query query;
     if (!texts.vref)
         RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
-    query.vref = ReadPositive("--vref", *texts.vref);
+    query.vref = ReadPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
     query.vrefRange = ReadReferenceRange(texts, query.vref);
     if (texts.ifb)
-        query.ifb = ReadValueOrRange("--ifb", *texts.ifb);
+        query.ifb = ReadValueOrRange("--ifb", *texts.ifb, Unit::VoltsOrAmperes);
     if (texts.temp)
-        query.temperature = ReadRange("--temp", *texts.temp);
+        query.temperature = ReadRange("--temp", *texts.temp, Unit::Plain);
     ReadSpreadsOf(texts, 1, query.r1, r1Source, query.temperature.has_value());
     ReadSpreadsOf(texts, 2, query.r2, r2Source, query.temperature.has_value());
     return query;
@@ -198,13 +232,13 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     SearchQuery result;
     if (!texts.vout)
         RaiseUsage("--vout", "the wanted output voltage is required");
-    const double vout = ReadNumber("--vout", *texts.vout);
+    const double vout = ReadNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
 
     result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source);
     calc::Query& query = result.query;
     query.vout = vout;
     if (texts.window) {
-        query.wanted = ReadRange("--window", *texts.window);
+        query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
         if (vout < query.wanted->min || vout > query.wanted->max)
             RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
     } else if (texts.voutTol) {
@@ -212,7 +246,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
         try {
             query.wanted = calc::PercentRange(vout, percent.value);
         } catch (const rtl::Exception& error) {
-            RaiseUsage("--vout-tol", error.what());
+            RaiseUsage("--vout-tol", error.Message());
         }
     }
 
@@ -223,11 +257,14 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     ReadLeg(texts.spreads, 2, query.r2);
 
     if (texts.total) {
-        const calc::ResistanceRange total = ReadResistanceRange("--total", *texts.total);
-        query.total = std::make_pair(total.low.ohms, total.high.ohms);
+        // An open lower end is 0, below every total.
+        const OpenResistanceRange total = ReadOpenResistanceRange("--total", *texts.total);
+        query.total = std::make_pair(total.low ? total.low->ohms : calc::Decimal{},
+                                     total.high ? total.high->ohms : calc::Decimal{});
+        query.totalOpenAbove = !total.high;
     }
     if (texts.current)
-        query.current = ReadRange("--current", *texts.current);
+        query.current = ReadRange("--current", *texts.current, Unit::VoltsOrAmperes, Ends::MayBeOpen);
 
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
     const bool window = query.wanted.has_value();
@@ -235,7 +272,42 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
     result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
+
+    // The statistics: the band with --stats or as the fit, the yield as a filter.
+    const StatsTexts& stats = texts.statistics;
+    query.withBand = stats.stats;
+    if (texts.fit) {
+        if (*texts.fit == "rss")
+            query.fit = calc::FitTest::Rss;
+        else if (*texts.fit != "worst")
+            RaiseUsage("--fit", Quoted(*texts.fit) + " is not one of worst, rss");
+    }
+    if (texts.minYield) {
+        query.minYieldPercent = ReadNumber("--min-yield", *texts.minYield);
+        if (!(*query.minYieldPercent > 0 && *query.minYieldPercent <= 100))
+            RaiseUsage("--min-yield", Quoted(*texts.minYield) + " is not above 0 and at most 100");
+        // Each candidate's yield is a Monte Carlo run of its own: the list must end somewhere.
+        if (!texts.limit)
+            RaiseUsage("--min-yield", "needs --limit N (each pair's yield takes its own samples)");
+    }
+    if (!window && query.fit == calc::FitTest::Rss)
+        RaiseUsage("--fit", "rss needs a wanted range (--window or --vout-tol)");
+    if (!window && query.minYieldPercent)
+        RaiseUsage("--min-yield", "needs a wanted range (--window or --vout-tol)");
+    ReadStatistics(stats, stats.stats || query.fit == calc::FitTest::Rss || query.minYieldPercent,
+                   "--stats, --fit rss or --min-yield", query.minYieldPercent.has_value(), "--min-yield", query);
     return result;
+}
+
+void ReadForwardStatistics(const ForwardTexts& texts, calc::Query& query)
+{
+    const StatsTexts& stats = texts.statistics;
+    if (texts.window && !stats.stats)
+        RaiseUsage("--window", "needs --stats");
+    if (texts.window)
+        query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
+    ReadStatistics(stats, stats.stats, "--stats", texts.window.has_value(), "--window", query);
+    query.withBand = stats.stats;
 }
 
 }  // namespace cli

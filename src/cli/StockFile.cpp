@@ -15,14 +15,20 @@ namespace {
 
 [[noreturn]] void RaiseUnreadable(std::string_view option, const std::string& path, int error)
 {
-    RaiseUsage(option, "cannot read '" + path + "': " + std::strerror(error));
+    RaiseUsage(option, "cannot read " + Quoted(path) + ": " + std::strerror(error));
 }
 
+// The whole file, or standard input for "-"; at most StockFileMaxBytes.
 std::string ReadWholeFile(std::string_view option, const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const bool standardInput = path == "-";
+    const int fd = standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         RaiseUnreadable(option, path, errno);
+    const auto close = [&](int file) {
+        if (!standardInput)
+            ::close(file);
+    };
     std::string content;
     char chunk[65536];
     for (;;) {
@@ -31,18 +37,21 @@ std::string ReadWholeFile(std::string_view option, const std::string& path)
             continue;
         if (got < 0) {
             const int error = errno;
-            ::close(fd);
+            close(fd);
             RaiseUnreadable(option, path, error);
         }
         if (got == 0)
             break;
         if (content.size() + static_cast<std::size_t>(got) > StockFileMaxBytes) {
-            ::close(fd);
-            RaiseUsage(option, "'" + path + "' is larger than " + std::to_string(StockFileMaxBytes >> 20) + " MiB");
+            close(fd);
+            RaiseUsage(option, Quoted(path) + " is larger than " + std::to_string(StockFileMaxBytes >> 20) + " MiB");
         }
         content.append(chunk, static_cast<std::size_t>(got));
     }
-    ::close(fd);
+    close(fd);
+    // A byte order mark, as some editors write it, is no part of the first line.
+    if (content.starts_with("\xEF\xBB\xBF"))
+        content.erase(0, 3);
     return content;
 }
 
@@ -61,16 +70,16 @@ bool IsOneValue(std::string_view text)
 std::vector<calc::Resistance> ReadStock(std::string_view option, const std::string& text)
 {
     try {
-        if (text.find(',') != std::string::npos || IsOneValue(text))
+        if (text != "-" && (text.find(',') != std::string::npos || IsOneValue(text)))
             return calc::ParseStockList(text);
         const std::string content = ReadWholeFile(option, text);
         try {
             return calc::ParseStockText(content);
         } catch (const calc::InputError& error) {
-            RaiseUsage(option, text + ": " + error.what());
+            RaiseUsage(option, (text == "-" ? std::string("standard input") : text) + ": " + error.Message());
         }
     } catch (const calc::InputError& error) {
-        RaiseUsage(option, error.what());
+        RaiseUsage(option, error.Message());
     }
 }
 

@@ -13,9 +13,11 @@ namespace cli {
 inline constexpr std::size_t StockFileMaxBytes = 16u << 20;
 
 // A text with a comma is a list ("4.7k,10k,22k") and a text that is one resistance is a
-// list of one; anything else is the path of a file, opened for reading only (write
-// ./NAME for a file whose name reads as a value). Not sorted; raises UsageError naming
-// the option for a file that cannot be read, is too large, or holds no value.
+// list of one; "-" is standard input and anything else the path of a file, opened for
+// reading only (write ./NAME for a file whose name reads as a value). A file holds one
+// value a line, blanks around it, '#' to the line's end a comment; a UTF-8 byte order
+// mark at its start is skipped. Not sorted; raises UsageError naming the option for a file
+// that cannot be read, is too large, or holds no value.
 std::vector<calc::Resistance> ReadStock(std::string_view option, const std::string& text);
 
 }  // namespace cli

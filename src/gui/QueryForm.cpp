@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,9 @@
 
 #include "calc/solver/ResistorValues.h"
 #include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
+#include "regulators/Presets.h"
+#include "regulators/RegulatorFile.h"
 
 namespace {
 
@@ -37,6 +41,15 @@ void SetText(QLineEdit* field, const cli::Text& text)
 }
 
 // The option at the front of a usage error: "--vref: 'x' is not a number" gives "--vref".
+// The presets files as one field holds them: "a.json;b.pcbcalc".
+std::vector<std::string> FilesOf(const QLineEdit* field)
+{
+    std::vector<std::string> files;
+    for (const QString& file : field->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        files.push_back(file.toStdString());
+    return files;
+}
+
 std::string OptionOf(const std::string& message)
 {
     const std::size_t colon = message.find(':');
@@ -75,6 +88,14 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
 
     auto* reference = new QGroupBox(tr("基准与反馈"), this);
     auto* referenceForm = new QFormLayout(reference);
+    m_regulator = new QComboBox(reference);
+    referenceForm->addRow(tr("稳压器预设"), m_regulator);
+    m_regulatorNote = new QLabel(reference);
+    m_regulatorNote->setWordWrap(true);
+    m_regulatorNote->hide();
+    referenceForm->addRow(m_regulatorNote);
+    m_regulatorFiles = Field(tr("另外的预设文件，以 ; 分隔"));
+    referenceForm->addRow(tr("预设文件"), m_regulatorFiles);
     m_vref = Field(tr("例如 0.8"));
     referenceForm->addRow(tr("基准电压 (V)"), m_vref);
     m_vrefMode = new QComboBox(reference);
@@ -150,6 +171,10 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
         }
     }
 
+    ReloadRegulators();
+    connect(m_regulatorFiles, &QLineEdit::editingFinished, this, [this] { ReloadRegulators(); });
+    connect(m_regulator, &QComboBox::currentIndexChanged, this, [this] { ShowPreset(); });
+
     const auto changed = [this] { emit Changed(); };
     for (QLineEdit* field : findChildren<QLineEdit*>())
         connect(field, &QLineEdit::textChanged, this, changed);
@@ -220,6 +245,63 @@ QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, co
     return box;
 }
 
+void QueryForm::ReloadRegulators()
+{
+    const QString chosen = m_regulator->currentIndex() > 0 ? m_regulator->currentText() : QString();
+    const QSignalBlocker block(m_regulator);
+    m_regulator->clear();
+    m_regulator->addItem(tr("无"));
+    m_regulatorKinds.clear();
+    try {
+        const regulators::Catalogue catalogue =
+            regulators::LoadCatalogue(regulators::RunningExecutable(), FilesOf(m_regulatorFiles));
+        for (const regulators::Regulator& r : catalogue.All()) {
+            m_regulator->addItem(QString::fromStdString(r.name));
+            m_regulatorKinds.push_back(static_cast<int>(r.kind));
+        }
+    } catch (const std::exception&) {
+        // The check of the query names the file and its fault.
+    }
+    if (!chosen.isEmpty()) {
+        int index = m_regulator->findText(chosen, Qt::MatchFixedString);
+        if (index < 0) {
+            // A name no file knows stays as it was given; the check says so.
+            m_regulator->addItem(chosen);
+            m_regulatorKinds.push_back(-1);
+            index = m_regulator->count() - 1;
+        }
+        m_regulator->setCurrentIndex(index);
+    }
+    ShowPreset();
+}
+
+void QueryForm::ShowPreset()
+{
+    cli::SpreadTexts preset;
+    const int index = m_regulator->currentIndex();
+    if (index > 0)
+        preset.regulator = m_regulator->currentText().toStdString();
+    preset.regulatorFiles = FilesOf(m_regulatorFiles);
+    try {
+        preset = cli::WithRegulator(preset);
+    } catch (const std::exception&) {
+        preset = cli::SpreadTexts();
+    }
+    const auto hint = [&](QLineEdit* field, const cli::Text& text, const QString& otherwise) {
+        field->setPlaceholderText(text ? tr("%1（%2）").arg(QString::fromStdString(*text), m_regulator->currentText())
+                                       : otherwise);
+    };
+    hint(m_vref, preset.vref, tr("例如 0.8"));
+    hint(m_vrefRange, preset.vrefRange, tr("不填：无偏差"));
+    hint(m_ifb, preset.ifb, tr("A，或 MIN..MAX；不填：0"));
+    const int kind = index > 0 && index - 1 < static_cast<int>(m_regulatorKinds.size()) ? m_regulatorKinds[index - 1] : -1;
+    if (kind == static_cast<int>(regulators::Kind::ThreeTerminal))
+        m_regulatorNote->setText(tr("三端稳压器：R1 是 ADJ 到地的电阻，R2 是 OUT 到 ADJ 的电阻；Ifb 是流出 ADJ 的电流。"));
+    else if (kind == static_cast<int>(regulators::Kind::Feedback))
+        m_regulatorNote->setText(tr("R1 从输出接到 FB，R2 从 FB 接到地；Ifb 是流入 FB 的电流。"));
+    m_regulatorNote->setVisible(kind >= 0);
+}
+
 void QueryForm::UpdateEnabled()
 {
     m_windowStack->setCurrentIndex(m_windowMode->currentIndex());
@@ -270,6 +352,9 @@ cli::SearchTexts QueryForm::Texts() const
         t.window = TextOf(m_window);
     else
         t.voutTol = TextOf(m_voutTol);
+    if (m_regulator->currentIndex() > 0)
+        t.spreads.regulator = m_regulator->currentText().toStdString();
+    t.spreads.regulatorFiles = FilesOf(m_regulatorFiles);
     t.spreads.vref = TextOf(m_vref);
     if (m_vrefMode->currentIndex() == 0)
         t.spreads.vrefRange = TextOf(m_vrefRange);
@@ -299,6 +384,20 @@ void QueryForm::SetTexts(const cli::SearchTexts& t)
     m_windowMode->setCurrentIndex(!t.window && t.voutTol ? 1 : 0);
     SetText(m_window, t.window);
     SetText(m_voutTol, t.voutTol);
+    QStringList files;
+    for (const std::string& file : t.spreads.regulatorFiles)
+        files.append(QString::fromStdString(file));
+    m_regulatorFiles->setText(files.join(QLatin1Char(';')));
+    {
+        // The choice first, so that the reload keeps it.
+        const QSignalBlocker block(m_regulator);
+        m_regulator->setCurrentIndex(0);
+        if (t.spreads.regulator) {
+            m_regulator->addItem(QString::fromStdString(*t.spreads.regulator));
+            m_regulator->setCurrentIndex(m_regulator->count() - 1);
+        }
+    }
+    ReloadRegulators();
     SetText(m_vref, t.spreads.vref);
     m_vrefMode->setCurrentIndex(!t.spreads.vrefRange && t.spreads.vrefTol ? 1 : 0);
     SetText(m_vrefRange, t.spreads.vrefRange);
@@ -359,6 +458,7 @@ QWidget* QueryForm::FieldOf(const std::string& option) const
         {"--vout", m_vout}, {"--window", m_window}, {"--vout-tol", m_voutTol}, {"--vref", m_vref},
         {"--vref-range", m_vrefRange}, {"--vref-tol", m_vrefTol}, {"--ifb", m_ifb}, {"--temp", m_temp},
         {"--total", m_total}, {"--current", m_current}, {"--sort", m_sort}, {"--limit", m_limit},
+        {"--regulator", m_regulator}, {"--regulators", m_regulatorFiles},
     };
     if (const auto it = plain.find(option); it != plain.end())
         return it->second;
@@ -397,7 +497,7 @@ void QueryForm::Mark(QWidget* field)
     }
 }
 
-QString QueryForm::Validate()
+QString QueryForm::Validate(bool markEmpty)
 {
     QString message;
     QWidget* bad = nullptr;
@@ -410,9 +510,11 @@ QString QueryForm::Validate()
     } catch (const std::exception& error) {
         message = QString::fromStdString(error.what());
     }
-    Mark(bad);
-    m_messageText = message;
-    m_message->setText(message);
+    const auto* field = qobject_cast<QLineEdit*>(bad);
+    const bool shown = markEmpty || !field || !field->text().isEmpty();
+    Mark(shown ? bad : nullptr);
+    m_messageText = shown ? message : QString();
+    m_message->setText(m_messageText);
     return message;
 }
 

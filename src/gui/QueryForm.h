@@ -28,8 +28,9 @@ public:
     void SetTexts(const cli::SearchTexts& texts);
 
     // Checks the texts with the CLI's own reading: marks the first bad field and words the
-    // message; "" and no mark when the query is good.
-    QString Validate();
+    // message; "" and no mark when the query is good. While typing (markEmpty false) a
+    // required field that is still empty is not marked yet, though the message is returned.
+    QString Validate(bool markEmpty = true);
     QString Message() const;
     // The field marked bad, or null.
     QWidget* BadField() const { return m_bad; }
@@ -54,6 +55,10 @@ private:
     void FillResistor(cli::ResistorTexts& texts, const ResistorFields& fields) const;
     void SetResistor(const cli::ResistorTexts& texts, ResistorFields& fields);
     void UpdateEnabled();
+    // The presets' names from the shipped, the user's and the named files; the choice kept.
+    void ReloadRegulators();
+    // What the chosen preset gives the empty reference fields, shown in them, and its divider.
+    void ShowPreset();
     void Mark(QWidget* field);
     QString LabelOf(QWidget* field) const;
 
@@ -62,6 +67,10 @@ private:
     QLineEdit* m_window;
     QLineEdit* m_voutTol;
     QStackedWidget* m_windowStack;
+    QComboBox* m_regulator;
+    QLineEdit* m_regulatorFiles;
+    QLabel* m_regulatorNote;
+    std::vector<int> m_regulatorKinds;  // per entry after the first: regulators::Kind
     QLineEdit* m_vref;
     QComboBox* m_vrefMode;
     QLineEdit* m_vrefRange;

@@ -54,6 +54,7 @@ std::vector<KeptText> KeptTexts()
         {"vref-tol", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vrefTol; }},
         {"ifb", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.ifb; }},
         {"temp", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.temp; }},
+        {"regulator", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.regulator; }},
         {"total", [](cli::SearchTexts& t) -> cli::Text& { return t.total; }},
         {"current", [](cli::SearchTexts& t) -> cli::Text& { return t.current; }},
         {"sort", [](cli::SearchTexts& t) -> cli::Text& { return t.sort; }},
@@ -184,13 +185,13 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, this, &SolverWindow::Stop);
 
-    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(); });
+    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(false); });
     connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
     m_poll.setInterval(16);  // about once a frame
 
     resize(1180, 680);
     LoadSettings();
-    m_form->Validate();
+    m_form->Validate(false);
 }
 
 SolverWindow::~SolverWindow() = default;
@@ -218,16 +219,15 @@ bool SolverWindow::Compute()
     m_table->horizontalHeader()->setSortIndicatorShown(false);
     m_model->Reset(m_search);
     m_details->clear();
-    m_batch.clear();
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
     m_count->setText(tr("%n 个组合", nullptr, 0));
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
-    m_run = std::make_unique<SolverRun>(m_search);
+    // The first rows and the end are taken as soon as they are there, the rows between once a frame.
+    m_run = std::make_unique<SolverRun>(
+        m_search, [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); });
     m_poll.start();
-    // The first rows come at the next turn of the loop, not a frame later.
-    QTimer::singleShot(0, this, &SolverWindow::Poll);
     return true;
 }
 
@@ -242,16 +242,10 @@ void SolverWindow::Poll()
     if (!m_run)
         return;
     const bool hadRows = m_model->rowCount() > 0;
-    const bool ended = m_run->TakeRows(m_batch);
-    if (!m_batch.empty()) {
-        if (m_sortColumn >= 0) {
-            // New rows come after the sorted ones: the order is no longer the header's.
-            m_sortColumn = -1;
-            m_table->horizontalHeader()->setSortIndicatorShown(false);
-        }
-        m_model->Append(m_batch);
-        m_batch.clear();
-        if (!hadRows)
+    const bool ended = m_run->Ended();
+    if (std::shared_ptr<RowStore> store = m_run->Store()) {
+        m_model->Show(std::move(store), m_run->Published());
+        if (!hadRows && m_model->rowCount() > 0)
             emit FirstRows();
     }
     const double progress = m_run->Progress();
@@ -272,6 +266,8 @@ void SolverWindow::EndRun()
     const std::string error = m_run->Error();
     const bool stopped = m_run->Stopped();
     m_run.reset();
+    if (stopped)
+        m_model->Trim();
     m_stop->setEnabled(false);
     m_progress->setRange(0, 1000);
     m_progress->setValue(1000);
@@ -313,7 +309,7 @@ void SolverWindow::ShowSelected()
         m_details->clear();
         return;
     }
-    const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(current.row())];
+    const calc::PairRow row = m_model->Rows()[static_cast<std::size_t>(current.row())];
     const calc::Query& q = m_model->Search()->query;
     const calc::Resistance& r1 = q.r1.values[row.r1];
     const calc::Resistance& r2 = q.r2.values[row.r2];
@@ -444,6 +440,11 @@ void SolverWindow::SaveSettings()
             settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
     if (texts.reverse)
         settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
+    QStringList files;
+    for (const std::string& file : texts.spreads.regulatorFiles)
+        files.append(QString::fromStdString(file));
+    if (!files.isEmpty())
+        settings->setValue(QStringLiteral("regulators"), files.join(QLatin1Char(';')));
     settings->endGroup();
     settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
@@ -465,7 +466,15 @@ void SolverWindow::LoadSettings()
         note(tr("格式错误"));
         return;
     }
-    // Every value is checked before anything is used: a foreign file changes nothing.
+    // Every key and value is checked before anything is used: a foreign file changes nothing.
+    const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
+                                    QStringLiteral("table/header")};
+    for (const QString& key : settings->allKeys()) {
+        if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
+            note(tr("内容不符"));
+            return;
+        }
+    }
     cli::SearchTexts texts;
     bool good = true;
     settings->beginGroup(QStringLiteral("query"));
@@ -474,6 +483,11 @@ void SolverWindow::LoadSettings()
     for (const QString& key : keys) {
         if (key == QLatin1String("reverse")) {
             texts.reverse = settings->value(key).toString() == QLatin1String("true");
+            continue;
+        }
+        if (key == QLatin1String("regulators")) {
+            for (const QString& file : settings->value(key).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                texts.spreads.regulatorFiles.push_back(file.toStdString());
             continue;
         }
         const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key == QLatin1String(k.key); });

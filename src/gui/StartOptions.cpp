@@ -20,7 +20,7 @@ bool IsQtOption(const std::string& word)
 
 }  // namespace
 
-int ReadStartOptions(int argc, const char* const* argv, StartOptions& options)
+int ParseStartOptions(int argc, const char* const* argv, StartOptions& options)
 {
     CLI::App app("dividra: the feedback divider of a voltage regulator, Vout = Vref * (1 + R1/R2) + Ifb * R1.",
                  "dividra");
@@ -60,6 +60,13 @@ int ReadStartOptions(int argc, const char* const* argv, StartOptions& options)
         std::fprintf(stderr, "dividra: the search options need --solver (see dividra --help)\n");
         return 2;
     }
+    return -1;
+}
+
+int ReadStartOptions(int argc, const char* const* argv, StartOptions& options)
+{
+    if (const int code = ParseStartOptions(argc, argv, options); code >= 0)
+        return code;
     if (options.queryGiven) {
         try {
             (void)cli::ReadSearchQuery(options.texts);

@@ -14,3 +14,6 @@ struct StartOptions {
 // with at once: 0 after the help or the version on stdout, 2 after one line on stderr for
 // a command line that cannot run (dividra-cli's wording for a search option).
 int ReadStartOptions(int argc, const char* const* argv, StartOptions& options);
+
+// The same without the search's own checks: only what CLI11 refuses ends it.
+int ParseStartOptions(int argc, const char* const* argv, StartOptions& options);

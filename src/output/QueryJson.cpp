@@ -1,6 +1,8 @@
 // Every parameter of a query as a JSON value: ranges as {"min", "max"}, absent limits as null.
 #include "output/QueryJson.h"
 
+#include <cstdint>
+
 #include "calc/solver/Decimal.h"
 
 namespace output {
@@ -19,6 +21,12 @@ Json OptionalRange(const std::optional<calc::Range>& range)
     return range ? RangeJson(*range) : Json(nullptr);
 }
 
+// An end of an exact resistance range, null when open.
+Json OhmsEnd(const calc::Decimal& ohms, bool open)
+{
+    return open ? Json(nullptr) : Json(calc::NearestDouble(ohms));
+}
+
 Json ResistorJson(const calc::ResistorChoice& choice, const ValueSource& source, bool withValues)
 {
     Json json;
@@ -31,8 +39,8 @@ Json ResistorJson(const calc::ResistorChoice& choice, const ValueSource& source,
             json["range_ohm"] = nullptr;
         json["count"] = choice.values.size();
         if (!choice.values.empty()) {
-            json["first_ohm"] = calc::NearestDouble(choice.values.front().ohms);
-            json["last_ohm"] = calc::NearestDouble(choice.values.back().ohms);
+            json["first_ohm"] = OhmsJson(choice.values.front());
+            json["last_ohm"] = OhmsJson(choice.values.back());
         }
         if (calc::HasTwoPartLeg(choice)) {
             json["leg"] = calc::LegKindName(choice.leg.kind);
@@ -74,6 +82,24 @@ Json Spreads(const calc::Query& query, const ValueSource& r1, const ValueSource&
 
 }  // namespace
 
+Json OhmsJson(const calc::Resistance& value)
+{
+    const calc::Decimal& ohms = value.ohms;
+    // Whole and below 10^19: the digits with their zeros fit an unsigned 64-bit integer.
+    if (!ohms.negative && ohms.exponent >= 0 && calc::DigitCount(ohms.digits) + ohms.exponent <= 19) {
+        std::uint64_t whole = ohms.digits;
+        for (int i = 0; i < ohms.exponent; ++i)
+            whole *= 10;
+        return whole;
+    }
+    return calc::NearestDouble(ohms);
+}
+
+std::string DumpJson(const Json& document)
+{
+    return document.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Json SpreadsJson(const calc::Query& query, const ValueSource& r1, const ValueSource& r2)
 {
     return Spreads(query, r1, r2, false);
@@ -87,15 +113,33 @@ Json QueryJson(const SearchQuery& search)
     json["window"] = OptionalRange(query.wanted);
     json.update(Spreads(query, search.r1Source, search.r2Source, true));
     if (query.total)
-        json["total_ohm"] = Json{{"min", calc::NearestDouble(query.total->first)},
-                                 {"max", calc::NearestDouble(query.total->second)}};
+        json["total_ohm"] = Json{{"min", OhmsEnd(query.total->first, query.total->first == calc::Decimal{})},
+                                 {"max", OhmsEnd(query.total->second, query.totalOpenAbove)}};
     else
         json["total_ohm"] = nullptr;
     json["current_a"] = OptionalRange(query.current);
     json["sort"] = SortName(search.sort);
     json["reverse"] = search.direction == calc::Direction::Descending;
     json["limit"] = search.limit == 0 ? Json(nullptr) : Json(search.limit);
+    if (query.withBand || query.fit == calc::FitTest::Rss || query.minYieldPercent) {
+        Json statistics = StatisticsJson(query);
+        statistics["fit"] = query.fit == calc::FitTest::Rss ? "rss" : "worst";
+        statistics["min_yield_percent"] = query.minYieldPercent ? Json(*query.minYieldPercent) : Json(nullptr);
+        if (!query.minYieldPercent) {
+            statistics.erase("samples");
+            statistics.erase("seed");
+        }
+        json["statistics"] = statistics;
+    }
     return json;
+}
+
+Json StatisticsJson(const calc::Query& query)
+{
+    return Json{{"distribution", query.statistics.distribution == calc::Distribution::Normal ? "normal" : "uniform"},
+                {"sigmas", query.statistics.sigmas},
+                {"samples", query.monteCarlo.samples},
+                {"seed", query.monteCarlo.seed}};
 }
 
 }  // namespace output

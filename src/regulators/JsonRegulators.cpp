@@ -1,6 +1,7 @@
 // Our JSON presets, read through nlohmann's SAX interface so that every value keeps the line it stood on.
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -210,6 +211,15 @@ public:
         return value.get<std::string>();
     }
 
+    // An optional text that a listing shows on a line: no control characters.
+    std::string LineText(const char* name) const
+    {
+        std::string text = Text(name, false);
+        if (HasControl(text))
+            Fail(Child(name), m_what + ": \"" + name + "\" holds a control character");
+        return text;
+    }
+
     double Number(const char* name) const
     {
         if (!Has(name))
@@ -225,6 +235,9 @@ public:
         return Members(m_doc, m_object.at(name), Child(name), m_file, what);
     }
 
+    // The same object, its errors headed by another name.
+    Members Named(std::string what) const { return Members(m_doc, m_object, m_pointer, m_file, std::move(what)); }
+
     std::string Child(const std::string& name) const { return m_pointer + "/" + PointerStep(name); }
     int LineOf(const std::string& pointer) const { return m_doc.LineOf(pointer); }
     int Line() const { return m_doc.LineOf(m_pointer); }
@@ -237,13 +250,14 @@ private:
     std::string m_what;
 };
 
-Regulator ReadEntry(const Members& entry, const std::string& file)
+Regulator ReadEntry(const Members& unnamed, const std::string& file)
 {
-    entry.OnlyThese({"name", "kind", "vref", "ifb", "source"});
+    unnamed.OnlyThese({"name", "kind", "vref", "ifb", "source"});
     Regulator regulator;
-    regulator.name = entry.Text("name", true);
-    CheckName(regulator.name, file, entry.LineOf(entry.Child("name")));
+    regulator.name = unnamed.Text("name", true);
+    CheckName(regulator.name, file, unnamed.LineOf(unnamed.Child("name")));
     const std::string what = Quoted(regulator.name);
+    const Members entry = unnamed.Named(what);
 
     const std::string kind = entry.Text("kind", true);
     if (kind == "feedback")
@@ -260,16 +274,16 @@ Regulator ReadEntry(const Members& entry, const std::string& file)
     regulator.vrefMin = vref.Number("min");
     regulator.vrefTyp = vref.Number("typ");
     regulator.vrefMax = vref.Number("max");
-    regulator.vrefCondition = vref.Text("condition", false);
+    regulator.vrefCondition = vref.LineText("condition");
+    CheckRegulator(regulator, file, vref.Line());
 
     if (entry.Has("ifb")) {
         const Members ifb = entry.Object("ifb", what + " ifb");
         ifb.OnlyThese({"min", "max", "condition"});
-        regulator.ifb = PinCurrent{ifb.Number("min"), ifb.Number("max"), ifb.Text("condition", false)};
+        regulator.ifb = PinCurrent{ifb.Number("min"), ifb.Number("max"), ifb.LineText("condition")};
         CheckRegulator(regulator, file, ifb.Line());
     }
-    regulator.source = entry.Text("source", false);
-    CheckRegulator(regulator, file, vref.Line());
+    regulator.source = entry.LineText("source");
     return regulator;
 }
 

@@ -19,6 +19,9 @@ private:
     std::vector<std::size_t> m_starts;
 };
 
+// Whether a text holds a character below 0x20 or DEL: such texts would break a listing's lines.
+bool HasControl(std::string_view text);
+
 // A text of the file as an error shows it: in single quotes, control characters as \xHH, so
 // that the error stays one line.
 std::string Quoted(std::string_view text);
@@ -27,9 +30,8 @@ std::string Quoted(std::string_view text);
 // in listings, one a line.
 void CheckName(const std::string& name, const std::string& file, int line);
 
-// Raises FileError at `line` for a regulator without a name, a reference not above 0 or not
-// min <= typ <= max, a pin current range the wrong way round, or a condition or source with a
-// control character.
+// Raises FileError at `line` for a bad name, a number that is not finite, a reference not above 0
+// or not min <= typ <= max, or a pin current range the wrong way round.
 void CheckRegulator(const Regulator& regulator, const std::string& file, int line);
 
 }  // namespace regulators

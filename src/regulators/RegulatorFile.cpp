@@ -68,14 +68,10 @@ int LineIndex::At(std::size_t offset) const
     return static_cast<int>(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
 }
 
-namespace {
-
 bool HasControl(std::string_view text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
-
-}  // namespace
 
 std::string Quoted(std::string_view text)
 {
@@ -106,9 +102,6 @@ void CheckRegulator(const Regulator& regulator, const std::string& file, int lin
         throw FileError(file, line, Quoted(regulator.name) + ": " + message);
     };
     CheckName(regulator.name, file, line);
-    if (HasControl(regulator.vrefCondition) || HasControl(regulator.source)
-        || (regulator.ifb && HasControl(regulator.ifb->condition)))
-        fail("a condition or the source holds a control character");
     const bool finite = std::isfinite(regulator.vrefMin) && std::isfinite(regulator.vrefTyp)
                         && std::isfinite(regulator.vrefMax)
                         && (!regulator.ifb || (std::isfinite(regulator.ifb->min) && std::isfinite(regulator.ifb->max)));

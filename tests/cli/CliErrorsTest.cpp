@@ -47,8 +47,15 @@ TEST(CliErrors, NumbersRangesAndReferences)
         {Search({}, {"--vout", "1e999", "--vref", "1.25"}), "--vout: '1e999' is out of range"},
         {Search({"--window", "5.7..4.4"}), "--window: the minimum is above the maximum in '5.7..4.4'"},
         {Search({"--window", "4.4..4.9"}), "--window: '4.4..4.9' does not hold --vout 5"},
-        {Search({"--window", "4.4...5.7"}), "--window: '4.4...5.7' is not a range MIN..MAX"},
-        {Search({"--window", "4.4"}), "--window: '4.4' is not a range MIN..MAX"},
+        {Search({"--window", "4.4...5.7"}), "--window: '4.4...5.7' is not a range MIN..MAX, MIN.. or ..MAX"},
+        {Search({"--window", "4.4"}), "--window: '4.4' is not a range MIN..MAX, MIN.. or ..MAX"},
+        {Search({"--window", ".."}), "--window: '..' is not a range MIN..MAX, MIN.. or ..MAX"},
+        {Search({"--window", "5.1.."}), "--window: '5.1..' does not hold --vout 5"},
+        {Search({"--vref-range", "1.2.."}), "--vref-range: '1.2..' is not a range MIN..MAX"},
+        {Search({"--vref", "1m2m"}), "--vref: '1m2m' is not a number"},
+        {Search({"--vref", "1.25V"}), "--vref: '1.25V' is not a number"},
+        {Search({"--vout", "5k5k"}), "--vout: '5k5k' is not a number"},
+        {Search({"--ifb", "1e400u"}), "--ifb: '1e400u' is out of range"},
         {Search({"--window", "4.4..inf"}), "--window: 'inf' is not a number"},
         {Search({"--vref-range", "1.3..1.4"}), "--vref-range: '1.3..1.4' does not hold --vref 1.25"},
         {Search({"--vref-range", "0..1.3"}), "--vref-range: the minimum of '0..1.3' is not above 0"},
@@ -57,6 +64,9 @@ TEST(CliErrors, NumbersRangesAndReferences)
         {Search({"--ifb", "1uA"}), "--ifb: '1uA' is not a number"},
         {Search({"--temp", "85..-40"}), "--temp: the minimum is above the maximum in '85..-40'"},
         {Search({"--current", "1e-3..1e-4"}), "--current: the minimum is above the maximum in '1e-3..1e-4'"},
+        {Search({"--current", "1m..100u"}), "--current: the minimum is above the maximum in '1m..100u'"},
+        {Search({"--total", "100k..10k"}), "--total: the minimum is above the maximum in '100k..10k'"},
+        {Search({"--total", "..0"}), "--total: '0' is not above 0"},
         {Search({"--total", "100k..10k"}), "--total: the minimum is above the maximum in '100k..10k'"},
     };
     for (const BadInput& c : cases)
@@ -74,8 +84,11 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--tol", "five"}), "--tol: 'five' is not a number"},
         {Search({"--tcr", "100"}), "--tcr: needs --temp MIN..MAX, the temperature range"},
         {Search({"--tcr1=-5", "--temp", "0..70"}), "--tcr1: '-5' is negative (give the magnitude in ppm/K)"},
-        {Search({"--series", "E25"}), "--series: unknown series 'E25'"},
-        {Search({"--series2", "e24"}), "--series2: unknown series 'e24'"},
+        {Search({"--series", "E25"}), "--series: 'E25' is not a series: E3, E6, E12, E24, E48, E96, E192, E96+E24"},
+        {Search({"--series2", "e97"}), "--series2: 'e97' is not a series: E3, E6, E12, E24, E48, E96, E192, E96+E24"},
+        {Search({"--range", "1..1e30"}),
+         "--range: '1..1e30': the range 1..1000000000000000000000000000000 spans more than 24 decades"},
+        {Search({"--range", "1k.."}), "--range: '1k..' is not a range MIN..MAX"},
         {Search({"--range", "10k..1k"}), "--range: the minimum is above the maximum in '10k..1k'"},
         {Search({"--range1", "1.25k..1.29k"}), "--range1: no value of 'E24' in '1.25k..1.29k'"},
         {Search({"--range", "0..1k"}), "--range: '0' is not above 0"},
@@ -103,25 +116,65 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
         {{"forward", "--r1", "4k7", "--r2", "0", "--vref", "1.25"}, "--r2: '0' is not above 0"},
         {{"forward", "--r1", "4k7", "--r2", "1k", "--vref", "1.25", "--tol2", "20%"}, "--tol2: '20%' is not a number"},
         {{"nearest", "x"}, "'x' is not a resistance"},
-        {{"nearest", "4k7", "--series", "E5"}, "--series: unknown series 'E5'"},
-        {{"series", "E25"}, "unknown series 'E25'"},
+        {{"nearest", "4k7", "--series", "E5"}, "--series: 'E5' is not a series: E3, E6, E12, E24, E48, E96, E192, E96+E24"},
+        {{"nearest", "1.7e311"}, "'1.7e311' is out of range"},
+        {{"series", "E25"}, "'E25' is not a series: E3, E6, E12, E24, E48, E96, E192, E96+E24"},
         {{"series", "E24", "--range", "1k"}, "--range: '1k' is not a range MIN..MAX"},
-        {{"search", "--vref", "1.25"}, "--vout is required (see dividra-cli --help)"},
-        {Search({"--window", "4..6", "--vout-tol", "2"}), "--window excludes --vout-tol (see dividra-cli --help)"},
-        {Search({"--series", "E24", "--values", "1k"}), "--series excludes --values (see dividra-cli --help)"},
-        {Search({"--frobnicate"}), "The following argument was not expected: --frobnicate (see dividra-cli --help)"},
-        {{}, "A subcommand is required (see dividra-cli --help)"},
-        {{"serch", "--vout", "5", "--vref", "1.25"}, "'serch' is not a subcommand (see dividra-cli --help)"},
-        {{"Search"}, "'Search' is not a subcommand (see dividra-cli --help)"},
+        {{"search", "--vref", "1.25"}, "--vout: the wanted output voltage is required"},
+        {{"forward", "--r2", "1k", "--vref", "1.25"}, "--r1: both resistors are required"},
+        {{"search", "--vout"}, "--vout: the value is missing (see dividra-cli search --help)"},
+        {Search({"--window", "4..6", "--vout-tol", "2"}),
+         "--window and --vout-tol exclude each other: give one (see dividra-cli search --help)"},
+        {Search({"--vout-tol", "2", "--window", "4..6"}),
+         "--vout-tol and --window exclude each other: give one (see dividra-cli search --help)"},
+        {Search({"--series", "E24", "--values", "1k"}),
+         "--series and --values exclude each other: give one (see dividra-cli search --help)"},
+        {Search({"--frobnicate"}), "search: unknown option '--frobnicate' (see dividra-cli search --help)"},
+        {Search({"a", "--frob=1", "b", "-x"}),
+         "search: unknown options '--frob=1' '-x'; unexpected words 'a' 'b' (see dividra-cli search --help)"},
+        {{"nearest", "1k", "2k"}, "nearest: unexpected word '2k' (see dividra-cli nearest --help)"},
+        {{"nearest"}, "VALUE is required: the wanted resistance, or two as 4k7+220 or 10k|22k (see dividra-cli nearest --help)"},
+        {{}, "a subcommand is required: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
+        {{"serch", "--vout", "5", "--vref", "1.25"},
+         "'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
+        {{"Search"}, "'Search' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
+        {{"--vout", "5", "search"}, "'--vout' is not an option of dividra-cli: the subcommand comes first (see dividra-cli --help)"},
+        {{"search", "forward"}, "search: unexpected word 'forward' (see dividra-cli search --help)"},
+        {{"help", "serch"},
+         "help: 'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
     };
     for (const BadInput& c : cases)
         ExpectRefused(c);
 }
 
-// The arithmetic's own errors keep the window's messages.
-TEST(CliErrors, ArithmeticErrorsKeepTheWindowsMessages)
+// An overflow of the arithmetic names the options whose values made it, with the window's message.
+TEST(CliErrors, ArithmeticErrorsNameTheOptions)
 {
-    ExpectRefused({Search({"--vref-range", "1e-310..2", "--window", "4..6"}), "Floating point overflow"});
+    const std::vector<BadInput> cases = {
+        {Search({"--vref-range", "1e-310..2", "--window", "4..6"}),
+         "the output voltage is beyond the range of numbers with --vref '1.25', --vref-range '1e-310..2', "
+         "--window '4..6' (Floating point overflow)"},
+        {{"search", "--vout", "5", "--vref", "1e308"},
+         "the output voltage is beyond the range of numbers with --vref '1e308' (Floating point overflow)"},
+        {{"forward", "--r1", "1M", "--r2", "1", "--vref", "1e303"},
+         "the output voltage is beyond the range of numbers with --r1 '1M', --r2 '1', --vref '1e303' "
+         "(Floating point overflow)"},
+    };
+    for (const BadInput& c : cases)
+        ExpectRefused(c);
+}
+
+// Bytes from a file or the command line that a terminal would act on are shown escaped, all of them.
+TEST(CliErrors, UnprintableTextIsEscaped)
+{
+    const cli_test::TempFile file("stock.txt", std::string("4k7\n\x1b[2Jred\0zz\n", 18));
+    const std::vector<BadInput> cases = {
+        {Search({"--values", file.path()}), "--values: " + file.path() + ": line 2: '\\x1B[2Jred\\x00zz' is not a resistance"},
+        {Search({"--vref", "1\t2\\3\xe2\x80\xae" "4\xff"}), "--vref: '1\\x092\\\\3\\u{202E}4\\xFF' is not a number"},
+        {Search({"--vref", "1\xc2\xb5\xc3\xa9"}), "--vref: '1\xc2\xb5\xc3\xa9' is not a number"},  // UTF-8 stays
+    };
+    for (const BadInput& c : cases)
+        ExpectRefused(c);
 }
 
 }  // namespace

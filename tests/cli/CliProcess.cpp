@@ -30,9 +30,16 @@ std::string ReadAll(int fd)
 
 }  // namespace
 
-Run RunCli(const std::vector<std::string>& arguments)
+Run RunCli(const std::vector<std::string>& arguments, const std::string& program)
 {
-    std::vector<std::string> words{DIVIDRA_CLI_PROGRAM};
+    Streams streams;
+    streams.program = program;
+    return RunCliWith(arguments, streams);
+}
+
+Run RunCliWith(const std::vector<std::string>& arguments, const Streams& streams)
+{
+    std::vector<std::string> words{streams.program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -45,8 +52,18 @@ Run RunCli(const std::vector<std::string>& arguments)
         throw std::runtime_error("memfd_create failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    const int in = ::memfd_create("cli-stdin", MFD_CLOEXEC);
+    if (in < 0 || ::write(in, streams.input.data(), streams.input.size()) != static_cast<ssize_t>(streams.input.size()))
+        throw std::runtime_error("cannot write the standard input");
+    ::lseek(in, 0, SEEK_SET);
+    if (streams.input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, in, 0);
+    if (streams.outputPath.empty())
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, streams.outputPath.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -61,6 +78,7 @@ Run RunCli(const std::vector<std::string>& arguments)
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadAll(out);
     run.err = ReadAll(err);
+    ::close(in);
     ::close(out);
     ::close(err);
     return run;

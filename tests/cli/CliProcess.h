@@ -12,8 +12,16 @@ struct Run {
     std::string err;
 };
 
-// Runs the program with these arguments (not through a shell).
-Run RunCli(const std::vector<std::string>& arguments);
+// Runs the program with these arguments (not through a shell); `program` for a copy of it elsewhere.
+Run RunCli(const std::vector<std::string>& arguments, const std::string& program = DIVIDRA_CLI_PROGRAM);
+
+// Where the program reads and writes, when not the defaults (/dev/null, memory files).
+struct Streams {
+    std::string input;       // standard input's content
+    std::string outputPath;  // a file standard output is opened on, e.g. /dev/full; out stays empty
+    std::string program = DIVIDRA_CLI_PROGRAM;
+};
+Run RunCliWith(const std::vector<std::string>& arguments, const Streams& streams);
 
 // The lines of a text, each without its LF; a last line without LF counts too.
 std::vector<std::string> Lines(const std::string& text);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -135,6 +136,18 @@ TEST_F(CliRegulators, RefusesABadFileAnUnknownNameAndAReferenceOutsideTheRange)
          "--vref: '1.35' is outside LM317's reference range 1.2..1.3 (give --vref-range or --vref-tol)"},
         {{"forward", "--r1", "1k", "--r2", "1k"}, "--vref: the reference voltage is required (or give --regulator)"},
     });
+}
+
+TEST_F(CliRegulators, AProgramWithoutTheShippedFileListsNothingAndSaysWhy)
+{
+    // A copy of the program in a folder without share/dividra finds no shipped file.
+    const std::filesystem::path copy = tree.root() / "bin" / "dividra-cli";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(DIVIDRA_CLI_PROGRAM, copy);
+    const cli_test::Run run = RunCli({"regulators"}, copy.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "dividra-cli: no regulator presets: the shipped file is missing and no other file names any\n");
 }
 
 TEST_F(CliRegulators, TheHelpTellsHowAThreeTerminalRegulatorIsWired)

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ using cli_test::Number;
 using cli_test::ReadCsv;
 
 using cli_test::RunCli;
+using cli_test::RunCliWith;
 using dividra_test::InOrder;
 
 calc::Resistance R(const char* text)
@@ -300,6 +304,100 @@ TEST(CliSearch, StockFileAndListGiveTheSameValues)
         EXPECT_EQ(row[1], "1000");
 }
 
+// Each spelling of a query against a plain one: the same output, byte for byte, and at least one pair.
+TEST(CliSearch, EquivalentSpellingsGiveTheSameOutput)
+{
+    const cli_test::TempFile bom("bom.txt", "\xEF\xBB\xBF" "4k7\n1k\n2k2\n10k\n");
+    struct Case {
+        std::vector<std::string> spelled;
+        std::vector<std::string> plain;
+        std::string input;  // standard input of the spelled one
+    };
+    const std::vector<std::string> e24 = {"--series", "E24", "--range", "1k..100k", "--tol", "1", "--format", "csv"};
+    const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    const std::vector<Case> cases = {
+        // A negative output from a percent: the window in order, as written out.
+        {with({"--vout=-2", "--vout-tol", "50", "--vref", "0.5", "--ifb=-2e-4"}, e24),
+         with({"--vout=-2", "--window=-3..-1", "--vref", "0.5", "--ifb=-2e-4"}, e24)},
+        // Engineering suffixes for volts and amperes.
+        {with({"--vout", "3.3", "--window", "3.2..3400m", "--vref", "800m", "--ifb", "10n..50n", "--current", "10u..1m"}, e24),
+         with({"--vout", "3.3", "--window", "3.2..3.4", "--vref", "0.8", "--ifb", "1e-8..5e-8", "--current", "1e-5..1e-3"}, e24)},
+        // Open ends: no limit on that side.
+        {with({"--vout", "5", "--window", "4.4..", "--vref", "1.25"}, e24),
+         with({"--vout", "5", "--window", "4.4..1e9", "--vref", "1.25"}, e24)},
+        {with({"--vout", "5", "--window", "..5.7", "--vref", "1.25", "--total", "..20k"}, e24),
+         with({"--vout", "5", "--window", "-1e9..5.7", "--vref", "1.25", "--total", "1..20k"}, e24)},
+        {with({"--vout", "5", "--window", "4..6", "--vref", "1.25", "--total", "50k..", "--current", "..40u"}, e24),
+         with({"--vout", "5", "--window", "4..6", "--vref", "1.25", "--total", "50k..1000M", "--current", "-1..40e-6"}, e24)},
+        // The last of a repeated option counts; series names in any case.
+        {with({"--vout", "9", "--vout", "5", "--vref", "1", "--vref", "1.25", "--window", "4..6", "--format", "json",
+               "--series", "e96", "--tol", "5"}, e24),
+         with({"--vout", "5", "--vref", "1.25", "--window", "4..6"}, e24)},
+        // Stock files with a byte order mark, and from standard input.
+        {{"--vout", "5", "--window", "3..9", "--vref", "1.25", "--values", bom.path()},
+         {"--vout", "5", "--window", "3..9", "--vref", "1.25", "--values", "10k,2k2,1k,4k7"}},
+        {{"--vout", "5", "--window", "3..9", "--vref", "1.25", "--values", "-"},
+         {"--vout", "5", "--window", "3..9", "--vref", "1.25", "--values", "10k,2k2,1k,4k7"},
+         "# from a pipe\n4k7\r\n1k\n2k2\n10k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.spelled));
+        const cli_test::Run spelled = RunCliWith(with({"search"}, c.spelled), {c.input, ""});
+        const cli_test::Run plain = RunCli(with({"search"}, c.plain));
+        EXPECT_EQ(spelled.exitCode, 0) << spelled.err;
+        EXPECT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_GT(Lines(plain.out).size(), 1u);
+        EXPECT_EQ(spelled.out, plain.out);
+    }
+    // The negative window's pairs, all of them.
+    EXPECT_EQ(ReadCsv(RunCli(with({"search", "--vout=-2", "--vout-tol", "50", "--vref", "0.5", "--ifb=-2e-4"}, e24)).out)
+                  .rows.size(),
+              316u);
+}
+
+// JSON shows an open end as null, and a file name that is not UTF-8 with U+FFFD: the document stays valid.
+TEST(CliSearch, JsonOfOpenEndsAndOddNames)
+{
+    const cli_test::TempFile odd("\xff\xfe.txt", "1k\n2k2\n");
+    const cli_test::Run run = RunCli({"search", "--vout", "3", "--window", "2..", "--vref", "1", "--values", odd.path(),
+                                      "--total", "..5k", "--current", "100u..", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json q = nlohmann::json::parse(run.out).at("query");
+    EXPECT_EQ(q.at("window"), (nlohmann::json{{"min", 2.0}, {"max", nullptr}}));
+    EXPECT_EQ(q.at("total_ohm"), (nlohmann::json{{"min", nullptr}, {"max", 5000.0}}));
+    EXPECT_EQ(q.at("current_a"), (nlohmann::json{{"min", 1e-4}, {"max", nullptr}}));
+    const std::string values = q.at("r1").at("values");
+    EXPECT_NE(values.find("\xEF\xBF\xBD\xEF\xBF\xBD.txt"), std::string::npos) << values;
+}
+
+// The hint to widen the range only where a wider range can help.
+TEST(CliSearch, NothingFitsTellsWhatMayHelp)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"--vout", "3.3", "--window", "3.3..3.3", "--vref", "1.25"},
+         "no resistor pair fits: widen the output range or choose tighter tolerances"},
+        {{"--vout", "0.5", "--window", "0.4..0.6", "--vref", "1"},
+         "no resistor pair fits: --vout 0.5 is below the reference (--vref 1), and a divider's output is never below "
+         "its reference"},
+        {{"--vout", "5", "--vref", "1.25", "--total", "1..2"},
+         "no resistor pair fits the limits on total resistance and current"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"search"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const cli_test::Run run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(args);
+        EXPECT_EQ(run.err, "dividra-cli: " + c.reason + "\n");
+    }
+}
+
 TEST(CliSearch, NothingFitsIsExitOneWithAnEmptyResult)
 {
     const std::vector<std::string> query = {"search", "--vout", "3.3", "--window", "3.3..3.3",
@@ -394,5 +492,78 @@ TEST(CliHelp, HelpWithExamplesAndTheVersion)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("dividra-cli ") + DIVIDRA_VERSION + "\n");
 }
+
+// The commands shown in the help texts (lines that start with "dividra-cli "), as words.
+std::vector<std::vector<std::string>> Examples(const std::string& help)
+{
+    std::vector<std::vector<std::string>> examples;
+    for (const std::string& line : Lines(help)) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, 12, "dividra-cli ") != 0 || line.back() == ':')
+            continue;
+        std::vector<std::string> words;
+        std::istringstream stream(line.substr(start + 12));
+        for (std::string word; stream >> word;)
+            words.push_back(word);
+        examples.push_back(words);
+    }
+    return examples;
+}
+
+// Every example of every help works as shown.
+TEST(CliHelp, EveryExampleShownRuns)
+{
+    const cli_test::Run all = RunCli({"--help-all"});
+    ASSERT_EQ(all.exitCode, 0);
+    std::vector<std::vector<std::string>> helps = {{"--help"}, {"--help-all"}};
+    for (const std::string& line : Lines(all.out))  // "dividra-cli NAME:" heads each subcommand
+        if (line.rfind("dividra-cli ", 0) == 0 && line.back() == ':')
+            helps.push_back({line.substr(12, line.size() - 13), "--help"});
+    ASSERT_GE(helps.size(), 6u);
+    std::size_t shown = 0;
+    for (const std::vector<std::string>& help : helps) {
+        const cli_test::Run run = RunCli(help);
+        ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(help);
+        for (const std::vector<std::string>& example : Examples(run.out)) {
+            const cli_test::Run ran = RunCli(example);
+            EXPECT_EQ(ran.exitCode, 0) << testing::PrintToString(example) << " in " << testing::PrintToString(help)
+                                       << ": " << ran.err;
+            EXPECT_FALSE(ran.out.empty()) << testing::PrintToString(example);
+            ++shown;
+        }
+    }
+    EXPECT_GE(shown, 20u);
+}
+
+// help NAME is NAME --help; help, version and results that cannot be written are exit 2.
+TEST(CliHelp, HelpSubcommandAndOutputThatCannotBeWritten)
+{
+    EXPECT_EQ(RunCli({"help"}).out, RunCli({"--help"}).out);
+    for (const char* name : {"search", "forward", "nearest", "series"}) {
+        const cli_test::Run help = RunCli({"help", name});
+        EXPECT_EQ(help.exitCode, 0) << name;
+        EXPECT_EQ(help.out, RunCli({name, "--help"}).out) << name;
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"--version"}, {"--help-all"}, {"help", "search"}, {"search", "--help"},
+             {"series", "E24"}, {"search", "--vout", "5", "--vref", "1.25", "--format", "json"}}) {
+        const cli_test::Run run = RunCliWith(args, {"", "/dev/full"});
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_EQ(run.err, "dividra-cli: cannot write the output: No space left on device\n")
+            << testing::PrintToString(args);
+    }
+}
+
+#ifdef DIVIDRA_CLI_MAN_PAGE
+// The manual page tells the exit status in a section of its own, what --current is and the stock file's limit.
+TEST(CliHelp, ManualPageSections)
+{
+    std::ifstream file(DIVIDRA_CLI_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* text : {".SH \"EXIT STATUS\"", ".SH EXAMPLES", "Vout / (R1 + R2) at the nominal output",
+                             "at most 16 MiB", "standard input"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+}
+#endif
 
 }  // namespace

@@ -110,6 +110,8 @@ TEST(JsonRegulators, EachFaultNamesTheFileAndItsLine)
          "f.json:4: 'x' is named twice in the file"},
         // A name stands on a line of its own in a listing.
         {head + "{\"name\": \"A\\nB\", \"kind\": \"feedback\"}]}", "f.json:3: the name 'A\\x0AB' holds a control character"},
+        {head + good.substr(0, good.size() - 1) + ",\n\"source\": \"rev\\tB\"}]}",
+         "f.json:4: 'X': \"source\" holds a control character"},
         {"{\"regulators\": {}}", "f.json:1: \"regulators\" is not a list"},
         {"{\"presets\": []}", "f.json:1: the file: unknown member 'presets'"},
         {"[]", "f.json:1: neither a JSON object nor a KiCad regulator list"},

@@ -21,17 +21,6 @@ constexpr int MaxDigits = 19;
 // range, near enough that an exact sum stays a short text.
 constexpr long long MaxLeadingExponent = 9999;
 
-Decimal Normalised(std::uint64_t digits, long long exponent, bool negative)
-{
-    if (digits == 0)
-        return {};
-    while (digits % 10 == 0) {
-        digits /= 10;
-        ++exponent;
-    }
-    return {digits, static_cast<std::int32_t>(exponent), negative};
-}
-
 // A signed exact value of any length: a magnitude as decimal digits, most significant
 // first, times 10^exponent.
 struct Wide {
@@ -138,14 +127,6 @@ constexpr std::uint64_t PowersOfTen64[] = {1ULL,
                                            100000000000000000ULL,
                                            1000000000000000000ULL,
                                            10000000000000000000ULL};
-
-int DigitCount(std::uint64_t value)  // value > 0
-{
-    int count = 1;
-    while (count < 20 && value >= PowersOfTen64[count])
-        ++count;
-    return count;
-}
 
 // Plain notation of magnitude * 10^exponent, magnitude > 0: no exponent, no leading or
 // trailing zeros.
@@ -277,6 +258,26 @@ bool SignedSum128(std::initializer_list<std::pair<const Decimal*, bool>> terms, 
 std::strong_ordering SignOf128(__int128 value) { return value <=> static_cast<__int128>(0); }
 
 }  // namespace
+
+Decimal Normalised(std::uint64_t digits, long long exponent, bool negative)
+{
+    if (digits == 0)
+        return {};
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+    }
+    return {digits, static_cast<std::int32_t>(exponent), negative};
+}
+
+int DigitCount(std::uint64_t value)
+{
+    int count = 1;
+    while (count < 20 && value >= PowersOfTen64[count])
+        ++count;
+    return count;
+}
+
 
 std::strong_ordering Compare(const Decimal& a, const Decimal& b) { return CompareSums(a, Decimal{}, b, Decimal{}); }
 

@@ -20,6 +20,12 @@ struct Decimal {
     friend bool operator==(const Decimal&, const Decimal&) = default;
 };
 
+// digits * 10^exponent, negated when `negative`, in the normalised form.
+Decimal Normalised(std::uint64_t digits, long long exponent, bool negative = false);
+
+// The number of decimal digits of `digits` (1 for 0).
+int DigitCount(std::uint64_t digits);
+
 // Exact comparison of the two values.
 std::strong_ordering Compare(const Decimal& a, const Decimal& b);
 inline std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return Compare(a, b); }

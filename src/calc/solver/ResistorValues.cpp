@@ -7,6 +7,7 @@
 
 #include "calc/SeriesDigits.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Quantity.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 #include "rtl/NumberGrammar.h"
@@ -37,24 +38,7 @@ Mantissas SeriesMantissas(std::string_view name)
 // enough that the values stay a short list.
 constexpr long long MaxDecades = 24;
 
-int DigitCount(std::uint64_t digits)
-{
-    int count = 1;
-    for (; digits >= 10; digits /= 10)
-        ++count;
-    return count;
-}
-
 long long LeadingExponent(const Decimal& value) { return value.exponent + DigitCount(value.digits) - 1; }
-
-Decimal MakeDecimal(std::uint64_t digits, long long exponent)
-{
-    while (digits % 10 == 0) {
-        digits /= 10;
-        ++exponent;
-    }
-    return {digits, static_cast<std::int32_t>(exponent), false};
-}
 
 // The resistance of an exact positive value, or nothing when its kilohm double is out of range.
 std::optional<Resistance> FromOhms(const Decimal& ohms)
@@ -77,7 +61,7 @@ std::vector<Resistance> DecadeValues(const Mantissas& series, long long firstDec
     std::vector<Resistance> values;
     for (long long decade = firstDecade; decade <= lastDecade; ++decade) {
         for (std::uint16_t m : series.values) {
-            const Decimal ohms = MakeDecimal(m, decade - (series.digits - 1));
+            const Decimal ohms = Normalised(m, decade - (series.digits - 1));
             if ((low && ohms < *low) || (high && ohms > *high))
                 continue;
             if (const auto value = FromOhms(ohms))
@@ -92,7 +76,7 @@ std::vector<Resistance> DecadeValues(const Mantissas& series, long long firstDec
     throw InputError("'" + std::string(text) + "' is not a resistance");
 }
 
-// The power of ten of a suffix, or -1 for any other character.
+// The power of ten of a resistance suffix.
 int SuffixPower(char c)
 {
     switch (c) {
@@ -100,13 +84,8 @@ int SuffixPower(char c)
     case 'k':
     case 'K': return 3;
     case 'M': return 6;
-    default: return -1;
+    default: return NoSuffix;
     }
-}
-
-bool AllDigits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return rtl::IsDigit(c); });
 }
 
 std::string_view Trimmed(std::string_view text)
@@ -127,21 +106,9 @@ Resistance ParseResistanceValue(std::string_view text)
         NotAResistance(text);
     Decimal value;
     try {
-        const int suffix = SuffixPower(text.back());
-        if (suffix >= 0) {
-            // A number with a suffix: "470R", "4.7k", "1M".
-            value = ScaledByPowerOfTen(ParseDecimal(text.substr(0, text.size() - 1)), suffix);
-        } else if (const std::size_t at = text.find_first_of("RkKM"); at != std::string_view::npos) {
-            // A marking code, the suffix in place of the point: "4k7", "4R7", "R47".
-            const std::string_view before = text.substr(0, at);
-            const std::string_view after = text.substr(at + 1);
-            if (!AllDigits(before) || !AllDigits(after))
-                NotAResistance(text);
-            value = ScaledByPowerOfTen(ParseDecimal(std::string(before) + "." + std::string(after)),
-                                       SuffixPower(text[at]));
-        } else {
-            value = ParseDecimal(text);
-        }
+        // "470R", "4.7k", "1M", or a marking code with the suffix in place of the point: "4k7", "R47".
+        const std::optional<Decimal> suffixed = ParseSuffixed(text, SuffixPower);
+        value = suffixed ? *suffixed : ParseDecimal(text);
     } catch (const InputError&) {
         NotAResistance(text);
     }
@@ -189,7 +156,7 @@ std::vector<Resistance> ParseStockText(std::string_view text)
             try {
                 values.push_back(ParseResistanceValue(line));
             } catch (const InputError& e) {
-                throw InputError("line " + std::to_string(lineNumber) + ": " + e.what());
+                throw InputError("line " + std::to_string(lineNumber) + ": " + e.Message());
             }
         }
         if (text.empty())

@@ -1,0 +1,238 @@
+// The solver window's form: each bad field marked with the companion's message, the kept settings, names for every control.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Accessibility.h"
+#include "SolverFixture.h"
+#include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
+
+namespace {
+
+using solver_test::TextsOf;
+
+const std::vector<std::string> GoodQuery = {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5",
+                                            "--series", "E96", "--tol", "1"};
+
+// The good query with these options' values in place of its own, the rest added.
+std::vector<std::string> With(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> words = GoodQuery;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (const std::size_t equals = changes[i].find('='); equals != std::string::npos) {
+            const auto it = std::find(words.begin(), words.end(), changes[i].substr(0, equals));
+            if (it != words.end())
+                words.erase(it, it + 2);
+            words.push_back(changes[i]);
+            continue;
+        }
+        const bool valued = i + 1 < changes.size() && changes[i + 1].rfind("--", 0) != 0;
+        const auto it = std::find(words.begin(), words.end(), changes[i]);
+        if (valued && it != words.end()) {
+            *(it + 1) = changes[++i];
+            continue;
+        }
+        words.push_back(changes[i]);
+        if (valued)
+            words.push_back(changes[++i]);
+    }
+    return words;
+}
+
+class Form : public solver_test::WindowTest {};
+
+TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
+{
+    struct Case {
+        std::vector<std::string> words;  // added to the good query; later words win
+        const char* option;              // the field that must be marked
+        const char* message;             // dividra-cli's own line after its name
+    };
+    const Case cases[] = {
+        {{"--vout", "3,3"}, "--vout", "--vout: '3,3' is not a number"},
+        {{"--vref=-1"}, "--vref", "--vref: '-1' is not above 0"},
+        {{"--vref-tol", "100"}, "--vref-tol", "--vref-tol: '100' is not above 0 and below 100"},
+        {{"--vout-tol", "abc"}, "--vout-tol", "--vout-tol: 'abc' is not a number"},
+        {{"--ifb", "1..x"}, "--ifb", "--ifb: 'x' is not a number"},
+        {{"--temp=85..-40"}, "--temp", "--temp: the minimum is above the maximum in '85..-40'"},
+        {{"--range", "4k7k..10k"}, "--range", "--range: '4k7k' is not a resistance"},
+        {{"--tol", "0"}, "--tol", "--tol: '0' is not above 0 and below 100"},
+        {{"--tcr", "50"}, "--tcr", "--tcr: needs --temp MIN..MAX, the temperature range"},
+        {{"--series2", "E24", "--tol2", "5%"}, "--tol2", "--tol2: '5%' is not a number"},
+        {{"--total", "1M..1k"}, "--total", "--total: the minimum is above the maximum in '1M..1k'"},
+        {{"--current", "1e-3"}, "--current", "--current: '1e-3' is not a range MIN..MAX, MIN.. or ..MAX"},
+        {{"--limit", "5x"}, "--limit", "--limit: '5x' is not a whole number or all"},
+        {{"--regulator", "LM9999"}, "--regulator", "--regulator: 'LM9999' is not a known regulator (see dividra-cli regulators)"},
+    };
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::vector<std::string> words = With(c.words);
+        // The companion says the same.
+        try {
+            (void)cli::ReadSearchQuery(TextsOf(words));
+            ADD_FAILURE() << "dividra-cli takes the query";
+        } catch (const cli::UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        form->SetTexts(TextsOf(words));
+        const QString message = form->Validate();
+        EXPECT_TRUE(message.endsWith(QString::fromUtf8(c.message))) << message.toStdString();
+        ASSERT_NE(form->BadField(), nullptr);
+        EXPECT_EQ(form->BadField(), form->FieldOf(c.option));
+        EXPECT_TRUE(form->BadField()->property("bad").toBool());
+        EXPECT_TRUE(message.startsWith(form->BadField()->accessibleName())) << message.toStdString();
+
+        // The compute button stays usable: it reports the field and starts nothing.
+        EXPECT_FALSE(window->Compute());
+        EXPECT_FALSE(window->Running());
+        EXPECT_EQ(window->StatusText(), message);
+        // What the user typed is still there, as typed.
+        const std::string typed = c.words.back().substr(c.words.back().find('=') + 1);
+        if (auto* field = qobject_cast<QLineEdit*>(form->BadField()))
+            EXPECT_EQ(field->text().toStdString(), typed);
+        if (auto* field = qobject_cast<QComboBox*>(form->BadField()))
+            EXPECT_EQ(field->currentText().toStdString(), typed);
+    }
+    form->SetTexts(TextsOf(GoodQuery));
+    EXPECT_TRUE(form->Validate().isEmpty());
+    EXPECT_EQ(form->BadField(), nullptr);
+}
+
+TEST_F(Form, AFieldIsMarkedAsItIsTyped)
+{
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    form->SetTexts(TextsOf(GoodQuery));
+    auto* vref = qobject_cast<QLineEdit*>(form->FieldOf("--vref"));
+    ASSERT_NE(vref, nullptr);
+    QTest::keyClick(vref, Qt::Key_End);
+    QTest::keyClicks(vref, "x");
+    EXPECT_EQ(form->BadField(), vref);
+    EXPECT_TRUE(form->Message().contains(QStringLiteral("--vref: '0.8x' is not a number")));
+    QTest::keyClick(vref, Qt::Key_Backspace);
+    EXPECT_EQ(form->BadField(), nullptr);
+
+    // A required field emptied while typing is marked only when the query is asked for.
+    auto* vout = qobject_cast<QLineEdit*>(form->FieldOf("--vout"));
+    vout->selectAll();
+    QTest::keyClick(vout, Qt::Key_Delete);
+    EXPECT_EQ(form->BadField(), nullptr);
+    EXPECT_TRUE(form->Message().isEmpty());
+    EXPECT_FALSE(window->Compute());
+    EXPECT_EQ(form->BadField(), vout);
+    EXPECT_TRUE(window->StatusText().endsWith(QStringLiteral("--vout: the wanted output voltage is required")));
+}
+
+TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistors)
+{
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    // A test program has no shipped presets beside it: it names the file.
+    form->SetTexts(TextsOf({"--vout", "5", "--vout-tol", "5", "--series", "E96", "--tol", "1", "--regulators",
+                            DIVIDRA_PRESETS_FILE}));
+    auto* presets = qobject_cast<QComboBox*>(form->FieldOf("--regulator"));
+    ASSERT_NE(presets, nullptr);
+    const int lm317 = presets->findText(QStringLiteral("LM317"));
+    ASSERT_GT(lm317, 0) << "the shipped presets hold no LM317";
+    presets->setCurrentIndex(lm317);
+    EXPECT_EQ(form->Texts().spreads.regulator, std::optional<std::string>("LM317"));
+    EXPECT_TRUE(form->Validate().isEmpty()) << form->Message().toStdString();
+    // What the preset gives shows in the empty fields, and the three-terminal divider is spelt out.
+    const cli::SpreadTexts given = cli::WithRegulator(form->Texts().spreads);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->placeholderText().startsWith(QString::fromStdString(*given.vref)));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->text().isEmpty());
+    const QStringList notes = [&] {
+        QStringList texts;
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (label->isVisibleTo(form))
+                texts.append(label->text());
+        return texts;
+    }();
+    EXPECT_TRUE(notes.join(QLatin1Char('\n')).contains(QStringLiteral("R1 是 ADJ 到地的电阻"))) << notes.join(QLatin1Char('|')).toStdString();
+    // A typed reference wins over the preset, as on the command line.
+    qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->setText(QStringLiteral("1.25"));
+    EXPECT_EQ(form->Texts().spreads.vref, std::optional<std::string>("1.25"));
+}
+
+TEST_F(Form, TheQueryRoundTripsThroughTheFieldsAndTheSettings)
+{
+    const std::vector<std::string> words = {
+        "--vout", "3.3", "--window", "3.2..3.4", "--vref", "0.8", "--vref-range", "0.79..0.81", "--ifb", "1e-8..5e-8",
+        "--temp=-40..85", "--series1", "E192", "--range1", "10k..1M", "--tol1", "0.1", "--tcr1", "25",
+        "--values2", "1k,2k2,4k7", "--tol2", "1", "--total", "10k..2M", "--current", "1e-6..1e-3", "--sort", "span",
+        "--reverse", "--limit", "20", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE};
+    const cli::SearchTexts texts = TextsOf(words);
+    QByteArray header;
+    {
+        auto window = NewWindow();
+        window->Form()->SetTexts(texts);
+        window->Table()->horizontalHeader()->resizeSection(0, 133);
+        window->resize(1000, 600);
+        header = window->Table()->horizontalHeader()->saveState();
+        window->close();
+    }
+    auto window = NewWindow();
+    EXPECT_TRUE(window->SettingsNote().isEmpty()) << window->SettingsNote().toStdString();
+    EXPECT_EQ(window->Table()->horizontalHeader()->sectionSize(0), 133);
+    EXPECT_EQ(window->size(), QSize(1000, 600));
+    const cli::SearchTexts back = window->Form()->Texts();
+    // The same query, read the same way: the JSON of the query says everything it holds.
+    const auto same = [](const cli::Text& a, const cli::Text& b) { return a == b; };
+    EXPECT_TRUE(same(back.vout, texts.vout) && same(back.window, texts.window) && same(back.spreads.vrefRange, texts.spreads.vrefRange)
+                && same(back.spreads.ifb, texts.spreads.ifb) && same(back.spreads.temp, texts.spreads.temp)
+                && same(back.spreads.r1.series, texts.spreads.r1.series) && same(back.spreads.r1.tcr, texts.spreads.r1.tcr)
+                && same(back.spreads.r2.values, texts.spreads.r2.values) && same(back.spreads.r2.tol, texts.spreads.r2.tol)
+                && same(back.total, texts.total) && same(back.current, texts.current) && same(back.sort, texts.sort)
+                && same(back.limit, texts.limit) && back.reverse == texts.reverse
+                && same(back.spreads.regulator, texts.spreads.regulator)
+                && back.spreads.regulatorFiles == texts.spreads.regulatorFiles);
+}
+
+TEST_F(Form, ADamagedOrForeignSettingsFileGivesTheDefaultsAndANote)
+{
+    const std::pair<const char*, QByteArray> files[] = {
+        {"binary garbage", QByteArray("\x00\xff\xfe[[[\x01=\x02\n\x00", 12)},
+        {"foreign values", QByteArray("[query]\nvout=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x4foo)\n[window]\ngeometry=12\n")},
+        {"a geometry that is no geometry", QByteArray("[window]\ngeometry=@ByteArray(not a geometry)\n")},
+        {"an unknown query key", QByteArray("[query]\nvoltage=3.3\n")},
+    };
+    for (const auto& [what, content] : files) {
+        SCOPED_TRACE(what);
+        QFile file(SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        auto window = NewWindow();
+        EXPECT_FALSE(window->SettingsNote().isEmpty());
+        EXPECT_EQ(window->SettingsNote().count(QLatin1Char('\n')), 0);
+        EXPECT_TRUE(window->Form()->Texts().vout == std::nullopt);
+        EXPECT_EQ(window->size(), QSize(1180, 680));
+    }
+}
+
+TEST_F(Form, EveryControlHasAName)
+{
+    auto window = NewWindow();
+    window->Form()->SetTexts(TextsOf(GoodQuery));
+    window->show();
+    // R2's fields too, which "same as R1" leaves disabled.
+    window->Form()->findChild<QCheckBox*>()->setChecked(false);
+    const QStringList unnamed = dividra_test::UnnamedFocusableControls(window.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    window->hide();
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The solver window's results: the rows against the solver, the header sort, a stop mid-stream, copy and export.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "ResultsModel.h"
+#include "SolverFixture.h"
+#include "calc/solver/Solver.h"
+
+namespace {
+
+using solver_test::TextsOf;
+
+bool SameRow(const calc::PairRow& a, const calc::PairRow& b)
+{
+    return a.r1 == b.r1 && a.r2 == b.r2 && std::memcmp(&a.vout, &b.vout, sizeof(double) * 3) == 0;
+}
+
+// Options of a seeded query: series, tolerances, spreads, limits, order.
+std::vector<std::string> SeededWords(unsigned seed)
+{
+    std::mt19937 random(seed);
+    const char* series[] = {"E12", "E24", "E48", "E96"};
+    const char* sorts[] = {"order", "error", "span", "total"};
+    std::vector<std::string> words = {"--vout", std::to_string(1 + random() % 12), "--vout-tol", std::to_string(3 + random() % 5),
+                                      "--vref", "0.8", "--vref-tol", "0.5", "--series1", series[random() % 4],
+                                      "--series2", series[random() % 4], "--range", "100..1M", "--tol", "1"};
+    if (random() % 2)
+        words.insert(words.end(), {"--ifb", "10e-9..80e-9", "--tcr", "100", "--temp=-40..85"});
+    if (random() % 2)
+        words.insert(words.end(), {"--sort", sorts[random() % 4]});
+    if (random() % 2)
+        words.push_back("--reverse");
+    if (random() % 2)
+        words.insert(words.end(), {"--limit", std::to_string(1 + random() % 200)});
+    return words;
+}
+
+class Results : public solver_test::WindowTest {};
+
+TEST_F(Results, TheRowsAreTheSolversForSeededQueries)
+{
+    auto window = NewWindow();
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const std::vector<std::string> words = SeededWords(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_TRUE(RunToEnd(*window, words));
+        const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
+        const std::vector<calc::Pair> expected =
+            calc::SolveRanked(search.query, search.sort, search.limit, search.direction);
+        const auto rows = window->Model()->Rows();
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_TRUE(SameRow(rows[i], calc::CompactRow(expected[i]))) << "row " << i;
+        EXPECT_EQ(window->Model()->rowCount(), static_cast<int>(expected.size()));
+    }
+}
+
+TEST_F(Results, AHeaderClickSortsStablyAscendingThenDescending)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "3.3", "--vout-tol", "5", "--vref", "0.8", "--series", "E48", "--tol", "1"}));
+    ResultsModel* model = window->Model();
+    ASSERT_GT(model->rowCount(), 100);
+    QHeaderView* header = window->Table()->horizontalHeader();
+    const auto keyOf = [&](const calc::PairRow& row, int column) { return model->Text(row, column).toDouble(); };
+
+    // By Vout first, then by R2: within one R2 the rows must stay in Vout's order.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(ResultsModel::Vout) + 5, 5));
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const int x = header->sectionViewportPosition(ResultsModel::R2) + 5;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        EXPECT_EQ(header->sortIndicatorOrder(), order);
+        const auto rows = model->Rows();
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const bool ascending = order == Qt::AscendingOrder;
+            const auto a = rows[i - 1].r2;
+            const auto b = rows[i].r2;
+            ASSERT_TRUE(ascending ? a <= b : a >= b) << "row " << i;
+            if (a == b)
+                ASSERT_LE(rows[i - 1].vout, rows[i].vout) << "a tie left Vout's order at row " << i;
+        }
+    }
+    // Every column sorts by what it shows.
+    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
+        if (column == ResultsModel::R1 || column == ResultsModel::R2)
+            continue;
+        model->sort(column, Qt::AscendingOrder);
+        const auto rows = model->Rows();
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            double a = keyOf(rows[i - 1], column), b = keyOf(rows[i], column);
+            if (column == ResultsModel::ErrorMillivolts || column == ResultsModel::ErrorPercent)
+                a = std::fabs(a), b = std::fabs(b);  // the nearest first
+            ASSERT_LE(a, b + 1e-9) << "column " << column << " row " << i;
+        }
+    }
+}
+
+TEST_F(Results, AStopMidStreamKeepsExactlyTheRowsFoundSoFar)
+{
+    auto window = NewWindow();
+    const std::vector<std::string> words = {"--vout", "1", "--vref", "0.5", "--series", "E192", "--range", "10..10M",
+                                            "--window", "0..1e9"};
+    window->Form()->SetTexts(TextsOf(words));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QObject::connect(window.get(), &SolverWindow::FirstRows, window.get(),
+                     [&] { QTest::keyClick(window->Table(), Qt::Key_Escape); });
+    ASSERT_TRUE(window->Compute());
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
+
+    const auto rows = window->Model()->Rows();
+    const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
+    std::size_t i = 0;
+    bool same = true;
+    calc::SolveInOrderWhile(search.query, [&](const calc::Pair& pair) {
+        same = same && SameRow(rows[i], calc::CompactRow(pair));
+        return ++i < rows.size();
+    });
+    EXPECT_TRUE(same) << "the rows are not the stream's first " << rows.size();
+    EXPECT_GT(rows.size(), 0u);
+    EXPECT_LT(rows.size(), 1329409u) << "the stop came too late to test anything";
+    EXPECT_TRUE(window->StatusText().contains(QString::number(rows.size()))) << window->StatusText().toStdString();
+}
+
+TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"}));
+    QTableView* table = window->Table();
+    table->selectRow(0);
+    table->selectionModel()->select(window->Model()->index(2, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    table->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("R1\tR2\t")));
+    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).size(), ResultsModel::ColumnCount);
+    // The window's first 5% pair: 3K and 1K, then the third one 3.6K and 1.2K.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3k\t1k\t5.0000\t4.4571\t5.6105"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3.6k\t1.2k\t"))) << lines[2].toStdString();
+    window->hide();
+}
+
+TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
+{
+    const std::vector<std::vector<std::string>> queries = {
+        {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"},
+        {"--vout", "3.3", "--vout-tol", "1", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E192", "--range",
+         "10k..1M", "--tol", "0.1", "--ifb", "10e-9..50e-9", "--tcr", "25", "--temp=-40..85", "--sort", "error",
+         "--limit", "3"},
+        {"--vout", "12", "--vref", "1.229", "--series1", "E96", "--tol1", "1", "--values2", "1k,2k2,4k7,10k", "--tol2", "5"},
+        {"--vout", "5", "--window", "4.8..5.2", "--vref", "1.25", "--series", "E96", "--tol", "1", "--sort", "span",
+         "--reverse", "--total", "10k..200k", "--current", "1e-5..1e-3"},
+        {"--vout", "5", "--vout-tol", "5", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE, "--series",
+         "E96", "--tol", "1", "--limit", "40"},
+        {"--vout", "50", "--window", "49..51", "--vref", "1.25"},  // nothing fits
+    };
+    auto window = NewWindow();
+    for (const std::vector<std::string>& words : queries) {
+        for (const char* format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(format) + " of " + words[1] + " V");
+            QStringList arguments{QStringLiteral("search")};
+            for (const std::string& word : words)
+                arguments.append(QString::fromStdString(word));
+            arguments << QStringLiteral("--format") << QString::fromLatin1(format);
+            QProcess cli;
+            cli.start(QStringLiteral(DIVIDRA_CLI_PROGRAM), arguments);
+            ASSERT_TRUE(cli.waitForFinished(20000));
+            const QByteArray expected = cli.readAllStandardOutput();
+
+            window->Form()->SetTexts(TextsOf(words));
+            const QString path = m_dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
+            ASSERT_TRUE(window->ExportTo(path, std::strcmp(format, "csv") == 0 ? cli::Format::Csv : cli::Format::Json))
+                << window->StatusText().toStdString();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), expected);
+        }
+    }
+}
+
+}  // namespace
