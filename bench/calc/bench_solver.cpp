@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "calc/solver/Philox.h"
 #include "calc/solver/Solver.h"
+#include "calc/solver/Statistics.h"
 
 namespace {
 
@@ -37,6 +39,51 @@ void BM_CountFitting(benchmark::State& state)
     state.counters["pairs"] = static_cast<double>(count);
 }
 BENCHMARK(BM_CountFitting)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The same query with the K-sigma band in place of the worst case (normal, K = 3).
+void BM_CountFittingBand(benchmark::State& state)
+{
+    calc::Query q = WideQuery();
+    q.fit = calc::FitTest::Rss;
+    std::size_t count = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count = calc::CountFitting(q));
+    state.counters["pairs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_CountFittingBand)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The Monte Carlo yield of one pair of the query, 100 000 samples of all three spreads on
+// `threads` threads, and the floor: the generator's blocks for those samples alone.
+calc::Query YieldQuery()
+{
+    calc::Query q = WideQuery();
+    q.ifb = {10e-9, 50e-9};
+    return q;
+}
+
+void BM_Yield(benchmark::State& state)
+{
+    const calc::Query q = YieldQuery();
+    const calc::OutputSpreads spreads(q, q.statistics);
+    const auto threads = static_cast<unsigned>(state.range(0));
+    double yield = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yield = spreads.YieldPercent(98800, 31600, *q.wanted, {100000, 1}, threads));
+    state.counters["yield%"] = yield;
+}
+BENCHMARK(BM_Yield)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PhiloxBlocks(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (std::uint32_t i = 0; i < 100000; ++i)
+            for (std::uint32_t block = 0; block < 2; ++block)
+                sum += calc::Philox4x32({i, 0, block, 0}, {1, 0})[0];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PhiloxBlocks)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The old way: every ordered pair through the same two ratio tests.
 void BM_CountBruteForce(benchmark::State& state)
@@ -211,6 +258,20 @@ int main(int argc, char** argv)
         std::printf("  plain loop            %8.3f ms  speed-up %.0fx (floor 20x: %s)\n", brute, brute / count,
                     brute / count >= 20 ? "met" : "MISSED");
         std::printf("  SolveRanked error/10  %8.3f ms  (floor 1 ms: %s)\n", ranked, ranked <= 1 ? "met" : "MISSED");
+    }
+    const double band = reporter.Median("BM_CountFittingBand");
+    if (count > 0 && band > 0)
+        std::printf("  CountFitting, band    %8.3f ms  %.2fx the worst case (floor 2x: %s)\n", band, band / count,
+                    band <= 2 * count ? "met" : "MISSED");
+    const double yield1 = reporter.Median("BM_Yield/1");
+    const double yield4 = reporter.Median("BM_Yield/4");
+    const double blocks = reporter.Median("BM_PhiloxBlocks");
+    if (yield1 > 0 && yield4 > 0 && blocks > 0) {
+        std::printf("one pair's yield, 100 000 samples (medians):\n");
+        std::printf("  1 thread              %8.3f ms  (floor 5 ms: %s), %.1fx the generator's blocks alone\n", yield1,
+                    yield1 <= 5 ? "met" : "MISSED", yield1 / blocks);
+        std::printf("  4 threads             %8.3f ms  (floor 5 ms: %s)\n", yield4, yield4 <= 5 ? "met" : "MISSED");
+        std::printf("  generator blocks      %8.3f ms\n", blocks);
     }
     const double all = reporter.Median("BM_SolveInOrderAllFit");
     const double first = reporter.Median("BM_SolveInOrderWhileFirst");

@@ -497,7 +497,7 @@ void QueryForm::Mark(QWidget* field)
     }
 }
 
-QString QueryForm::Validate()
+QString QueryForm::Validate(bool markEmpty)
 {
     QString message;
     QWidget* bad = nullptr;
@@ -510,9 +510,11 @@ QString QueryForm::Validate()
     } catch (const std::exception& error) {
         message = QString::fromStdString(error.what());
     }
-    Mark(bad);
-    m_messageText = message;
-    m_message->setText(message);
+    const auto* field = qobject_cast<QLineEdit*>(bad);
+    const bool shown = markEmpty || !field || !field->text().isEmpty();
+    Mark(shown ? bad : nullptr);
+    m_messageText = shown ? message : QString();
+    m_message->setText(m_messageText);
     return message;
 }
 

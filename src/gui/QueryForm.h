@@ -28,8 +28,9 @@ public:
     void SetTexts(const cli::SearchTexts& texts);
 
     // Checks the texts with the CLI's own reading: marks the first bad field and words the
-    // message; "" and no mark when the query is good.
-    QString Validate();
+    // message; "" and no mark when the query is good. While typing (markEmpty false) a
+    // required field that is still empty is not marked yet, though the message is returned.
+    QString Validate(bool markEmpty = true);
     QString Message() const;
     // The field marked bad, or null.
     QWidget* BadField() const { return m_bad; }

@@ -57,7 +57,7 @@ TEST_F(Results, TheRowsAreTheSolversForSeededQueries)
         const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
         const std::vector<calc::Pair> expected =
             calc::SolveRanked(search.query, search.sort, search.limit, search.direction);
-        const std::vector<calc::PairRow>& rows = window->Model()->Rows();
+        const auto rows = window->Model()->Rows();
         ASSERT_EQ(rows.size(), expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
             ASSERT_TRUE(SameRow(rows[i], calc::CompactRow(expected[i]))) << "row " << i;
@@ -80,7 +80,7 @@ TEST_F(Results, AHeaderClickSortsStablyAscendingThenDescending)
         const int x = header->sectionViewportPosition(ResultsModel::R2) + 5;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
         EXPECT_EQ(header->sortIndicatorOrder(), order);
-        const std::vector<calc::PairRow>& rows = model->Rows();
+        const auto rows = model->Rows();
         for (std::size_t i = 1; i < rows.size(); ++i) {
             const bool ascending = order == Qt::AscendingOrder;
             const auto a = rows[i - 1].r2;
@@ -95,7 +95,7 @@ TEST_F(Results, AHeaderClickSortsStablyAscendingThenDescending)
         if (column == ResultsModel::R1 || column == ResultsModel::R2)
             continue;
         model->sort(column, Qt::AscendingOrder);
-        const std::vector<calc::PairRow>& rows = model->Rows();
+        const auto rows = model->Rows();
         for (std::size_t i = 1; i < rows.size(); ++i) {
             double a = keyOf(rows[i - 1], column), b = keyOf(rows[i], column);
             if (column == ResultsModel::ErrorMillivolts || column == ResultsModel::ErrorPercent)
@@ -119,7 +119,7 @@ TEST_F(Results, AStopMidStreamKeepsExactlyTheRowsFoundSoFar)
     ASSERT_TRUE(window->Compute());
     ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
 
-    const std::vector<calc::PairRow>& rows = window->Model()->Rows();
+    const auto rows = window->Model()->Rows();
     const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
     std::size_t i = 0;
     bool same = true;
