@@ -123,8 +123,9 @@ int RunForward(const ForwardTexts& texts)
     const calc::LegParts r1 = ReadLegParts("--r1", *texts.r1);
     const calc::LegParts r2 = ReadLegParts("--r2", *texts.r2);
     ValueSource r1Source, r2Source;
-    const calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
+    calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
     const Format format = ReadFormat(texts.format);
+    spreads.voltages = VoltagesFor(format);
     Named options = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
     const Named voltages = VoltageOptions(texts.spreads);
     options.insert(options.end(), voltages.begin(), voltages.end());
