@@ -1,4 +1,4 @@
-// dividra-cli timed as whole processes (every E192 pair streamed as CSV: records/s, peak RSS; a typical query's wall time, each against a floor) and its CSV stream in the process at each number of formatting threads.
+// dividra-cli timed as whole processes (every E192 pair streamed as CSV, in order and sorted: records/s, peak RSS; a typical query's wall time, each against a floor) and its CSV stream in the process at each number of formatting threads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -166,6 +166,15 @@ int main()
     std::printf("  floor: the same, --limit 1 %6.1f ms                      peak RSS %5.1f MB\n",
                 first.medianSeconds * 1e3, first.peakKiB / 1024.0);
     std::printf("  writing alone            %8.1f ms  %6.2f M records/s\n", writing * 1e3, records / writing / 1e6);
+    // Sorted, the records stream the same way from a merge of the runs: the in-order stream is the floor.
+    for (const char* key : {"error", "span", "total"}) {
+        std::vector<std::string> sortedPairs = allPairs;
+        sortedPairs.insert(sortedPairs.end(), {"--sort", key});
+        const Figures sorted = Measure(sortedPairs, 5);
+        std::printf("  --sort %-5s             %8.1f ms  %6.2f M records/s  peak RSS %5.1f MB  (%.1fx in order)\n", key,
+                    sorted.medianSeconds * 1e3, records / sorted.medianSeconds / 1e6, sorted.peakKiB / 1024.0,
+                    sorted.medianSeconds / stream.medianSeconds);
+    }
 
     const Figures query = Measure(typical, 51);
     const Figures empty = Measure(floor, 51);

@@ -46,7 +46,8 @@ constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 i
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
-  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv)";
+  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv
+  dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-tol 2 --stats --window 4.8..5.2 --seed 7)";
 
 constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
 $XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
@@ -255,6 +256,9 @@ int RunCommandLine(int argc, const char* const* argv)
     AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM",
                   "the resistor from the feedback pin to ground, one or two parts (required)");
     AddSpreadOptions(*forwardCommand, forward.spreads, false);
+    AddStatsOptions(*forwardCommand, forward.statistics, "with --window ");
+    AddTextOption(*forwardCommand, "--window", forward.window, "MIN..MAX",
+                  "with --stats: the wanted output range, for the Monte Carlo yield");
     AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
     forwardCommand->footer(ForwardExamples);
 

@@ -2,7 +2,9 @@
 #include "output/PairWriters.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +53,10 @@ public:
     void Begin(OutputBuffer&, std::size_t) const override {}
     // Five pieces of text, two resistances of two parts at most and three four-decimal voltages of at most 315
     // characters each.
+    // With the band, its text besides (BandLineText: two more voltages, three short numbers).
     std::size_t MaxLength(const calc::Pair&) const override
     {
-        return 64 + 2 * ShortestMaxLength + m_partsLength + 3 * 320;
+        return 64 + 2 * ShortestMaxLength + m_partsLength + 3 * 320 + (m_query.withBand ? 64 + 2 * 320 + 3 * 32 : 0);
     }
     char* Write(char* out, const calc::Pair& pair, bool) const override
     {
@@ -61,12 +64,15 @@ public:
             out = Put(out, calc::FormatComboLine(calc::CandidateLineText(m_query.r1, pair.r1),
                                                  calc::CandidateLineText(m_query.r2, pair.r2), pair.vout,
                                                  pair.voutMin, pair.voutMax));
-            *out++ = '\n';
-            return out;
+        } else {
+            const calc::TResistorCombo combo{m_query.r1.values[pair.r1].kilohms, m_query.r2.values[pair.r2].kilohms,
+                                             pair.vout, pair.voutMin, pair.voutMax};
+            out = Put(out, calc::FormatComboLine(combo));
         }
-        const calc::TResistorCombo combo{m_query.r1.values[pair.r1].kilohms, m_query.r2.values[pair.r2].kilohms,
-                                         pair.vout, pair.voutMin, pair.voutMax};
-        out = Put(out, calc::FormatComboLine(combo));
+        if (m_query.withBand)
+            out = Put(out, BandLineText(pair.band, m_query.statistics.sigmas,
+                                        m_query.minYieldPercent ? std::optional<double>(pair.yieldPercent)
+                                                                : std::nullopt));
         *out++ = '\n';
         return out;
     }
@@ -145,6 +151,14 @@ private:
             return calc::WriteSumText(out, m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
         case PairField::CurrentA:
             return WriteShortest(out, pair.current);
+        case PairField::VoutSigma:
+            return WriteShortest(out, pair.band.sigma);
+        case PairField::VoutBandMin:
+            return WriteShortest(out, pair.band.min);
+        case PairField::VoutBandMax:
+            return WriteShortest(out, pair.band.max);
+        case PairField::YieldPercent:
+            return WriteShortest(out, pair.yieldPercent);
         }
         return out;
     }
@@ -247,6 +261,20 @@ std::string CsvHeader(const std::vector<PairField>& fields)
     return header;
 }
 
+std::string BandLineText(const calc::Band& band, double sigmas, std::optional<double> yieldPercent)
+{
+    const auto text = [](double value, std::chars_format format, int precision) {
+        char buffer[64];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr);
+    };
+    std::string line = "   " + ShortestText(sigmas) + " sigma ( " + calc::FormatFixed4(band.min) + " ~ "
+                       + calc::FormatFixed4(band.max) + "), sigma " + text(band.sigma, std::chars_format::general, 4)
+                       + " V";
+    if (yieldPercent)
+        line += ", yield " + text(*yieldPercent, std::chars_format::fixed, 3) + " %";
+    return line;
+}
+
 std::vector<PairField> SearchFields(const SearchQuery& search)
 {
     std::vector<PairField> fields{PairField::R1Ohm, PairField::R2Ohm};
@@ -254,6 +282,10 @@ std::vector<PairField> SearchFields(const SearchQuery& search)
         fields.insert(fields.end(), {PairField::R1Parts, PairField::R2Parts});
     fields.insert(fields.end(), {PairField::Vout, PairField::VoutMin, PairField::VoutMax, PairField::VoutError,
                                  PairField::RTotalOhm, PairField::CurrentA});
+    if (search.query.withBand)
+        fields.insert(fields.end(), {PairField::VoutSigma, PairField::VoutBandMin, PairField::VoutBandMax});
+    if (search.query.minYieldPercent)
+        fields.push_back(PairField::YieldPercent);
     return fields;
 }
 
@@ -275,6 +307,22 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
 {
     const calc::Query& query = search.query;
     const auto format = MakePairFormat(search);
+    if (query.minYieldPercent) {
+        // Every candidate's yield is a Monte Carlo run of its own, too dear to count the pairs
+        // first: the pairs up to the limit (which a yield asks for) are found once and kept.
+        std::vector<calc::Pair> pairs;
+        calc::SolveSortedWhile(query, search.sort, search.direction, [&](const calc::Pair& pair) {
+            pairs.push_back(pair);
+            return search.limit == 0 || pairs.size() < search.limit;
+        });
+        format->Begin(out, pairs.size());
+        PairStream stream(*format, out, threadsFor(pairs.size()));
+        for (const calc::Pair& pair : pairs)
+            stream.Add(pair);
+        stream.Finish();
+        format->End(out, pairs.size());
+        return pairs.size();
+    }
     // The count first: JSON writes it before the records, and the fit test's arithmetic
     // errors come out before the first byte. The in-order stream inside a window raises
     // none (every record's voltages lie in it); the sorted stream forms the records at both

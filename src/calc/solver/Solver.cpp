@@ -309,6 +309,34 @@ public:
     }
 
     double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, m_r2[j].ohms)); }
+    double R2Kilohms(std::size_t j) const { return m_r2[j].kilohms; }
+
+    // The highest output is Vref+ (1 + x t / F-) + Ifb+ x, the lowest Vref- (1 + y t / F+) + Ifb- y,
+    // x and y one of R1's extremes (the corner), F- and F+ R2's tolerance and drift factors.
+    // A corner is R1's highest value for the highest output and its lowest for the lowest
+    // when that bound of Ifb is not negative (the output then rises with R1); otherwise
+    // it may be either, and so may the slope.
+    struct SpanFactors {
+        Extended vmaxPerLow;   // Vref+ / F-
+        Extended vminPerHigh;  // Vref- / F+
+        double ifb;            // |Ifb-| + |Ifb+|
+    };
+    SpanFactors SpanFactorsOf() const
+    {
+        const Extended drift = DriftFraction(m_query, m_query.r2.tcrPpm);
+        return {Div(m_query.vrefRange.max, Mul(m_query.r2.tolerance.lower, Sub(1, drift))),
+                Div(m_query.vrefRange.min, Mul(m_query.r2.tolerance.upper, Add(1, drift))),
+                std::fabs(m_query.ifb.min) + std::fabs(m_query.ifb.max)};
+    }
+    SpanSlopes SpanSlopesOf(std::size_t i, const SpanFactors& f) const
+    {
+        const double x1 = m_r1[i].low, x2 = m_r1[i].high;
+        const Extended maxHigh = Mul(f.vmaxPerLow, x2);
+        const Extended maxLow = m_query.ifb.max >= 0 ? maxHigh : Mul(f.vmaxPerLow, x1);
+        const Extended minLow = Mul(f.vminPerHigh, x1);
+        const Extended minHigh = m_query.ifb.min >= 0 ? minLow : Mul(f.vminPerHigh, x2);
+        return {Sub(maxLow, minHigh), Sub(maxHigh, minLow), Store(Mul(Mul(2 * f.ifb, x2), 1000))};
+    }
 
     double Current(std::size_t i, std::size_t j) const
     {
@@ -707,16 +735,19 @@ namespace {
 // The finder as the ranking's merge reads it.
 class FinderRuns final : public RankedRuns {
 public:
-    explicit FinderRuns(const PairFinder& finder) : m_finder(finder) {}
+    explicit FinderRuns(const PairFinder& finder) : m_finder(finder), m_factors(finder.SpanFactorsOf()) {}
 
     std::size_t Count1() const override { return m_finder.Count1(); }
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
     double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
+    SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
+    double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
     bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:
     const PairFinder& m_finder;
+    PairFinder::SpanFactors m_factors;
     PairFinder::Cursor m_cursor;
 };
 
@@ -783,12 +814,12 @@ Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& 
     return out;
 }
 
-ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2)
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
     const Output nominal = ComputeForward(spreads, r1, r2);
     const OutputSpreads model(spreads, spreads.statistics);
-    const double a = NearestDouble(r1.ohms);
-    const double b = NearestDouble(r2.ohms);
+    const double a = LegOhms(r1);
+    const double b = LegOhms(r2);
     ForwardStatistics out;
     out.band = model.BandOf(nominal.vout, a, b);
     if (spreads.wanted)

@@ -172,17 +172,20 @@ struct Output {
 // a search's record of the pair holds it.
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2);
 
-// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
-// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads).
-struct ForwardStatistics {
-    Band band;
-    std::optional<double> yieldPercent;
-};
-ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2);
 
 // The same for legs of one or two parts, every part with its resistor's spreads; legs of
 // one part give the result above.
 Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2);
+
+// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
+// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads). A leg of two
+// parts counts as one resistor of its value with the resistor's tolerance and coefficient,
+// the parts' spreads taken as one: its spread is then never below the true one.
+struct ForwardStatistics {
+    Band band;
+    std::optional<double> yieldPercent;
+};
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2);
 
 // One part of a leg with a spread of its own.
 struct PartSpread {
