@@ -132,6 +132,15 @@ int Print(const std::string& text)
     return ExitResults;
 }
 
+// The program's own options take no values: its first word that is no option names the subcommand.
+std::string NamedSubcommand(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-')
+            return argv[i];
+    return {};
+}
+
 // "dividra-cli" or "dividra-cli search": the command whose help tells more.
 std::string CommandName(const CLI::App* sub)
 {
@@ -243,23 +252,33 @@ int RunCommandLine(int argc, const char* const* argv)
     app.require_subcommand(0, 1);
     app.footer(ProgramExamples);
 
+    // Only the named subcommand's options are defined (a search need not pay for the
+    // forward's many); for help and errors without one, every subcommand's.
+    const std::string named = NamedSubcommand(argc, argv);
+    const bool all = named != "search" && named != "forward" && named != "nearest" && named != "series"
+                     && named != "regulators";
+    const auto defines = [&](const char* name) { return all || named == name; };
+
     SearchTexts search;
     CLI::App* searchCommand =
         app.add_subcommand("search", "every resistor pair whose worst-case output stays in a wanted range");
-    AddSearchOptions(*searchCommand, search);
+    if (defines("search"))
+        AddSearchOptions(*searchCommand, search);
 
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
-    AddTextOption(*forwardCommand, "--r1", forward.r1, "OHM",
-                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
-                  "(parallel) (required)");
-    AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM",
-                  "the resistor from the feedback pin to ground, one or two parts (required)");
-    AddSpreadOptions(*forwardCommand, forward.spreads, false);
-    AddStatsOptions(*forwardCommand, forward.statistics, "with --window ");
-    AddTextOption(*forwardCommand, "--window", forward.window, "MIN..MAX",
-                  "with --stats: the wanted output range, for the Monte Carlo yield");
-    AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
+    if (defines("forward")) {
+        AddTextOption(*forwardCommand, "--r1", forward.r1, "OHM",
+                      "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
+                      "(parallel) (required)");
+        AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM",
+                      "the resistor from the feedback pin to ground, one or two parts (required)");
+        AddSpreadOptions(*forwardCommand, forward.spreads, false);
+        AddStatsOptions(*forwardCommand, forward.statistics, "with --window ");
+        AddTextOption(*forwardCommand, "--window", forward.window, "MIN..MAX",
+                      "with --stats: the wanted output range, for the Monte Carlo yield");
+        AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
+    }
     forwardCommand->footer(ForwardExamples);
 
     NearestTexts nearest;

@@ -120,7 +120,7 @@ public:
             source.text = series.given() ? ReadSeriesName(series.option, series.value()) : std::string("E24");
             // The name is valid: what calc refuses now is the range (too many decades).
             try {
-                list = calc::SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
+                list = SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
             } catch (const calc::InputError& error) {
                 if (!range.given())
                     throw;
@@ -135,6 +135,16 @@ public:
     }
 
 private:
+    // Both resistors of one series and range share the list: an E192 list over six decades
+    // takes longer to make than a small search.
+    std::vector<calc::Resistance> SeriesValues(const std::string& name, const calc::ResistanceRange& range)
+    {
+        if (!m_series || m_series->name != name || m_series->range.low != range.low
+            || m_series->range.high != range.high)
+            m_series = SeriesList{name, range, calc::SeriesValues(name, range)};
+        return m_series->values;
+    }
+
     std::vector<calc::Resistance> Stock(const Setting& values, bool own)
     {
         if (own)
@@ -144,8 +154,15 @@ private:
         return *m_shared;
     }
 
+    struct SeriesList {
+        std::string name;
+        calc::ResistanceRange range;
+        std::vector<calc::Resistance> values;
+    };
+
     const SpreadTexts& m_texts;
     std::optional<std::vector<calc::Resistance>> m_shared;
+    std::optional<SeriesList> m_series;
 };
 
 // How the resistor's values make it: one part (the default), or two in series, in parallel or any.

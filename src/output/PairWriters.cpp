@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,19 +27,40 @@ std::size_t MaxPartLength(const calc::ResistorChoice& choice)
     return std::max<std::size_t>(length, rtl::FloatToCharsMaxLength + 1);
 }
 
-std::vector<std::string> OhmsTexts(const std::vector<calc::Resistance>& values)
-{
-    std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (const calc::Resistance& value : values)
-        texts.push_back(calc::OhmsText(value));
-    return texts;
-}
+// The exact ohm texts of a value list end to end, each found by its index: one allocation for the list,
+// as a small result writes few of them.
+class OhmsTexts {
+public:
+    explicit OhmsTexts(const std::vector<calc::Resistance>& values)
+    {
+        std::size_t size = 0;
+        for (const calc::Resistance& value : values)
+            size += calc::TextLength(value.ohms);
+        m_chars.resize(size);
+        m_ends.reserve(values.size() + 1);
+        m_ends.push_back(0);
+        char* out = m_chars.data();
+        for (const calc::Resistance& value : values) {
+            out = calc::WriteText(out, value.ohms);
+            m_ends.push_back(static_cast<std::size_t>(out - m_chars.data()));
+        }
+    }
+    std::string_view operator[](std::size_t i) const
+    {
+        return {m_chars.data() + m_ends[i], m_ends[i + 1] - m_ends[i]};
+    }
 
+private:
+    std::string m_chars;
+    std::vector<std::size_t> m_ends;
+};
+
+// Byte by byte: the texts are a few characters, shorter than a call of memcpy is worth.
 char* Put(char* out, std::string_view text)
 {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    for (const char c : text)
+        *out++ = c;
+    return out;
 }
 
 class LinesFormat final : public PairFormat {
@@ -97,8 +117,9 @@ public:
     {
         // The ohm texts of the values once, where a pair's indices are the values.
         if (!m_twoParts) {
-            m_r1 = OhmsTexts(query.r1.values);
-            m_r2 = OhmsTexts(query.r2.values);
+            m_r1.emplace(query.r1.values);
+            if (query.r2.values != query.r1.values)
+                m_r2.emplace(query.r2.values);
         }
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             m_prefixes.push_back(prefix(i, FieldName(m_fields[i])));
@@ -121,7 +142,7 @@ public:
     std::size_t MaxLength(const calc::Pair& pair) const
     {
         const std::size_t ohms =
-            m_twoParts ? 16 * m_partsLength + 128 : 2 * (m_r1[pair.r1].size() + m_r2[pair.r2].size());
+            m_twoParts ? 16 * m_partsLength + 128 : 2 * ((*m_r1)[pair.r1].size() + R2()[pair.r2].size());
         return ohms + m_fields.size() * ShortestMaxLength + m_prefixLength + 16;
     }
 
@@ -130,9 +151,9 @@ private:
     {
         switch (field) {
         case PairField::R1Ohm:
-            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r1, pair.r1) : Put(out, m_r1[pair.r1]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r1, pair.r1) : Put(out, (*m_r1)[pair.r1]);
         case PairField::R2Ohm:
-            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r2, pair.r2) : Put(out, m_r2[pair.r2]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r2, pair.r2) : Put(out, R2()[pair.r2]);
         case PairField::R1Parts:
             return PutText(out, [&](char* p) { return calc::WriteCandidatePartsText(p, m_query.r1, pair.r1); });
         case PairField::R2Parts:
@@ -182,8 +203,11 @@ private:
     bool m_quoteTexts;
     std::vector<std::string> m_prefixes;
     std::size_t m_prefixLength = 0;
-    std::vector<std::string> m_r1;
-    std::vector<std::string> m_r2;
+    // R2's texts are R1's where both have the same list.
+    const OhmsTexts& R2() const { return m_r2 ? *m_r2 : *m_r1; }
+
+    std::optional<OhmsTexts> m_r1;
+    std::optional<OhmsTexts> m_r2;
 };
 
 class CsvFormat final : public PairFormat {
