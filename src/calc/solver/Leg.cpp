@@ -13,6 +13,7 @@
 
 #include "calc/solver/InputError.h"
 #include "calc/solver/Solver.h"
+#include "rtl/Exceptions.h"
 #include "rtl/FloatText.h"
 
 namespace calc {
@@ -59,13 +60,13 @@ mpq_class Exact(const LegParts& leg) { return Joined(leg.join, Exact(leg.a.ohms)
 
 // The double nearest q > 0: GMP's conversion truncates, so the nearest is it or the next
 // double up, whichever side of their exact midpoint q lies (a tie goes to the even one).
-// Raises InputError beyond the double range.
+// Raises EOverflow beyond the double range, as a decimal's conversion does.
 double NearestDouble(const mpq_class& q)
 {
     const double down = q.get_d();
     const double up = std::nextafter(down, INFINITY);
     if (!std::isfinite(up))
-        throw InputError("a leg value is out of range");
+        rtl::RaiseOverflow();
     const int side = cmp(q, (mpq_class(down) + mpq_class(up)) / 2);
     if (side != 0)
         return side < 0 ? down : up;
@@ -370,7 +371,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
                                                      : NearestDouble(ScaledByPowerOfTen(decimal, -3));
             const double ohms = ohmsScale != 0 ? scaled(static_cast<double>(sum), ohmsScale, s.e0) : NearestDouble(decimal);
             if (kilohms == 0 || !std::isfinite(ohms))
-                throw InputError("a leg value is out of range");
+                rtl::RaiseOverflow();
             out.push_back(Candidate(r, kilohms, ohms, decimal));
             continue;
         }
@@ -422,7 +423,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
             continue;
         const double kilohms = NearestDouble(mpq_class(items[k].value / 1000));
         if (kilohms == 0)
-            throw InputError("a leg value is out of range");
+            rtl::RaiseOverflow();
         const Raw& r = items[k].raw;
         Decimal decimal;
         if (r.join == Join::Single)
@@ -582,7 +583,7 @@ double LegKilohms(const LegParts& leg)
     const double kilohms = Nearest(accurate ? std::optional<long double>(*accurate / 1000) : std::nullopt,
                                    [&] { return mpq_class(Exact(leg) / 1000); });
     if (kilohms == 0)
-        throw InputError("a leg value is out of range");
+        rtl::RaiseOverflow();
     return kilohms;
 }
 
