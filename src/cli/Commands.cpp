@@ -123,12 +123,25 @@ int RunForward(const ForwardTexts& texts)
     const calc::LegParts r1 = ReadLegParts("--r1", *texts.r1);
     const calc::LegParts r2 = ReadLegParts("--r2", *texts.r2);
     ValueSource r1Source, r2Source;
-    const calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
+    calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
+    ReadForwardStatistics(texts, spreads);
     const Format format = ReadFormat(texts.format);
     Named options = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
     const Named voltages = VoltageOptions(texts.spreads);
     options.insert(options.end(), voltages.begin(), voltages.end());
     const calc::Output result = Solved(options, [&] { return calc::ComputeForward(spreads, r1, r2); });
+    // With --stats the band, and with --window the yield, after the worst case.
+    std::optional<calc::ForwardStatistics> stats;
+    if (spreads.withBand)
+        stats = Solved(options, [&] { return calc::ComputeForwardStatistics(spreads, r1, r2); });
+    std::vector<std::pair<PairField, double>> statsFields;
+    if (stats) {
+        statsFields = {{PairField::VoutSigma, stats->band.sigma},
+                       {PairField::VoutBandMin, stats->band.min},
+                       {PairField::VoutBandMax, stats->band.max}};
+        if (stats->yieldPercent)
+            statsFields.emplace_back(PairField::YieldPercent, *stats->yieldPercent);
+    }
     // The parts are written where a resistor has two.
     const bool twoParts = r1.join != calc::Join::Single || r2.join != calc::Join::Single;
 
@@ -142,6 +155,8 @@ int RunForward(const ForwardTexts& texts)
                                              result.voutMin, result.voutMax));
         else
             out.Append(calc::FormatComboLine({r1.a.kilohms, r2.a.kilohms, result.vout, result.voutMin, result.voutMax}));
+        if (stats)
+            out.Append(output::BandLineText(stats->band, spreads.statistics.sigmas, stats->yieldPercent));
         out.Append('\n');
         break;
     case Format::Csv: {
@@ -152,10 +167,14 @@ int RunForward(const ForwardTexts& texts)
             row += "," + calc::PartsText(r1) + "," + calc::PartsText(r2);
         }
         fields.insert(fields.end(), {output::PairField::Vout, output::PairField::VoutMin, output::PairField::VoutMax});
+        row += "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + "," + ShortestText(result.voutMax);
+        for (const auto& [field, value] : statsFields) {
+            fields.push_back(field);
+            row += "," + ShortestText(value);
+        }
         out.Append(output::CsvHeader(fields));
         out.Append('\n');
-        out.Append(row + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
-                   + ShortestText(result.voutMax) + "\n");
+        out.Append(row + "\n");
         break;
     }
     case Format::Json: {
@@ -166,11 +185,22 @@ int RunForward(const ForwardTexts& texts)
             query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
         }
         query.update(output::SpreadsJson(spreads, r1Source, r2Source));
-        const Json document{{"query", query},
-                            {"result",
-                             {{std::string(output::FieldName(PairField::Vout)), result.vout},
-                              {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
-                              {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}}}};
+        Json values{{std::string(output::FieldName(PairField::Vout)), result.vout},
+                    {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
+                    {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}};
+        for (const auto& [field, value] : statsFields)
+            values[std::string(output::FieldName(field))] = value;
+        if (stats) {
+            Json statistics = output::StatisticsJson(spreads);
+            if (spreads.wanted)
+                statistics["window"] = Json{{"min", spreads.wanted->min}, {"max", spreads.wanted->max}};
+            else {
+                statistics.erase("samples");
+                statistics.erase("seed");
+            }
+            query["statistics"] = statistics;
+        }
+        const Json document{{"query", query}, {"result", values}};
         out.Append(output::DumpJson(document) + "\n");
         break;
     }

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -40,6 +41,8 @@ public:
 
 signals:
     void Changed();
+    // Return in a field: the user asks for the query to run.
+    void Submitted();
 
 private:
     struct ResistorFields {
@@ -49,6 +52,7 @@ private:
         QLineEdit* range;
         QLineEdit* tol;
         QLineEdit* tcr;
+        QFormLayout* form;  // the resistor's rows
     };
     QWidget* MakeResistor(ResistorFields& fields, const QString& name, const QString& title, QCheckBox* same);
     QLineEdit* Field(const QString& placeholder);

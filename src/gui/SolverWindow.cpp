@@ -186,12 +186,15 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     connect(stop, &QShortcut::activated, this, &SolverWindow::Stop);
 
     connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(false); });
+    connect(m_form, &QueryForm::Submitted, this, [this] { Compute(); });
     connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
     m_poll.setInterval(16);  // about once a frame
 
     resize(1180, 680);
     LoadSettings();
     m_form->Validate(false);
+    // The keyboard starts at the wanted output.
+    m_form->FieldOf("--vout")->setFocus(Qt::OtherFocusReason);
 }
 
 SolverWindow::~SolverWindow() = default;

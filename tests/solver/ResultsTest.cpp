@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 
+#include "DarkDesktop.h"
 #include "ResultsModel.h"
 #include "SolverFixture.h"
 #include "calc/solver/Solver.h"
@@ -155,6 +156,39 @@ TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3k\t1k\t5.0000\t4.4571\t5.6105"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3.6k\t1.2k\t"))) << lines[2].toStdString();
     window->hide();
+}
+
+TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
+{
+    // The table's face takes the palette's base, its text the palette's text: light on dark under a dark desktop.
+    const auto look = [&](bool dark) {
+        std::unique_ptr<dividra_test::DarkDesktop> desktop;
+        if (dark)
+            desktop = std::make_unique<dividra_test::DarkDesktop>();
+        auto window = NewWindow();
+        window->resize(1000, 500);
+        EXPECT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"}));
+        const QImage table = window->Table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage form = window->Form()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int darkest = 255, lightest = 0;
+        for (const QImage* image : {&table, &form})
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x) {
+                    const int l = QColor(image->pixel(x, y)).lightness();
+                    darkest = std::min(darkest, l);
+                    lightest = std::max(lightest, l);
+                }
+        const int face = QColor(table.pixel(table.width() - 2, table.height() - 2)).lightness();
+        return std::tuple{face, darkest, lightest};
+    };
+    const auto [lightFace, lightDarkest, lightLightest] = look(false);
+    const auto [darkFace, darkDarkest, darkLightest] = look(true);
+    EXPECT_GT(lightFace, 200);
+    EXPECT_LT(lightDarkest, 80) << "no dark text on the light face";
+    EXPECT_LT(darkFace, 80);
+    EXPECT_GT(darkLightest, 200) << "no light text on the dark face";
+    (void)lightLightest;
+    (void)darkDarkest;
 }
 
 TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "calc/solver/InputError.h"
+#include "calc/solver/ExactOutput.h"
+#include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FloatText.h"
@@ -31,16 +33,6 @@ mpz_class PowerOfTen(unsigned long power)
     return result;
 }
 
-mpq_class Exact(const Decimal& value)
-{
-    mpq_class q{mpz_class(static_cast<unsigned long>(value.digits))};
-    if (value.exponent >= 0)
-        q *= PowerOfTen(static_cast<unsigned long>(value.exponent));
-    else
-        q /= PowerOfTen(static_cast<unsigned long>(-static_cast<long>(value.exponent)));
-    return value.negative ? mpq_class(-q) : q;
-}
-
 // The leg's value from its parts' values, in any arithmetic.
 template <class Number>
 Number Joined(Join join, const Number& a, const Number& b)
@@ -54,23 +46,6 @@ Number Joined(Join join, const Number& a, const Number& b)
         return a * b / (a + b);
     }
     return a;
-}
-
-mpq_class Exact(const LegParts& leg) { return Joined(leg.join, Exact(leg.a.ohms), Exact(leg.b.ohms)); }
-
-// The double nearest q > 0: GMP's conversion truncates, so the nearest is it or the next
-// double up, whichever side of their exact midpoint q lies (a tie goes to the even one).
-// Raises EOverflow beyond the double range, as a decimal's conversion does.
-double NearestDouble(const mpq_class& q)
-{
-    const double down = q.get_d();
-    const double up = std::nextafter(down, INFINITY);
-    if (!std::isfinite(up))
-        rtl::RaiseOverflow();
-    const int side = cmp(q, (mpq_class(down) + mpq_class(up)) / 2);
-    if (side != 0)
-        return side < 0 ? down : up;
-    return (std::bit_cast<std::uint64_t>(down) & 1) == 0 ? down : up;
 }
 
 // The double nearest a value known as x to a relative error below 2^-60, or nothing when
@@ -381,7 +356,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
             out.push_back(Candidate(r, *kilohms, *ohms));
             continue;
         }
-        const mpq_class exact = Exact(PartsOf(parts, Candidate(r, 0, 0)));
+        const mpq_class exact = ExactOhms(PartsOf(parts, Candidate(r, 0, 0)));
         out.push_back(Candidate(r, NearestDouble(mpq_class(exact / 1000)), NearestDouble(exact)));
     }
     return out;
@@ -410,7 +385,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
     std::vector<mpq_class> exact;
     exact.reserve(parts.size());
     for (const Resistance& part : parts)
-        exact.push_back(Exact(part.ohms));
+        exact.push_back(ToRational(part.ohms));
     for (const Raw& r : Compositions(parts.size(), kind))
         items.push_back({Joined(r.join, exact[r.a], exact[r.b]), r});
     std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
@@ -581,7 +556,7 @@ double LegKilohms(const LegParts& leg)
         return leg.a.kilohms;
     const auto accurate = Accurate(leg);
     const double kilohms = Nearest(accurate ? std::optional<long double>(*accurate / 1000) : std::nullopt,
-                                   [&] { return mpq_class(Exact(leg) / 1000); });
+                                   [&] { return mpq_class(ExactOhms(leg) / 1000); });
     if (kilohms == 0)
         rtl::RaiseOverflow();
     return kilohms;
@@ -591,7 +566,7 @@ double LegOhms(const LegParts& leg)
 {
     if (leg.join == Join::Single)
         return calc::NearestDouble(leg.a.ohms);
-    return Nearest(Accurate(leg), [&] { return Exact(leg); });
+    return Nearest(Accurate(leg), [&] { return ExactOhms(leg); });
 }
 
 namespace {
@@ -601,7 +576,7 @@ double NearestSum(const LegParts& x, const LegParts& y)
 {
     const auto a = Accurate(x);
     const auto b = Accurate(y);
-    return Nearest(a && b ? std::optional<long double>(*a + *b) : std::nullopt, [&] { return mpq_class(Exact(x) + Exact(y)); });
+    return Nearest(a && b ? std::optional<long double>(*a + *b) : std::nullopt, [&] { return mpq_class(ExactOhms(x) + ExactOhms(y)); });
 }
 
 }  // namespace
@@ -612,7 +587,7 @@ std::strong_ordering CompareLegs(const LegParts& x, const LegParts& y)
         return x.a.ohms <=> y.a.ohms;
     if (const auto rough = RoughOrder(Rough(x), Rough(y)))
         return *rough;
-    return Order(cmp(Exact(x), Exact(y)));
+    return Order(cmp(ExactOhms(x), ExactOhms(y)));
 }
 
 std::strong_ordering CompareLegSum(const LegParts& x, const LegParts& y, const Decimal& limit)
@@ -621,7 +596,7 @@ std::strong_ordering CompareLegSum(const LegParts& x, const LegParts& y, const D
         return CompareSum(x.a.ohms, y.a.ohms, limit);
     if (const auto rough = RoughOrder(Rough(x) + Rough(y), calc::NearestDouble(limit)))
         return *rough;
-    return Order(cmp(Exact(x) + Exact(y), Exact(limit)));
+    return Order(cmp(ExactOhms(x) + ExactOhms(y), ToRational(limit)));
 }
 
 std::strong_ordering CompareLegSums(const LegParts& w, const LegParts& x, const LegParts& y, const LegParts& z)
@@ -630,7 +605,7 @@ std::strong_ordering CompareLegSums(const LegParts& w, const LegParts& x, const 
         return CompareSums(w.a.ohms, x.a.ohms, y.a.ohms, z.a.ohms);
     if (const auto rough = RoughOrder(Rough(w) + Rough(x), Rough(y) + Rough(z)))
         return *rough;
-    return Order(cmp(Exact(w) + Exact(x), Exact(y) + Exact(z)));
+    return Order(cmp(ExactOhms(w) + ExactOhms(x), ExactOhms(y) + ExactOhms(z)));
 }
 
 std::string PartsText(const LegParts& leg)
@@ -656,7 +631,7 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
     if (x.join == Join::Single && y.join == Join::Single)
         return SumText(x.a.ohms, y.a.ohms);
     if (x.join != Join::Parallel && y.join != Join::Parallel)
-        return DecimalText(Exact(x) + Exact(y));
+        return DecimalText(ExactOhms(x) + ExactOhms(y));
     return ShortestText(NearestSum(x, y));
 }
 
@@ -770,7 +745,7 @@ char* WriteCandidateSumText(char* out, const ResistorChoice& r1, std::size_t i, 
         return WriteSumText(out, *a, *b);
     const LegParts x = CandidateParts(r1, i), y = CandidateParts(r2, j);
     if (x.join != Join::Parallel && y.join != Join::Parallel) {
-        const std::string text = DecimalText(Exact(x) + Exact(y));
+        const std::string text = DecimalText(ExactOhms(x) + ExactOhms(y));
         return std::copy(text.begin(), text.end(), out);
     }
     return WriteShortest(out, NearestSum(x, y));
@@ -794,7 +769,7 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
 {
     if (wanted.join == Join::Single)
         return FindNearest(seriesName, wanted.a);
-    const mpq_class w = Exact(wanted);
+    const mpq_class w = ExactOhms(wanted);
     // Every series value next to w lies within a decade of it.
     const int decade = static_cast<int>(std::floor(std::log10(LegOhms(wanted))));
     const ResistanceRange range{ParseResistanceValue("1e" + std::to_string(decade - 1)),
@@ -802,17 +777,17 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
     const std::vector<Resistance> values = SeriesValues(seriesName, range);
     NearestValues result{};
     for (const Resistance& v : values) {
-        const int side = cmp(Exact(v.ohms), w);
+        const int side = cmp(ToRational(v.ohms), w);
         if (side <= 0)
             result.below = v;
         if (side >= 0 && !result.above)
             result.above = v;
     }
     const auto signedDeviation = [&](const Resistance& v) {
-        const int side = cmp(Exact(v.ohms), w);
+        const int side = cmp(ToRational(v.ohms), w);
         if (side == 0)
             return 0.0;
-        const mpq_class d = (Exact(v.ohms) - w) * 100 / w;
+        const mpq_class d = (ToRational(v.ohms) - w) * 100 / w;
         return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
     };
     if (result.below)
@@ -821,7 +796,7 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         result.aboveDeviationPercent = signedDeviation(*result.above);
     // The lower one is the nearer when w - below <= above - w.
     if (result.below && result.above)
-        result.nearest = 2 * w <= Exact(result.below->ohms) + Exact(result.above->ohms) ? *result.below : *result.above;
+        result.nearest = 2 * w <= ToRational(result.below->ohms) + ToRational(result.above->ohms) ? *result.below : *result.above;
     else
         result.nearest = result.below ? *result.below : *result.above;
     result.nearestDeviationPercent = signedDeviation(result.nearest);
