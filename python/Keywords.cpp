@@ -1,8 +1,14 @@
-// From keyword arguments to option texts: the names are the options' with '_' for '-', the values written as on a command line.
+// From keyword arguments to a command line read by dividra-cli's own option definitions: the names are the options' with '_' for '-'.
 #include "python/Keywords.h"
 
-#include <string_view>
+#include <algorithm>
+#include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
+#include "cli/OptionText.h"
 #include "output/NumberText.h"
 
 namespace pydividra {
@@ -73,71 +79,74 @@ std::vector<std::string> PathList(const char* function, const std::string& keywo
     return files;
 }
 
-// The resistor options (series, values, range, leg, tol, tcr; shared, 1 or 2); withValues
-// false: only tol and tcr, as forward takes them.
-cli::Text* ResistorText(cli::SpreadTexts& texts, std::string_view name, bool withValues)
-{
-    cli::ResistorTexts* resistor = &texts.shared;
-    if (name.ends_with('1') || name.ends_with('2')) {
-        resistor = name.back() == '1' ? &texts.r1 : &texts.r2;
-        name.remove_suffix(1);
-    }
-    if (name == "tol")
-        return &resistor->tol;
-    if (name == "tcr")
-        return &resistor->tcr;
-    if (!withValues)
-        return nullptr;
-    if (name == "series")
-        return &resistor->series;
-    if (name == "values")
-        return &resistor->values;
-    if (name == "range")
-        return &resistor->range;
-    if (name == "leg")
-        return &resistor->leg;
-    return nullptr;
-}
-
-cli::Text* SpreadText(cli::SpreadTexts& texts, std::string_view name, bool withValues)
-{
-    if (name == "vref")
-        return &texts.vref;
-    if (name == "vref_range")
-        return &texts.vrefRange;
-    if (name == "vref_tol")
-        return &texts.vrefTol;
-    if (name == "ifb")
-        return &texts.ifb;
-    if (name == "temp")
-        return &texts.temp;
-    if (name == "regulator")
-        return &texts.regulator;
-    return ResistorText(texts, name, withValues);
-}
-
 [[noreturn]] void RaiseUnknown(const char* function, const std::string& keyword)
 {
     RaiseType(std::string(function) + "() got an unexpected keyword argument '" + keyword + "'");
 }
 
-// Sets a text of the spreads, or returns false for a keyword that is not one of them.
-bool SetSpread(const char* function, cli::SpreadTexts& texts, const std::string& keyword, py::handle value,
-               bool withValues)
+// A keyword is an option's name with '_' for '-'; help and format are the command line's own.
+bool IsOptionKeyword(const std::string& keyword)
 {
-    if (keyword == "regulators") {
-        texts.regulatorFiles = PathList(function, keyword, value);
-        return true;
-    }
-    cli::Text* text = SpreadText(texts, keyword, withValues);
-    if (!text)
+    if (keyword.empty() || keyword == "help" || keyword == "format")
         return false;
-    const bool values = keyword.starts_with("values");
-    *text = values ? ValuesText(function, keyword, value) : OptionText(function, keyword, value);
+    for (const char c : keyword)
+        if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '_')
+            return false;
     return true;
 }
 
+// The keywords as the words of a command line after the subcommand, each option with its
+// text after '=' (so that a negative number stays its value); TypeError for a keyword that
+// is no option of `command`.
+std::vector<std::string> Arguments(const char* function, const CLI::App& command, const py::kwargs& options)
+{
+    std::vector<std::string> words;
+    for (const auto& [name, value] : options) {
+        const std::string keyword = name.cast<std::string>();
+        std::string option = "--" + keyword;
+        std::replace(option.begin(), option.end(), '_', '-');
+        if (!IsOptionKeyword(keyword) || !command.get_option_no_throw(option))
+            RaiseUnknown(function, keyword);
+        if (value.is_none())
+            continue;
+        if (keyword == "reverse") {
+            if (!py::isinstance<py::bool_>(value))
+                RaiseType(std::string(function) + "(): reverse takes True or False, not " + TypeName(value));
+            if (value.cast<bool>())
+                words.push_back(option);
+        } else if (keyword == "regulators") {
+            for (const std::string& file : PathList(function, keyword, value))
+                words.push_back(option + "=" + file);
+        } else {
+            const bool values = keyword.starts_with("values");
+            words.push_back(option + "=" + (values ? ValuesText(function, keyword, value)
+                                                   : OptionText(function, keyword, value)));
+        }
+    }
+    return words;
+}
+
 }  // namespace
+
+template <class Texts, class Add>
+Texts Parse(const char* function, const py::kwargs& options, Add add)
+{
+    CLI::App app("dividra-cli");
+    CLI::App* command = app.add_subcommand(function);
+    Texts texts;
+    add(*command, texts);
+    const std::vector<std::string> words = Arguments(function, *command, options);
+    std::vector<const char*> argv{"dividra-cli", function};
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    const int argc = static_cast<int>(argv.size());
+    try {
+        app.parse(argc, argv.data());
+    } catch (const CLI::ParseError& error) {
+        throw cli::UsageError(cli::ExplainParseError(error, app, command, argc, argv.data()));
+    }
+    return texts;
+}
 
 std::string OptionText(const char* function, const std::string& keyword, py::handle value)
 {
@@ -153,48 +162,19 @@ std::string OptionText(const char* function, const std::string& keyword, py::han
 
 cli::SearchTexts SearchTexts(const py::kwargs& options)
 {
-    constexpr const char* function = "search";
-    cli::SearchTexts texts;
-    for (const auto& [name, value] : options) {
-        const std::string keyword = name.cast<std::string>();
-        if (value.is_none())
-            continue;
-        if (keyword == "reverse") {
-            if (!py::isinstance<py::bool_>(value))
-                RaiseType("search(): reverse takes True or False, not " + TypeName(value));
-            texts.reverse = value.cast<bool>();
-            continue;
-        }
-        cli::Text* text = keyword == "vout"       ? &texts.vout
-                          : keyword == "window"   ? &texts.window
-                          : keyword == "vout_tol" ? &texts.voutTol
-                          : keyword == "total"    ? &texts.total
-                          : keyword == "current"  ? &texts.current
-                          : keyword == "sort"     ? &texts.sort
-                          : keyword == "limit"    ? &texts.limit
-                                                  : nullptr;
-        if (text)
-            *text = OptionText(function, keyword, value);
-        else if (!SetSpread(function, texts.spreads, keyword, value, true))
-            RaiseUnknown(function, keyword);
-    }
-    return texts;
+    return Parse<cli::SearchTexts>("search", options, cli::AddSearchOptions);
 }
 
 cli::ForwardTexts ForwardTexts(const py::kwargs& options)
 {
-    constexpr const char* function = "forward";
-    cli::ForwardTexts texts;
-    for (const auto& [name, value] : options) {
-        const std::string keyword = name.cast<std::string>();
-        if (value.is_none())
-            continue;
-        if (keyword == "r1" || keyword == "r2")
-            (keyword == "r1" ? texts.r1 : texts.r2) = OptionText(function, keyword, value);
-        else if (!SetSpread(function, texts.spreads, keyword, value, false))
-            RaiseUnknown(function, keyword);
-    }
-    return texts;
+    return Parse<cli::ForwardTexts>("forward", options, cli::AddForwardOptions);
+}
+
+cli::RegulatorsTexts RegulatorsTexts(const py::kwargs& options)
+{
+    return Parse<cli::RegulatorsTexts>("regulators", options, [](CLI::App& command, cli::RegulatorsTexts& texts) {
+        cli::AddPresetFiles(command, texts.files);
+    });
 }
 
 }  // namespace pydividra

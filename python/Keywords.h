@@ -16,9 +16,11 @@ namespace py = pybind11;
 // TypeError for anything else, naming the keyword.
 std::string OptionText(const char* function, const std::string& keyword, py::handle value);
 
-// The texts of search(**options) and forward(**options). A keyword with None is not given;
-// an unknown one raises TypeError as Python does for a function's own keywords.
+// The texts of search(**options), forward(**options) and regulators(regulators=...), read as
+// the subcommand's options, refused with its messages (UsageError). A keyword with None is not
+// given; one that is no option raises TypeError as Python does for a function's own keywords.
 cli::SearchTexts SearchTexts(const py::kwargs& options);
 cli::ForwardTexts ForwardTexts(const py::kwargs& options);
+cli::RegulatorsTexts RegulatorsTexts(const py::kwargs& options);
 
 }  // namespace pydividra

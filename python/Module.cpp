@@ -323,13 +323,10 @@ PYBIND11_MODULE(dividra, m)
         "regulators",
         [](py::object files) {
             py::kwargs options;
-            cli::SpreadTexts texts;
-            if (!files.is_none()) {
-                options["regulators"] = files;
-                texts = SearchTexts(options).spreads;
-            }
+            options["regulators"] = files;
+            const cli::RegulatorsTexts texts = RegulatorsTexts(options);
             py::gil_scoped_release unlocked;
-            return cli::LoadPresets(texts.regulatorFiles).All();
+            return cli::LoadPresets(texts.files).All();
         },
         py::arg("regulators") = py::none(),
         "regulators(regulators=None): the regulator presets: the shipped ones, the user's own file's, then those\n"

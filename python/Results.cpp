@@ -161,8 +161,8 @@ void Results::Fill(char* base, std::size_t rowSize, const std::vector<std::size_
     // The rows are written in pieces side by side: most of the time goes to the fresh memory's first touch.
     constexpr std::size_t PieceRows = 1u << 16;
     const std::size_t size = m_records.size();
-    const std::size_t threads = std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 4),
-                                                        1, (size + PieceRows - 1) / PieceRows);
+    const std::size_t threads =
+        std::max<std::size_t>(1, std::min<std::size_t>({std::thread::hardware_concurrency(), 4, size / PieceRows}));
     std::vector<std::thread> workers;
     const std::size_t share = (size + threads - 1) / threads;
     for (std::size_t t = 1; t < threads; ++t)

@@ -31,4 +31,7 @@ void AddFormatOption(CLI::App& app, std::string& format, const std::string& help
 // query's reading requires --vout.
 void AddSearchOptions(CLI::App& command, SearchTexts& texts);
 
+// Every option of dividra-cli forward: the two resistors, the spreads and the format.
+void AddForwardOptions(CLI::App& command, ForwardTexts& texts);
+
 }  // namespace cli
