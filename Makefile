@@ -46,6 +46,7 @@ bench: build
 
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/gui/screenshots docs
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/solver/solver_screenshot docs
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -105,13 +105,15 @@ std::vector<std::string> Arguments(const char* function, const CLI::App& command
         const std::string keyword = name.cast<std::string>();
         std::string option = "--" + keyword;
         std::replace(option.begin(), option.end(), '_', '-');
-        if (!IsOptionKeyword(keyword) || !command.get_option_no_throw(option))
+        const CLI::Option* defined = IsOptionKeyword(keyword) ? command.get_option_no_throw(option) : nullptr;
+        if (!defined)
             RaiseUnknown(function, keyword);
         if (value.is_none())
             continue;
-        if (keyword == "reverse") {
+        if (defined->get_expected_max() == 0) {
+            // A flag: --reverse, --stats.
             if (!py::isinstance<py::bool_>(value))
-                RaiseType(std::string(function) + "(): reverse takes True or False, not " + TypeName(value));
+                RaiseType(std::string(function) + "(): " + keyword + " takes True or False, not " + TypeName(value));
             if (value.cast<bool>())
                 words.push_back(option);
         } else if (keyword == "regulators") {

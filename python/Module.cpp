@@ -165,6 +165,10 @@ PYBIND11_MODULE(dividra, m)
         .def_readonly("vout_error", &PairValues::voutError)
         .def_readonly("r_total_ohm", &PairValues::rTotalOhm)
         .def_readonly("current_a", &PairValues::currentA)
+        .def_readonly("vout_sigma", &PairValues::voutSigma, "with stats: the standard deviation of Vout, else None")
+        .def_readonly("vout_band_min", &PairValues::voutBandMin)
+        .def_readonly("vout_band_max", &PairValues::voutBandMax)
+        .def_readonly("yield_percent", &PairValues::yieldPercent, "where a yield is counted, else None")
         .def("__repr__", [](const PairValues& p) {
             std::string text = "Pair(r1_ohm=" + ReprNumber(p.r1Ohm) + ", r2_ohm=" + ReprNumber(p.r2Ohm);
             if (p.r1Parts)
@@ -193,7 +197,7 @@ PYBIND11_MODULE(dividra, m)
                      py::list items;
                      for (std::size_t i = 0; i < length; ++i, start += step)
                          items.append(r.At(start));
-                     return std::move(items);
+                     return items;
                  }
                  const auto size = static_cast<py::ssize_t>(r.Size());
                  py::ssize_t index = key.cast<py::ssize_t>();

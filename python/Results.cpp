@@ -64,12 +64,19 @@ Results::Results(output::SearchQuery search)
       m_fields(output::SearchFields(m_search)), m_r1Ohms(ValueOhms(m_search.query.r1)),
       m_r2Ohms(ValueOhms(m_search.query.r2))
 {
+    for (const output::PairField field : m_fields) {
+        m_withBand = m_withBand || field == output::PairField::VoutSigma;
+        m_withYield = m_withYield || field == output::PairField::YieldPercent;
+    }
     output::StreamPairs(m_search, m_search.limit == 0 ? std::numeric_limits<std::size_t>::max() : m_search.limit,
                         [this](const calc::Pair& pair) {
                             m_records.push_back(
                                 {pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
+                            if (m_withBand || m_withYield)
+                                m_statistics.push_back({pair.band, pair.yieldPercent});
                         });
     m_records.shrink_to_fit();
+    m_statistics.shrink_to_fit();
 }
 
 double Results::Ohms(int resistor, std::uint32_t index) const
@@ -104,11 +111,18 @@ PairValues Results::At(std::size_t index) const
 {
     const Record& r = m_records[index];
     PairValues values{Ohms(1, r.r1), Ohms(2, r.r2), std::nullopt, std::nullopt, r.vout, r.voutMin, r.voutMax,
-                      r.error,       Total(r),      r.current};
+                      r.error,       Total(r),      r.current, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     if (m_twoParts) {
         values.r1Parts = Parts(1, r.r1);
         values.r2Parts = Parts(2, r.r2);
     }
+    if (m_withBand) {
+        values.voutSigma = m_statistics[index].band.sigma;
+        values.voutBandMin = m_statistics[index].band.min;
+        values.voutBandMax = m_statistics[index].band.max;
+    }
+    if (m_withYield)
+        values.yieldPercent = m_statistics[index].yieldPercent;
     return values;
 }
 
@@ -151,6 +165,10 @@ void Results::FillRows(char* base, std::size_t rowSize, const std::vector<std::s
             case output::PairField::VoutError: put(r.error); break;
             case output::PairField::RTotalOhm: put(Total(r)); break;
             case output::PairField::CurrentA: put(r.current); break;
+            case output::PairField::VoutSigma: put(m_statistics[i].band.sigma); break;
+            case output::PairField::VoutBandMin: put(m_statistics[i].band.min); break;
+            case output::PairField::VoutBandMax: put(m_statistics[i].band.max); break;
+            case output::PairField::YieldPercent: put(m_statistics[i].yieldPercent); break;
             }
         }
     }

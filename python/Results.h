@@ -24,6 +24,11 @@ struct PairValues {
     double voutError;
     double rTotalOhm;
     double currentA;
+    // With the statistics: the K-sigma band, and the yield where one is counted.
+    std::optional<double> voutSigma;
+    std::optional<double> voutBandMin;
+    std::optional<double> voutBandMax;
+    std::optional<double> yieldPercent;
 };
 
 class Results {
@@ -67,6 +72,13 @@ private:
     std::vector<double> m_r1Ohms;  // the values' ohms where a pair's index is a value
     std::vector<double> m_r2Ohms;
     std::vector<Record> m_records;
+    struct Statistics {
+        calc::Band band;
+        double yieldPercent;
+    };
+    bool m_withBand = false;
+    bool m_withYield = false;
+    std::vector<Statistics> m_statistics;  // beside the records, where the fields hold them
 };
 
 }  // namespace pydividra

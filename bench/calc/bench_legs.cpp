@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,14 @@ void BM_BuildAnyLeg(benchmark::State& state)
 }
 BENCHMARK(BM_BuildAnyLeg)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The floor of building: sorting as many doubles.
+// The floor of building: sorting as many doubles, shuffled.
 void BM_SortDoublesFloor(benchmark::State& state)
 {
     const calc::Query q = LegQuery(calc::LegKind::Any);
     std::vector<double> values;
     for (const calc::LegCandidate& c : q.r1.leg.candidates)
         values.push_back(c.ohms);
-    std::reverse(values.begin(), values.end());
+    std::shuffle(values.begin(), values.end(), std::mt19937(1));
     for (auto _ : state) {
         std::vector<double> copy = values;
         std::sort(copy.begin(), copy.end());

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "calc/solver/Philox.h"
 #include "calc/solver/Solver.h"
+#include "calc/solver/Statistics.h"
 
 namespace {
 
@@ -37,6 +39,51 @@ void BM_CountFitting(benchmark::State& state)
     state.counters["pairs"] = static_cast<double>(count);
 }
 BENCHMARK(BM_CountFitting)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The same query with the K-sigma band in place of the worst case (normal, K = 3).
+void BM_CountFittingBand(benchmark::State& state)
+{
+    calc::Query q = WideQuery();
+    q.fit = calc::FitTest::Rss;
+    std::size_t count = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count = calc::CountFitting(q));
+    state.counters["pairs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_CountFittingBand)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The Monte Carlo yield of one pair of the query, 100 000 samples of all three spreads on
+// `threads` threads, and the floor: the generator's blocks for those samples alone.
+calc::Query YieldQuery()
+{
+    calc::Query q = WideQuery();
+    q.ifb = {10e-9, 50e-9};
+    return q;
+}
+
+void BM_Yield(benchmark::State& state)
+{
+    const calc::Query q = YieldQuery();
+    const calc::OutputSpreads spreads(q, q.statistics);
+    const auto threads = static_cast<unsigned>(state.range(0));
+    double yield = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yield = spreads.YieldPercent(98800, 31600, *q.wanted, {100000, 1}, threads));
+    state.counters["yield%"] = yield;
+}
+BENCHMARK(BM_Yield)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PhiloxBlocks(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (std::uint32_t i = 0; i < 100000; ++i)
+            for (std::uint32_t block = 0; block < 2; ++block)
+                sum += calc::Philox4x32({i, 0, block, 0}, {1, 0})[0];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PhiloxBlocks)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The old way: every ordered pair through the same two ratio tests.
 void BM_CountBruteForce(benchmark::State& state)
@@ -99,6 +146,80 @@ void BM_SolveInOrderWhileFirst(benchmark::State& state)
 }
 BENCHMARK(BM_SolveInOrderWhileFirst)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Every one of the same pairs handed out sorted by a key, ascending, against the in-order
+// stream above as the floor.
+void BM_SolveSortedAllFit(benchmark::State& state, calc::SortKey key)
+{
+    calc::Query q = WideQuery();
+    q.wanted = calc::Range{0, 1e12};
+    std::size_t count = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        count = calc::SolveSortedWhile(q, key, calc::Direction::Ascending, [&](const calc::Pair& p) {
+            sum += p.vout;
+            return true;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["records"] = static_cast<double>(count);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_SolveSortedAllFit, Error, calc::SortKey::Error)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SolveSortedAllFit, Span, calc::SortKey::Span)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SolveSortedAllFit, Total, calc::SortKey::Total)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A stock of 20 000 values, 10 000 to 29 999 ohms, 1%, a 0.8 V reference and 0.8 V to 1 GV
+// wanted: all 400 million pairs fit.
+const calc::Query& StockQuery()
+{
+    static const calc::Query query = [] {
+        calc::Query q;
+        std::vector<calc::Resistance> values;
+        for (int ohms = 10000; ohms < 30000; ++ohms)
+            values.push_back(calc::ParseResistanceValue(std::to_string(ohms)));
+        q.r1 = {values, calc::PercentFactors(calc::ParseDecimal("1")), 0};
+        q.r2 = q.r1;
+        q.vref = 0.8;
+        q.vrefRange = {0.8, 0.8};
+        q.vout = 1.6;
+        q.wanted = calc::Range{0.8, 1e9};
+        return q;
+    }();
+    return query;
+}
+
+// The best 5 of the stock's pairs by a key, in either direction.
+void BM_StockBest5(benchmark::State& state, calc::SortKey key, calc::Direction direction)
+{
+    const calc::Query& q = StockQuery();
+    for (auto _ : state) {
+        std::vector<calc::Pair> best = calc::SolveRanked(q, key, 5, direction);
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK_CAPTURE(BM_StockBest5, Span, calc::SortKey::Span, calc::Direction::Ascending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StockBest5, SpanDescending, calc::SortKey::Span, calc::Direction::Descending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StockBest5, Error, calc::SortKey::Error, calc::Direction::Ascending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StockBest5, Total, calc::SortKey::Total, calc::Direction::Ascending)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor for those: counting the stock's pairs, one pass over the runs of its R1 values.
+void BM_StockCount(benchmark::State& state)
+{
+    std::size_t count = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count = calc::CountFitting(StockQuery()));
+    state.counters["pairs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_StockCount)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The exact R1 + R2 text of every E192 pair, as a string and written into a buffer.
 template <bool IntoBuffer>
 void BM_TotalTexts(benchmark::State& state)
@@ -138,6 +259,20 @@ int main(int argc, char** argv)
                     brute / count >= 20 ? "met" : "MISSED");
         std::printf("  SolveRanked error/10  %8.3f ms  (floor 1 ms: %s)\n", ranked, ranked <= 1 ? "met" : "MISSED");
     }
+    const double band = reporter.Median("BM_CountFittingBand");
+    if (count > 0 && band > 0)
+        std::printf("  CountFitting, band    %8.3f ms  %.2fx the worst case (floor 2x: %s)\n", band, band / count,
+                    band <= 2 * count ? "met" : "MISSED");
+    const double yield1 = reporter.Median("BM_Yield/1");
+    const double yield4 = reporter.Median("BM_Yield/4");
+    const double blocks = reporter.Median("BM_PhiloxBlocks");
+    if (yield1 > 0 && yield4 > 0 && blocks > 0) {
+        std::printf("one pair's yield, 100 000 samples (medians):\n");
+        std::printf("  1 thread              %8.3f ms  (floor 5 ms: %s), %.1fx the generator's blocks alone\n", yield1,
+                    yield1 <= 5 ? "met" : "MISSED", yield1 / blocks);
+        std::printf("  4 threads             %8.3f ms  (floor 5 ms: %s)\n", yield4, yield4 <= 5 ? "met" : "MISSED");
+        std::printf("  generator blocks      %8.3f ms\n", blocks);
+    }
     const double all = reporter.Median("BM_SolveInOrderAllFit");
     const double first = reporter.Median("BM_SolveInOrderWhileFirst");
     const double sumText = reporter.Median("BM_SumText");
@@ -148,6 +283,28 @@ int main(int argc, char** argv)
         const double texts = 1153.0 * 1153.0 / 1e6;  // ms per text in ns
         std::printf("  R1 + R2 texts         SumText %.1f ns, WriteSumText %.1f ns a pair (%.1fx)\n",
                     sumText / texts, written / texts, sumText / written);
+    }
+    const double sortedError = reporter.Median("BM_SolveSortedAllFit/Error");
+    const double sortedSpan = reporter.Median("BM_SolveSortedAllFit/Span");
+    const double sortedTotal = reporter.Median("BM_SolveSortedAllFit/Total");
+    if (all > 0 && sortedError > 0 && sortedSpan > 0 && sortedTotal > 0) {
+        // The floor: the in-order stream of the same pairs; sorted, each pair takes a step of a heap.
+        std::printf("the same pairs sorted (floor: at most 20x the in-order stream):\n");
+        for (const auto& [name, ms] : {std::pair{"error", sortedError}, {"span", sortedSpan}, {"total", sortedTotal}})
+            std::printf("  by %-5s              %8.3f ms  %.1fx (%s)\n", name, ms, ms / all,
+                        ms <= 20 * all ? "met" : "MISSED");
+    }
+    const double stockCount = reporter.Median("BM_StockCount");
+    if (stockCount > 0) {
+        // The floor: one pass over the runs of the 20 000 R1 values, as counting makes it.
+        std::printf("20 000-value stock, 400 million pairs, the best 5 (floor: at most 50x counting, %.3f ms):\n",
+                    stockCount);
+        for (const char* name : {"Span", "SpanDescending", "Error", "Total"}) {
+            const double ms = reporter.Median(std::string("BM_StockBest5/") + name);
+            if (ms > 0)
+                std::printf("  %-15s       %8.3f ms  %.1fx (%s)\n", name, ms, ms / stockCount,
+                            ms <= 50 * stockCount ? "met" : "MISSED");
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -1,4 +1,4 @@
-// dividra-cli timed as whole processes (every E192 pair streamed as CSV: records/s, peak RSS; a typical query's wall time, each against a floor) and its CSV stream in the process at each number of formatting threads.
+// dividra-cli timed as whole processes (every E192 pair streamed as CSV, in order and sorted: records/s, peak RSS; a small result against a brute-force program; a typical query's wall time, each against a floor) and its CSV stream in the process at each number of formatting threads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "cli/Options.h"
@@ -89,6 +90,27 @@ Figures Measure(const std::vector<std::string>& words, int runs)
     return {seconds[seconds.size() / 2], peak};
 }
 
+// The medians of two commands run by turns, so that a change of load falls on both.
+std::pair<double, double> MeasureByTurns(const std::vector<std::string>& a, const std::vector<std::string>& b, int runs)
+{
+    RunOnce(a);
+    RunOnce(b);
+    std::vector<double> first, second;
+    for (int i = 0; i < runs; ++i) {
+        for (auto [words, seconds] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
+            const Sample sample = RunOnce(*words);
+            if (sample.exitCode != 0) {
+                std::fprintf(stderr, "exit code %d from %s\n", sample.exitCode, (*words)[0].c_str());
+                std::exit(1);
+            }
+            seconds->push_back(sample.seconds);
+        }
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    return {first[first.size() / 2], second[second.size() / 2]};
+}
+
 // The number of CSV records that one run writes, read through a pipe.
 long CountRecords(const std::vector<std::string>& words)
 {
@@ -166,6 +188,15 @@ int main()
     std::printf("  floor: the same, --limit 1 %6.1f ms                      peak RSS %5.1f MB\n",
                 first.medianSeconds * 1e3, first.peakKiB / 1024.0);
     std::printf("  writing alone            %8.1f ms  %6.2f M records/s\n", writing * 1e3, records / writing / 1e6);
+    // Sorted, the records stream the same way from a merge of the runs: the in-order stream is the floor.
+    for (const char* key : {"error", "span", "total"}) {
+        std::vector<std::string> sortedPairs = allPairs;
+        sortedPairs.insert(sortedPairs.end(), {"--sort", key});
+        const Figures sorted = Measure(sortedPairs, 5);
+        std::printf("  --sort %-5s             %8.1f ms  %6.2f M records/s  peak RSS %5.1f MB  (%.1fx in order)\n", key,
+                    sorted.medianSeconds * 1e3, records / sorted.medianSeconds / 1e6, sorted.peakKiB / 1024.0,
+                    sorted.medianSeconds / stream.medianSeconds);
+    }
 
     const Figures query = Measure(typical, 51);
     const Figures empty = Measure(floor, 51);
@@ -174,6 +205,34 @@ int main()
                 query.medianSeconds * 1e3, query.peakKiB / 1024.0);
     std::printf("  floor: /bin/true         %8.2f ms                      peak RSS %5.1f MB\n",
                 empty.medianSeconds * 1e3, empty.peakKiB / 1024.0);
+
+    // A small result: what it costs against a program that tests every pair, run by turns so that both see
+    // the same load.
+    const std::vector<std::string> small = {cli, "search", "--vout", "3.3", "--vout-tol", "2", "--vref", "0.8",
+                                            "--vref-tol", "0.5", "--series", "E192", "--range", "10..10M",
+                                            "--tol", "0.1"};
+    const std::vector<std::string> brute = {DIVIDRA_BRUTE_FORCE_PROGRAM};
+    const long smallRecords = CountRecords(brute);
+    std::printf("a small result (E192 both 10..10M 0.1%%, 3.3 V +-2%%, 0.8 V +-0.5%%, %ld pairs), start to exit, "
+                "median of 31 runs, each by turns with the brute-force program:\n",
+                smallRecords);
+    for (const char* format : {"csv", "json", "lines"}) {
+        std::vector<std::string> words = small;
+        words.insert(words.end(), {"--format", format});
+        std::vector<std::string> one = words;
+        one.insert(one.end(), {"--limit", "1"});
+        if (std::string(format) == "csv" && CountRecords(words) != smallRecords) {
+            std::fprintf(stderr, "dividra-cli and the brute-force program disagree on the pairs\n");
+            return 1;
+        }
+        const auto [own, floor] = MeasureByTurns(words, brute, 31);
+        const double limited = Measure(one, 31).medianSeconds;
+        const double ratio = own / floor;
+        std::printf("  %-5s dividra-cli %6.2f ms, brute force %6.2f ms: %4.2f of it (at most 0.5: %s); "
+                    "%4.0f ns a row over --limit 1\n",
+                    format, own * 1e3, floor * 1e3, ratio, ratio <= 0.5 ? "met" : "MISSED",
+                    (own - limited) / smallRecords * 1e9);
+    }
 
     cli::SearchTexts texts;
     texts.vout = "1";

@@ -51,7 +51,7 @@ std::vector<std::string> EnvironmentFor(const char* platform)
 
 // Starts the program and returns the milliseconds from its start to its
 // first frame, as the program reports the clock then; none if it failed.
-std::optional<double> TimeToFirstFrame(const std::string& program, const char* platform)
+std::optional<double> TimeToFirstFrame(const std::string& program, const char* platform, const char* option = nullptr)
 {
     std::vector<std::string> envStrings = EnvironmentFor(platform);
     std::vector<char*> env;
@@ -59,7 +59,8 @@ std::optional<double> TimeToFirstFrame(const std::string& program, const char* p
         env.push_back(s.data());
     env.push_back(nullptr);
     std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
+    std::string arg1 = option ? option : "";
+    char* argv[] = {arg0.data(), option ? arg1.data() : nullptr, nullptr};
 
     int out[2];
     if (pipe(out) != 0)
@@ -105,22 +106,25 @@ enum class TOutcome { Measured, Skipped, Failed };
 
 // Both programs in turn, after one start of each that warms the caches. A
 // platform on which even the bare window cannot start is skipped.
-TOutcome Measure(const std::string& folder, const char* platform)
+// `option` starts the program in another window, timed against `floorName`.
+TOutcome Measure(const std::string& folder, const char* platform, const char* floorName = "startup_floor",
+                 const char* option = nullptr)
 {
-    const std::string floor = folder + "/startup_floor";
+    const std::string floor = folder + "/" + floorName;
     const std::string program = folder + "/startup_dividra";
+    const char* what = option ? option : "main window";
     if (!TimeToFirstFrame(floor, platform)) {
         std::printf("%-9s a bare window cannot start here, skipped\n", platform);
         return TOutcome::Skipped;
     }
-    if (!TimeToFirstFrame(program, platform)) {
+    if (!TimeToFirstFrame(program, platform, option)) {
         std::printf("%-9s the program did not show its first frame\n", platform);
         return TOutcome::Failed;
     }
     std::vector<double> floors, programs, ratios;
     for (int run = 0; run < kRuns; ++run) {
         const auto f = TimeToFirstFrame(floor, platform);
-        const auto p = TimeToFirstFrame(program, platform);
+        const auto p = TimeToFirstFrame(program, platform, option);
         if (!f || !p) {
             std::printf("%-9s a run failed\n", platform);
             return TOutcome::Failed;
@@ -129,9 +133,9 @@ TOutcome Measure(const std::string& folder, const char* platform)
         programs.push_back(*p);
         ratios.push_back(*p / *f);
     }
-    std::printf("%-9s start to first frame, median of %d: program %.1f ms, bare window %.1f ms, "
-                "program / bare %.2f (median of pairs)\n",
-                platform, kRuns, Median(programs), Median(floors), Median(ratios));
+    std::printf("%-9s %s: start to first frame, median of %d: program %.1f ms, %s %.1f ms, "
+                "program / floor %.2f (median of pairs)\n",
+                platform, what, kRuns, Median(programs), floorName, Median(floors), Median(ratios));
     return TOutcome::Measured;
 }
 
@@ -141,10 +145,13 @@ int main()
 {
     const std::string folder = OwnFolder();
     bool failed = Measure(folder, "offscreen") != TOutcome::Measured;
+    failed = Measure(folder, "offscreen", "startup_solver_floor", "--solver") != TOutcome::Measured || failed;
     const char* display = std::getenv("DISPLAY");
-    if (display && *display)
+    if (display && *display) {
         failed = Measure(folder, "xcb") == TOutcome::Failed || failed;
-    else
+        failed = Measure(folder, "xcb", "startup_solver_floor", "--solver") == TOutcome::Failed || failed;
+    } else {
         std::printf("xcb       DISPLAY is not set, skipped\n");
+    }
     return failed ? 1 : 0;
 }

@@ -46,7 +46,8 @@ constexpr const char* ForwardExamples = R"(Prints the window's line: R1 and R2 i
 Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
-  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv)";
+  dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv
+  dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-tol 2 --stats --window 4.8..5.2 --seed 7)";
 
 constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
 $XDG_CONFIG_HOME/dividra/regulators.json (default ~/.config), then each --regulators FILE; a later
@@ -129,6 +130,15 @@ int Print(const std::string& text)
     out.Append(text);
     out.Flush();
     return ExitResults;
+}
+
+// The program's own options take no values: its first word that is no option names the subcommand.
+std::string NamedSubcommand(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-')
+            return argv[i];
+    return {};
 }
 
 // "dividra-cli" or "dividra-cli search": the command whose help tells more.
@@ -218,6 +228,8 @@ std::string ExplainParseError(const CLI::ParseError& error, const CLI::App& app,
             }
         }
     }
+    if (dynamic_cast<const CLI::RequiresError*>(&error))
+        return error.what() + see;  // "--regulators requires --regulator"
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
         // "--vout: 1 required V missing": an option at the end of the line without its value.
         const std::string what = error.what();
@@ -238,14 +250,23 @@ int RunCommandLine(int argc, const char* const* argv)
     app.require_subcommand(0, 1);
     app.footer(ProgramExamples);
 
+    // Only the named subcommand's options are defined (a search need not pay for the
+    // forward's many); for help and errors without one, every subcommand's.
+    const std::string named = NamedSubcommand(argc, argv);
+    const bool all = named != "search" && named != "forward" && named != "nearest" && named != "series"
+                     && named != "regulators";
+    const auto defines = [&](const char* name) { return all || named == name; };
+
     SearchTexts search;
     CLI::App* searchCommand =
         app.add_subcommand("search", "every resistor pair whose worst-case output stays in a wanted range");
-    AddSearchOptions(*searchCommand, search);
+    if (defines("search"))
+        AddSearchOptions(*searchCommand, search);
 
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
-    AddForwardOptions(*forwardCommand, forward);
+    if (defines("forward"))
+        AddForwardOptions(*forwardCommand, forward);
     forwardCommand->footer(ForwardExamples);
 
     NearestTexts nearest;

@@ -22,7 +22,9 @@ Examples:
   dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.8 --series E12 --tol 1 --leg any --limit 5
   dividra-cli search --vout 5 --window 4.8..5.2 --vref 1.25 --series E96 --tol 1 --sort span --reverse --limit all
   dividra-cli search --vout 3.3 --window 3.2.. --vref 0.6 --series E96 --tol 1 --current ..100u --sort error --limit 3
-  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20n..100n --tcr 50 --temp=-40..125 --series E96 --tol 0.5 --format json)";
+  dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20n..100n --tcr 50 --temp=-40..125 --series E96 --tol 0.5 --format json
+  dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --stats --sort error --limit 5
+  dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --min-yield 99.9 --limit 5)";
 
 // One resistor's options, shared or with its number.
 void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& suffix, const std::string& whose,
@@ -101,6 +103,8 @@ void AddForwardOptions(CLI::App& command, ForwardTexts& texts)
     AddTextOption(command, "--r2", texts.r2, "OHM",
                   "the resistor from the feedback pin to ground, one or two parts (required)");
     AddSpreadOptions(command, texts.spreads, false);
+    AddStatsOptions(command, texts.statistics, "with --window ");
+    AddTextOption(command, "--window", texts.window, "MIN..MAX", "with --stats: the wanted output range, for the Monte Carlo yield");
     AddFormatOption(command, texts.format, "output: the window's line, CSV or JSON (default lines)");
 }
 
@@ -124,8 +128,25 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
                      "ascending); with --sort order the window's order backwards");
     AddTextOption(command, "--limit", texts.limit, "N|all",
                   "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
+    AddStatsOptions(command, texts.statistics, "with a wanted range ");
+    AddTextOption(command, "--fit", texts.fit, "worst|rss",
+                  "what must stay in the wanted range: the worst case (default) or the K-sigma band (rss)");
+    AddTextOption(command, "--min-yield", texts.minYield, "P",
+                  "keep the pairs whose Monte Carlo yield in the wanted range reaches P percent (needs --limit)");
     AddFormatOption(command, texts.format, "output: the window's lines, CSV rows or one JSON document (default lines)");
     command.footer(SearchExamples);
+}
+
+void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen)
+{
+    command.add_flag("--stats", texts.stats,
+                     "the linearised standard deviation of Vout and the band Vout +- K sigma beside the worst case");
+    AddTextOption(command, "--dist", texts.dist, "normal|uniform",
+                  "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
+    AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band (default 3)");
+    AddTextOption(command, "--samples", texts.samples, "N",
+                  "Monte Carlo samples of the yield " + yieldWhen + "(default 100000)");
+    AddTextOption(command, "--seed", texts.seed, "S", "the samples' seed, 0 to 2^64-1 (default 0): one seed, one figure");
 }
 
 }  // namespace cli

@@ -31,6 +31,9 @@ void AddFormatOption(CLI::App& app, std::string& format, const std::string& help
 // query's reading requires --vout.
 void AddSearchOptions(CLI::App& command, SearchTexts& texts);
 
+// --stats, --dist, --sigma, --samples and --seed; yieldWhen says when a yield is counted.
+void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen);
+
 // Every option of dividra-cli forward: the two resistors, the spreads and the format.
 void AddForwardOptions(CLI::App& command, ForwardTexts& texts);
 

@@ -130,15 +130,25 @@ ForwardInput ReadForward(const ForwardTexts& texts)
     input.r1 = ReadLegParts("--r1", *texts.r1);
     input.r2 = ReadLegParts("--r2", *texts.r2);
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source);
+    ReadForwardStatistics(texts, input.spreads);
     return input;
 }
 
-calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input)
+namespace {
+
+Named ForwardOptions(const ForwardTexts& texts)
 {
     Named options = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
     const Named voltages = VoltageOptions(texts.spreads);
     options.insert(options.end(), voltages.begin(), voltages.end());
-    return Solved(options, [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
+    return options;
+}
+
+}  // namespace
+
+calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input)
+{
+    return Solved(ForwardOptions(texts), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
 }
 
 int RunForward(const ForwardTexts& texts)
@@ -146,8 +156,22 @@ int RunForward(const ForwardTexts& texts)
     const ForwardInput input = ReadForward(texts);
     const calc::LegParts& r1 = input.r1;
     const calc::LegParts& r2 = input.r2;
+    const calc::Query& spreads = input.spreads;
     const Format format = ReadFormat(texts.format);
     const calc::Output result = SolveForward(texts, input);
+    const Named options = ForwardOptions(texts);
+    // With --stats the band, and with --window the yield, after the worst case.
+    std::optional<calc::ForwardStatistics> stats;
+    if (spreads.withBand)
+        stats = Solved(options, [&] { return calc::ComputeForwardStatistics(spreads, r1, r2); });
+    std::vector<std::pair<PairField, double>> statsFields;
+    if (stats) {
+        statsFields = {{PairField::VoutSigma, stats->band.sigma},
+                       {PairField::VoutBandMin, stats->band.min},
+                       {PairField::VoutBandMax, stats->band.max}};
+        if (stats->yieldPercent)
+            statsFields.emplace_back(PairField::YieldPercent, *stats->yieldPercent);
+    }
     // The parts are written where a resistor has two.
     const bool twoParts = r1.join != calc::Join::Single || r2.join != calc::Join::Single;
 
@@ -161,6 +185,8 @@ int RunForward(const ForwardTexts& texts)
                                              result.voutMin, result.voutMax));
         else
             out.Append(calc::FormatComboLine({r1.a.kilohms, r2.a.kilohms, result.vout, result.voutMin, result.voutMax}));
+        if (stats)
+            out.Append(output::BandLineText(stats->band, spreads.statistics.sigmas, stats->yieldPercent));
         out.Append('\n');
         break;
     case Format::Csv: {
@@ -171,10 +197,14 @@ int RunForward(const ForwardTexts& texts)
             row += "," + calc::PartsText(r1) + "," + calc::PartsText(r2);
         }
         fields.insert(fields.end(), {output::PairField::Vout, output::PairField::VoutMin, output::PairField::VoutMax});
+        row += "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + "," + ShortestText(result.voutMax);
+        for (const auto& [field, value] : statsFields) {
+            fields.push_back(field);
+            row += "," + ShortestText(value);
+        }
         out.Append(output::CsvHeader(fields));
         out.Append('\n');
-        out.Append(row + "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + ","
-                   + ShortestText(result.voutMax) + "\n");
+        out.Append(row + "\n");
         break;
     }
     case Format::Json: {
@@ -184,12 +214,23 @@ int RunForward(const ForwardTexts& texts)
             query[std::string(output::FieldName(PairField::R1Parts))] = calc::PartsText(r1);
             query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
         }
-        query.update(output::SpreadsJson(input.spreads, input.r1Source, input.r2Source));
-        const Json document{{"query", query},
-                            {"result",
-                             {{std::string(output::FieldName(PairField::Vout)), result.vout},
-                              {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
-                              {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}}}};
+        query.update(output::SpreadsJson(spreads, input.r1Source, input.r2Source));
+        Json values{{std::string(output::FieldName(PairField::Vout)), result.vout},
+                    {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
+                    {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}};
+        for (const auto& [field, value] : statsFields)
+            values[std::string(output::FieldName(field))] = value;
+        if (stats) {
+            Json statistics = output::StatisticsJson(spreads);
+            if (spreads.wanted)
+                statistics["window"] = Json{{"min", spreads.wanted->min}, {"max", spreads.wanted->max}};
+            else {
+                statistics.erase("samples");
+                statistics.erase("seed");
+            }
+            query["statistics"] = statistics;
+        }
+        const Json document{{"query", query}, {"result", values}};
         out.Append(output::DumpJson(document) + "\n");
         break;
     }

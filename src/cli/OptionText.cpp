@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "calc/solver/InputError.h"
@@ -216,17 +217,38 @@ double ReadTcr(std::string_view option, std::string_view text)
     return value;
 }
 
-std::size_t ReadLimit(std::string_view option, std::string_view text)
+namespace {
+
+// Digits only, no sign, point or exponent, within 64 bits.
+std::optional<std::uint64_t> WholeNumber(std::string_view text)
 {
-    if (text == "all")
-        return 0;
-    std::size_t value = 0;
+    std::uint64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (!digitsOnly || error != std::errc() || stop != end)
-        RaiseUsage(option, Quoted(text) + " is not a whole number or all");
+        return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::size_t ReadLimit(std::string_view option, std::string_view text)
+{
+    if (text == "all")
+        return 0;
+    const std::optional<std::uint64_t> value = WholeNumber(text);
+    if (!value)
+        RaiseUsage(option, Quoted(text) + " is not a whole number or all");
+    return *value;
+}
+
+std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text)
+{
+    const std::optional<std::uint64_t> value = WholeNumber(text);
+    if (!value)
+        RaiseUsage(option, Quoted(text) + " is not a whole number");
+    return *value;
 }
 
 std::string ReadSeriesName(std::string_view option, std::string_view text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,8 @@ double ReadTcr(std::string_view option, std::string_view text);
 
 // A limit on a count: a whole number ("10"; no sign, no point, no exponent), or 0 or "all" for none (0).
 std::size_t ReadLimit(std::string_view option, std::string_view text);
+// A whole number from 0 to 2^64 - 1, digits only.
+std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text);
 
 // The series name as calc spells it, whatever the case ("e96" is "E96"); an unknown name
 // raises UsageError listing the valid ones (after "option: " unless option is empty).

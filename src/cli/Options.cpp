@@ -1,6 +1,7 @@
 // Turning the search and forward options into the solver's query: defaults, per-resistor overrides, checks.
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
 #include "cli/StockFile.h"
+#include "output/PairStream.h"
 #include "rtl/Exceptions.h"
 
 namespace cli {
@@ -100,7 +102,7 @@ public:
             source.text = series.given() ? ReadSeriesName(series.option, series.value()) : std::string("E24");
             // The name is valid: what calc refuses now is the range (too many decades).
             try {
-                list = calc::SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
+                list = SeriesValues(source.text, source.range.value_or(calc::DefaultSeriesRange()));
             } catch (const calc::InputError& error) {
                 if (!range.given())
                     throw;
@@ -115,6 +117,16 @@ public:
     }
 
 private:
+    // Both resistors of one series and range share the list: an E192 list over six decades
+    // takes longer to make than a small search.
+    std::vector<calc::Resistance> SeriesValues(const std::string& name, const calc::ResistanceRange& range)
+    {
+        if (!m_series || m_series->name != name || m_series->range.low != range.low
+            || m_series->range.high != range.high)
+            m_series = SeriesList{name, range, calc::SeriesValues(name, range)};
+        return m_series->values;
+    }
+
     std::vector<calc::Resistance> Stock(const Setting& values, bool own)
     {
         if (own)
@@ -124,8 +136,15 @@ private:
         return *m_shared;
     }
 
+    struct SeriesList {
+        std::string name;
+        calc::ResistanceRange range;
+        std::vector<calc::Resistance> values;
+    };
+
     const SpreadTexts& m_texts;
     std::optional<std::vector<calc::Resistance>> m_shared;
+    std::optional<SeriesList> m_series;
 };
 
 // How the resistor's values make it: one part (the default), or two in series, in parallel or any.
@@ -154,6 +173,40 @@ calc::SortKey ReadSort(const std::string& text)
     if (text == "total")
         return calc::SortKey::Total;
     RaiseUsage("--sort", Quoted(text) + " is not one of order, error, span, total");
+}
+
+// --dist, --sigma, --samples and --seed. `band` and `yield` say whether the query uses the
+// model and the samples; an option that would change nothing names what it needs.
+void ReadStatistics(const StatsTexts& texts, bool band, const char* needsBand, bool yield, const char* needsYield,
+                    calc::Query& query)
+{
+    const auto needs = [](const Text& text, bool used, const char* option, const char* what) {
+        if (text && !used)
+            RaiseUsage(option, std::string("needs ") + what);
+    };
+    needs(texts.dist, band, "--dist", needsBand);
+    needs(texts.sigma, band, "--sigma", needsBand);
+    needs(texts.samples, yield, "--samples", needsYield);
+    needs(texts.seed, yield, "--seed", needsYield);
+    if (texts.dist) {
+        if (*texts.dist == "normal")
+            query.statistics.distribution = calc::Distribution::Normal;
+        else if (*texts.dist == "uniform")
+            query.statistics.distribution = calc::Distribution::Uniform;
+        else
+            RaiseUsage("--dist", Quoted(*texts.dist) + " is not one of normal, uniform");
+    }
+    if (texts.sigma)
+        query.statistics.sigmas = ReadPositive("--sigma", *texts.sigma);
+    if (texts.samples) {
+        // A billion samples take minutes already.
+        query.monteCarlo.samples = ReadWholeNumber("--samples", *texts.samples);
+        if (query.monteCarlo.samples == 0 || query.monteCarlo.samples > 1000000000)
+            RaiseUsage("--samples", Quoted(*texts.samples) + " is not from 1 to 1000000000");
+    }
+    if (texts.seed)
+        query.monteCarlo.seed = ReadWholeNumber("--seed", *texts.seed);
+    query.yieldThreads = std::min(output::PairStream::UsableCores(), 8u);
 }
 
 }  // namespace
@@ -236,7 +289,42 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
     result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
+
+    // The statistics: the band with --stats or as the fit, the yield as a filter.
+    const StatsTexts& stats = texts.statistics;
+    query.withBand = stats.stats;
+    if (texts.fit) {
+        if (*texts.fit == "rss")
+            query.fit = calc::FitTest::Rss;
+        else if (*texts.fit != "worst")
+            RaiseUsage("--fit", Quoted(*texts.fit) + " is not one of worst, rss");
+    }
+    if (texts.minYield) {
+        query.minYieldPercent = ReadNumber("--min-yield", *texts.minYield);
+        if (!(*query.minYieldPercent > 0 && *query.minYieldPercent <= 100))
+            RaiseUsage("--min-yield", Quoted(*texts.minYield) + " is not above 0 and at most 100");
+        // Each candidate's yield is a Monte Carlo run of its own: the list must end somewhere.
+        if (!texts.limit)
+            RaiseUsage("--min-yield", "needs --limit N (each pair's yield takes its own samples)");
+    }
+    if (!window && query.fit == calc::FitTest::Rss)
+        RaiseUsage("--fit", "rss needs a wanted range (--window or --vout-tol)");
+    if (!window && query.minYieldPercent)
+        RaiseUsage("--min-yield", "needs a wanted range (--window or --vout-tol)");
+    ReadStatistics(stats, stats.stats || query.fit == calc::FitTest::Rss || query.minYieldPercent,
+                   "--stats, --fit rss or --min-yield", query.minYieldPercent.has_value(), "--min-yield", query);
     return result;
+}
+
+void ReadForwardStatistics(const ForwardTexts& texts, calc::Query& query)
+{
+    const StatsTexts& stats = texts.statistics;
+    if (texts.window && !stats.stats)
+        RaiseUsage("--window", "needs --stats");
+    if (texts.window)
+        query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
+    ReadStatistics(stats, stats.stats, "--stats", texts.window.has_value(), "--window", query);
+    query.withBand = stats.stats;
 }
 
 }  // namespace cli

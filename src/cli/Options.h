@@ -37,6 +37,15 @@ struct SpreadTexts {
     std::vector<std::string> regulatorFiles; // more presets files, read after the shipped and the user's
 };
 
+// The statistics beside the worst case, shared by search and forward.
+struct StatsTexts {
+    bool stats = false;  // --stats: sigma and the K-sigma band (and a yield where one is asked for)
+    Text dist;
+    Text sigma;
+    Text samples;
+    Text seed;
+};
+
 struct SearchTexts {
     SpreadTexts spreads;
     Text vout;
@@ -47,6 +56,9 @@ struct SearchTexts {
     Text sort;
     Text limit;
     bool reverse = false;
+    StatsTexts statistics;
+    Text fit;
+    Text minYield;
     std::string format = "lines";
 };
 
@@ -54,6 +66,8 @@ struct ForwardTexts {
     SpreadTexts spreads;
     Text r1;
     Text r2;
+    StatsTexts statistics;
+    Text window;  // with --stats: the wanted range, for the yield
     std::string format = "lines";
 };
 
@@ -88,5 +102,9 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts);
 // The reference and the spreads alone (values lists empty), for forward; the sources'
 // tolerance percent is filled in.
 calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source);
+
+// forward's statistics into its query: --dist, --sigma and with --window the yield's
+// --samples and --seed. Each needs --stats; raises UsageError naming the option.
+void ReadForwardStatistics(const ForwardTexts& texts, calc::Query& query);
 
 }  // namespace cli

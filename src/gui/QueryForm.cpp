@@ -176,8 +176,10 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     connect(m_regulator, &QComboBox::currentIndexChanged, this, [this] { ShowPreset(); });
 
     const auto changed = [this] { emit Changed(); };
-    for (QLineEdit* field : findChildren<QLineEdit*>())
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
         connect(field, &QLineEdit::textChanged, this, changed);
+        connect(field, &QLineEdit::returnPressed, this, &QueryForm::Submitted);
+    }
     for (QComboBox* combo : findChildren<QComboBox*>())
         connect(combo, &QComboBox::currentIndexChanged, this, [this, changed] {
             UpdateEnabled();
@@ -203,6 +205,7 @@ QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, co
 {
     auto* box = new QGroupBox(title, this);
     auto* form = new QFormLayout(box);
+    fields.form = form;
     if (same)
         form->addRow(same);
     fields.source = new QComboBox(box);
@@ -316,6 +319,9 @@ void QueryForm::UpdateEnabled()
         f->tol->setEnabled(enabled);
         f->tcr->setEnabled(enabled);
     }
+    // R2's own rows only where they count.
+    for (int row = 1; row < m_r2.form->rowCount(); ++row)
+        m_r2.form->setRowVisible(row, !m_sameAsR1->isChecked());
 }
 
 void QueryForm::FillResistor(cli::ResistorTexts& texts, const ResistorFields& f) const
@@ -497,7 +503,7 @@ void QueryForm::Mark(QWidget* field)
     }
 }
 
-QString QueryForm::Validate()
+QString QueryForm::Validate(bool markEmpty)
 {
     QString message;
     QWidget* bad = nullptr;
@@ -510,9 +516,11 @@ QString QueryForm::Validate()
     } catch (const std::exception& error) {
         message = QString::fromStdString(error.what());
     }
-    Mark(bad);
-    m_messageText = message;
-    m_message->setText(message);
+    const auto* field = qobject_cast<QLineEdit*>(bad);
+    const bool shown = markEmpty || !field || !field->text().isEmpty();
+    Mark(shown ? bad : nullptr);
+    m_messageText = shown ? message : QString();
+    m_message->setText(m_messageText);
     return message;
 }
 

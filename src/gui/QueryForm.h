@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -28,8 +29,9 @@ public:
     void SetTexts(const cli::SearchTexts& texts);
 
     // Checks the texts with the CLI's own reading: marks the first bad field and words the
-    // message; "" and no mark when the query is good.
-    QString Validate();
+    // message; "" and no mark when the query is good. While typing (markEmpty false) a
+    // required field that is still empty is not marked yet, though the message is returned.
+    QString Validate(bool markEmpty = true);
     QString Message() const;
     // The field marked bad, or null.
     QWidget* BadField() const { return m_bad; }
@@ -39,6 +41,8 @@ public:
 
 signals:
     void Changed();
+    // Return in a field: the user asks for the query to run.
+    void Submitted();
 
 private:
     struct ResistorFields {
@@ -48,6 +52,7 @@ private:
         QLineEdit* range;
         QLineEdit* tol;
         QLineEdit* tcr;
+        QFormLayout* form;  // the resistor's rows
     };
     QWidget* MakeResistor(ResistorFields& fields, const QString& name, const QString& title, QCheckBox* same);
     QLineEdit* Field(const QString& placeholder);

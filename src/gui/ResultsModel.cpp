@@ -1,11 +1,12 @@
 // The results' cells, header and sort: every figure is calc's, the model only words it.
 #include "ResultsModel.h"
 
+#include "SolverRun.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "calc/solver/Decimal.h"
 
 namespace {
 
@@ -24,24 +25,53 @@ void ResultsModel::Reset(std::shared_ptr<const cli::SearchQuery> search)
 {
     beginResetModel();
     m_search = std::move(search);
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_store.reset();
+    m_count = 0;
     endResetModel();
 }
 
-void ResultsModel::Append(const std::vector<calc::PairRow>& rows)
+void ResultsModel::Show(std::shared_ptr<RowStore> store, std::size_t count)
 {
-    if (rows.empty())
+    if (store != m_store) {
+        beginResetModel();
+        m_store = std::move(store);
+        m_count = 0;
+        endResetModel();
+    }
+    if (!m_store || count <= m_count)
         return;
-    const int first = static_cast<int>(m_rows.size());
-    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    beginInsertRows({}, static_cast<int>(m_count), static_cast<int>(count) - 1);
+    m_count = count;
     endInsertRows();
+}
+
+void ResultsModel::Trim()
+{
+    if (!m_store || m_store->capacity == m_count)
+        return;
+    auto trimmed = std::make_shared<RowStore>(m_count);
+    std::copy(RowData(), RowData() + m_count, trimmed->data.get());
+    m_store = std::move(trimmed);
+}
+
+std::size_t ResultsModel::Bytes() const
+{
+    return m_store ? m_store->capacity * sizeof(calc::PairRow) : 0;
+}
+
+const calc::PairRow* ResultsModel::RowData() const
+{
+    return m_store ? m_store->data.get() : nullptr;
+}
+
+calc::PairRow* ResultsModel::RowData()
+{
+    return m_store ? m_store->data.get() : nullptr;
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_count);
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const
@@ -85,9 +115,9 @@ QString ResultsModel::Text(const calc::PairRow& row, int column) const
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_search || index.row() >= static_cast<int>(m_rows.size()))
+    if (!index.isValid() || !m_search || index.row() >= static_cast<int>(m_count))
         return {};
-    const calc::PairRow& row = m_rows[static_cast<std::size_t>(index.row())];
+    const calc::PairRow& row = RowData()[index.row()];
     switch (role) {
     case Qt::DisplayRole:
         return Text(row, index.column());
@@ -125,63 +155,45 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 
 void ResultsModel::sort(int column, Qt::SortOrder order)
 {
-    if (!m_search || m_rows.empty() || column < 0 || column >= ColumnCount)
+    if (!m_search || m_count == 0 || column < 0 || column >= ColumnCount)
         return;
+    calc::PairRow* rows = RowData();
     const calc::Query& q = m_search->query;
-    // One key a row, then a stable sort of (key, place): the rows move once.
-    struct Keyed {
-        double key;
-        std::uint32_t place;
+    static constexpr calc::RowKey KeyOf[ColumnCount] = {
+        calc::RowKey::R1,    calc::RowKey::R2,   calc::RowKey::Vout,  calc::RowKey::VoutMin, calc::RowKey::VoutMax,
+        calc::RowKey::Error, calc::RowKey::Error, calc::RowKey::Span, calc::RowKey::Total,   calc::RowKey::Current,
     };
-    std::vector<Keyed> keyed(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const calc::PairRow& row = m_rows[i];
-        double key = 0;
-        switch (column) {
-        case R1: key = row.r1; break;  // the value lists ascend
-        case R2: key = row.r2; break;
-        case Vout: key = row.vout; break;
-        case VoutMin: key = row.voutMin; break;
-        case VoutMax: key = row.voutMax; break;
-        case ErrorMillivolts:
-        case ErrorPercent: key = std::fabs(calc::ExpandRow(q, row).error); break;
-        case Span: key = calc::FiguresOf(q, row).spanMillivolts; break;
-        case Total: key = calc::FiguresOf(q, row).totalOhms; break;
-        case Current: key = calc::ExpandRow(q, row).current; break;
-        default: break;
-        }
-        keyed[i] = {key, static_cast<std::uint32_t>(i)};
-    }
-    // Totals are compared exactly when their nearest doubles tie.
-    const auto exactTotal = [&](const Keyed& a, const Keyed& b) {
-        const calc::PairRow& x = m_rows[a.place];
-        const calc::PairRow& y = m_rows[b.place];
-        return calc::CompareSums(q.r1.values[x.r1].ohms, q.r2.values[x.r2].ohms, q.r1.values[y.r1].ohms,
-                                 q.r2.values[y.r2].ohms);
-    };
+    const calc::RowKey key = KeyOf[column];
+    const calc::RowKeys sortKeys = calc::KeysOf(q, Rows(), key);
+    const std::vector<double>& keys = sortKeys.keys;
+    // The places sorted by key, then the rows moved once.
+    std::vector<std::uint32_t> places(m_count);
+    std::iota(places.begin(), places.end(), 0u);
     const bool ascending = order == Qt::AscendingOrder;
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return ascending ? a.key < b.key : a.key > b.key;
-        if (column != Total)
+    std::stable_sort(places.begin(), places.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (keys[a] != keys[b])
+            return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
+        if (sortKeys.exact)
             return false;
-        const auto c = exactTotal(a, b);
+        const auto c = calc::CompareTotals(q, rows[a], rows[b]);
         return ascending ? c < 0 : c > 0;
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<calc::PairRow> sorted(m_rows.size());
-    std::vector<int> newPlace(m_rows.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        sorted[i] = m_rows[keyed[i].place];
-        newPlace[keyed[i].place] = static_cast<int>(i);
+    std::vector<calc::PairRow> sorted(m_count);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        sorted[i] = rows[places[i]];
+    std::copy(sorted.begin(), sorted.end(), rows);
+    if (!before.isEmpty()) {
+        std::vector<int> newPlace(places.size());
+        for (std::size_t i = 0; i < places.size(); ++i)
+            newPlace[places[i]] = static_cast<int>(i);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before)
+            after.append(this->index(newPlace[static_cast<std::size_t>(index.row())], index.column()));
+        changePersistentIndexList(before, after);
     }
-    m_rows.swap(sorted);
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before)
-        after.append(this->index(newPlace[static_cast<std::size_t>(index.row())], index.column()));
-    changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -4,10 +4,13 @@
 #include <QAbstractTableModel>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "calc/solver/PairRow.h"
 #include "cli/Options.h"
+
+struct RowStore;
 
 class ResultsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -19,9 +22,15 @@ public:
 
     // Drops every row; the rows that follow index into this query's value lists.
     void Reset(std::shared_ptr<const cli::SearchQuery> search);
-    void Append(const std::vector<calc::PairRow>& rows);
+    // The rows of a run: the store's first `count` rows, final, shown from now on; later
+    // calls with the same store show the rows up to their count.
+    void Show(std::shared_ptr<RowStore> store, std::size_t count);
+    // Gives back the store's room beyond the rows shown (after a stopped run).
+    void Trim();
 
-    const std::vector<calc::PairRow>& Rows() const { return m_rows; }
+    std::span<const calc::PairRow> Rows() const { return {RowData(), m_count}; }
+    // The bytes that the rows take, room included.
+    std::size_t Bytes() const;
     const cli::SearchQuery* Search() const { return m_search.get(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -35,6 +44,10 @@ public:
     QString Text(const calc::PairRow& row, int column) const;
 
 private:
+    const calc::PairRow* RowData() const;
+    calc::PairRow* RowData();
+
     std::shared_ptr<const cli::SearchQuery> m_search;
-    std::vector<calc::PairRow> m_rows;
+    std::shared_ptr<RowStore> m_store;
+    std::size_t m_count = 0;
 };

@@ -1,21 +1,31 @@
-// One search of the solver window on a worker thread: its rows handed over in batches, a stop at any time.
+// One search of the solver window on a worker thread: its rows written straight into the table's store, a stop at any time.
 #pragma once
 
 #include <atomic>
-#include <cstdint>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "calc/solver/PairRow.h"
 #include "cli/Options.h"
 
+// The rows of one search, allocated once at the count the search will hand over: a row
+// that is published never moves, so the window reads them while the worker writes more.
+struct RowStore {
+    explicit RowStore(std::size_t rows) : data(new calc::PairRow[rows]), capacity(rows) {}
+    std::unique_ptr<calc::PairRow[]> data;
+    std::size_t capacity;
+};
+
 class SolverRun {
 public:
-    // Starts at once; the query must stay unchanged while the run lives.
-    explicit SolverRun(std::shared_ptr<const cli::SearchQuery> search);
+    // Starts at once; the query must stay unchanged while the run lives. `wake` is called on
+    // the worker's thread when the first rows are there and when the run ends, so that the
+    // taker need not wait for its next turn then.
+    explicit SolverRun(std::shared_ptr<const cli::SearchQuery> search, std::function<void()> wake = {});
     ~SolverRun();  // stops and waits for the thread
     SolverRun(const SolverRun&) = delete;
     SolverRun& operator=(const SolverRun&) = delete;
@@ -23,12 +33,15 @@ public:
     // No pair after the one being handed over is kept; returns at once.
     void Stop();
 
-    // Moves the rows found since the last call to the end of `rows`; true once the run
-    // has ended and every row of it has been taken.
-    bool TakeRows(std::vector<calc::PairRow>& rows);
+    // The store once the search has counted its pairs, else null; the rows below
+    // Published() are final.
+    std::shared_ptr<RowStore> Store() const;
+    std::size_t Published() const { return m_published.load(std::memory_order_acquire); }
+    // True once no more rows come: every row of the run is published then.
+    bool Ended() const { return m_ended.load(std::memory_order_acquire); }
 
     // The share done, 0 to 1: of the R1 values in the window's order, of the pairs to hand
-    // out in a sorted one; below 0 before a sorted search has counted them.
+    // out in a sorted one; below 0 before the search has counted them.
     double Progress() const;
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
     // The arithmetic or input error that ended the run, or "".
@@ -36,21 +49,18 @@ public:
 
 private:
     void Work();
-    void Hand(const calc::PairRow& row);
-    void Flush();
 
     std::shared_ptr<const cli::SearchQuery> m_search;
+    std::function<void()> m_wake;
+    bool m_ranked = false;  // sorted by a key, not in the window's order
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_hungry{true};  // the taker has everything: hand over the next row at once
     std::atomic<std::size_t> m_done{0};   // R1 index reached, or pairs handed out when sorted
     std::atomic<std::size_t> m_total{0};  // what m_done counts up to; 0 while unknown
-    bool m_ranked = false;                // sorted by a key, not in the window's order
+    std::atomic<std::size_t> m_published{0};
+    std::atomic<bool> m_ended{false};
 
-    std::vector<calc::PairRow> m_local;  // the worker's own batch
-
-    mutable std::mutex m_mutex;
-    std::vector<calc::PairRow> m_pending;
-    bool m_ended = false;
+    mutable std::mutex m_mutex;  // the store's pointer and the error
+    std::shared_ptr<RowStore> m_store;
     std::string m_error;
 
     std::thread m_thread;

@@ -185,13 +185,16 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, this, &SolverWindow::Stop);
 
-    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(); });
+    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(false); });
+    connect(m_form, &QueryForm::Submitted, this, [this] { Compute(); });
     connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
     m_poll.setInterval(16);  // about once a frame
 
     resize(1180, 680);
     LoadSettings();
-    m_form->Validate();
+    m_form->Validate(false);
+    // The keyboard starts at the wanted output.
+    m_form->FieldOf("--vout")->setFocus(Qt::OtherFocusReason);
 }
 
 SolverWindow::~SolverWindow() = default;
@@ -219,16 +222,15 @@ bool SolverWindow::Compute()
     m_table->horizontalHeader()->setSortIndicatorShown(false);
     m_model->Reset(m_search);
     m_details->clear();
-    m_batch.clear();
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
     m_count->setText(tr("%n 个组合", nullptr, 0));
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
-    m_run = std::make_unique<SolverRun>(m_search);
+    // The first rows and the end are taken as soon as they are there, the rows between once a frame.
+    m_run = std::make_unique<SolverRun>(
+        m_search, [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); });
     m_poll.start();
-    // The first rows come at the next turn of the loop, not a frame later.
-    QTimer::singleShot(0, this, &SolverWindow::Poll);
     return true;
 }
 
@@ -243,16 +245,10 @@ void SolverWindow::Poll()
     if (!m_run)
         return;
     const bool hadRows = m_model->rowCount() > 0;
-    const bool ended = m_run->TakeRows(m_batch);
-    if (!m_batch.empty()) {
-        if (m_sortColumn >= 0) {
-            // New rows come after the sorted ones: the order is no longer the header's.
-            m_sortColumn = -1;
-            m_table->horizontalHeader()->setSortIndicatorShown(false);
-        }
-        m_model->Append(m_batch);
-        m_batch.clear();
-        if (!hadRows)
+    const bool ended = m_run->Ended();
+    if (std::shared_ptr<RowStore> store = m_run->Store()) {
+        m_model->Show(std::move(store), m_run->Published());
+        if (!hadRows && m_model->rowCount() > 0)
             emit FirstRows();
     }
     const double progress = m_run->Progress();
@@ -273,6 +269,8 @@ void SolverWindow::EndRun()
     const std::string error = m_run->Error();
     const bool stopped = m_run->Stopped();
     m_run.reset();
+    if (stopped)
+        m_model->Trim();
     m_stop->setEnabled(false);
     m_progress->setRange(0, 1000);
     m_progress->setValue(1000);
@@ -314,7 +312,7 @@ void SolverWindow::ShowSelected()
         m_details->clear();
         return;
     }
-    const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(current.row())];
+    const calc::PairRow row = m_model->Rows()[static_cast<std::size_t>(current.row())];
     const calc::Query& q = m_model->Search()->query;
     const calc::Resistance& r1 = q.r1.values[row.r1];
     const calc::Resistance& r2 = q.r2.values[row.r2];

@@ -84,7 +84,6 @@ private:
 
     std::shared_ptr<const cli::SearchQuery> m_search;
     std::unique_ptr<SolverRun> m_run;
-    std::vector<calc::PairRow> m_batch;
     QTimer m_poll;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

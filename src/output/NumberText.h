@@ -1,18 +1,16 @@
 // Doubles written as the shortest text that reads back to the same double, straight into a buffer.
 #pragma once
 
-#include <charconv>
+#include <cstddef>
 #include <string>
 
 namespace output {
 
-// "3.3", "1e-07", "-0.0125": std::to_chars without a format is the shortest round trip.
+// "3.3", "1e-07", "-0.0125": the text of std::to_chars without a format, the shortest round
+// trip, character for character; at most ShortestMaxLength characters.
 inline constexpr std::size_t ShortestMaxLength = 32;
 
-inline char* WriteShortest(char* out, double value)
-{
-    return std::to_chars(out, out + ShortestMaxLength, value).ptr;
-}
+char* WriteShortest(char* out, double value);
 
 inline std::string ShortestText(double value)
 {

@@ -20,10 +20,15 @@ enum class PairField : unsigned char {
     VoutError,
     RTotalOhm,
     CurrentA,
+    VoutSigma,     // the linearised standard deviation of Vout: with --stats
+    VoutBandMin,   // Vout - K sigma
+    VoutBandMax,   // Vout + K sigma
+    YieldPercent,  // the Monte Carlo yield in the wanted range: where one is counted
 };
 
-inline constexpr std::array<std::string_view, 10> PairFieldNames = {
-    "r1_ohm", "r2_ohm", "r1_parts", "r2_parts", "vout", "vout_min", "vout_max", "vout_error", "r_total_ohm", "current_a",
+inline constexpr std::array<std::string_view, 14> PairFieldNames = {
+    "r1_ohm",     "r2_ohm",        "r1_parts",      "r2_parts",     "vout",      "vout_min",   "vout_max",
+    "vout_error", "r_total_ohm",   "current_a",     "vout_sigma",   "vout_band_min", "vout_band_max", "yield_percent",
 };
 
 constexpr std::string_view FieldName(PairField field)

@@ -72,11 +72,16 @@ unsigned PairStream::ThreadsFor(std::size_t count)
 {
     if (count < 4 * ChunkPairs)
         return 0;
+    // The caller formats too: one core of them is its own.
+    return std::min(UsableCores() - 1, MaxThreads);
+}
+
+unsigned PairStream::UsableCores()
+{
     cpu_set_t cores;
     CPU_ZERO(&cores);
     const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-    // The caller formats too: one core of them is its own.
-    return static_cast<unsigned>(std::clamp(usable - 1, 0, static_cast<int>(MaxThreads)));
+    return static_cast<unsigned>(std::max(usable, 1));
 }
 
 void PairStream::Add(const calc::Pair& pair)

@@ -37,6 +37,9 @@ public:
     // run on (its affinity, as taskset or a container's cpuset sets it).
     static unsigned ThreadsFor(std::size_t count);
 
+    // The cores this process may run on (at least 1).
+    static unsigned UsableCores();
+
 private:
     struct Chunk;
     void Submit(Chunk& chunk);

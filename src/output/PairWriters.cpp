@@ -2,7 +2,8 @@
 #include "output/PairWriters.h"
 
 #include <algorithm>
-#include <cstring>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,19 +27,40 @@ std::size_t MaxPartLength(const calc::ResistorChoice& choice)
     return std::max<std::size_t>(length, rtl::FloatToCharsMaxLength + 1);
 }
 
-std::vector<std::string> OhmsTexts(const std::vector<calc::Resistance>& values)
-{
-    std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (const calc::Resistance& value : values)
-        texts.push_back(calc::OhmsText(value));
-    return texts;
-}
+// The exact ohm texts of a value list end to end, each found by its index: one allocation for the list,
+// as a small result writes few of them.
+class OhmsTexts {
+public:
+    explicit OhmsTexts(const std::vector<calc::Resistance>& values)
+    {
+        std::size_t size = 0;
+        for (const calc::Resistance& value : values)
+            size += calc::TextLength(value.ohms);
+        m_chars.resize(size);
+        m_ends.reserve(values.size() + 1);
+        m_ends.push_back(0);
+        char* out = m_chars.data();
+        for (const calc::Resistance& value : values) {
+            out = calc::WriteText(out, value.ohms);
+            m_ends.push_back(static_cast<std::size_t>(out - m_chars.data()));
+        }
+    }
+    std::string_view operator[](std::size_t i) const
+    {
+        return {m_chars.data() + m_ends[i], m_ends[i + 1] - m_ends[i]};
+    }
 
+private:
+    std::string m_chars;
+    std::vector<std::size_t> m_ends;
+};
+
+// Byte by byte: the texts are a few characters, shorter than a call of memcpy is worth.
 char* Put(char* out, std::string_view text)
 {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    for (const char c : text)
+        *out++ = c;
+    return out;
 }
 
 class LinesFormat final : public PairFormat {
@@ -51,9 +73,10 @@ public:
     void Begin(OutputBuffer&, std::size_t) const override {}
     // Five pieces of text, two resistances of two parts at most and three four-decimal voltages of at most 315
     // characters each.
+    // With the band, its text besides (BandLineText: two more voltages, three short numbers).
     std::size_t MaxLength(const calc::Pair&) const override
     {
-        return 64 + 2 * ShortestMaxLength + m_partsLength + 3 * 320;
+        return 64 + 2 * ShortestMaxLength + m_partsLength + 3 * 320 + (m_query.withBand ? 64 + 2 * 320 + 3 * 32 : 0);
     }
     char* Write(char* out, const calc::Pair& pair, bool) const override
     {
@@ -61,12 +84,15 @@ public:
             out = Put(out, calc::FormatComboLine(calc::CandidateLineText(m_query.r1, pair.r1),
                                                  calc::CandidateLineText(m_query.r2, pair.r2), pair.vout,
                                                  pair.voutMin, pair.voutMax));
-            *out++ = '\n';
-            return out;
+        } else {
+            const calc::TResistorCombo combo{m_query.r1.values[pair.r1].kilohms, m_query.r2.values[pair.r2].kilohms,
+                                             pair.vout, pair.voutMin, pair.voutMax};
+            out = Put(out, calc::FormatComboLine(combo));
         }
-        const calc::TResistorCombo combo{m_query.r1.values[pair.r1].kilohms, m_query.r2.values[pair.r2].kilohms,
-                                         pair.vout, pair.voutMin, pair.voutMax};
-        out = Put(out, calc::FormatComboLine(combo));
+        if (m_query.withBand)
+            out = Put(out, BandLineText(pair.band, m_query.statistics.sigmas,
+                                        m_query.minYieldPercent ? std::optional<double>(pair.yieldPercent)
+                                                                : std::nullopt));
         *out++ = '\n';
         return out;
     }
@@ -91,8 +117,9 @@ public:
     {
         // The ohm texts of the values once, where a pair's indices are the values.
         if (!m_twoParts) {
-            m_r1 = OhmsTexts(query.r1.values);
-            m_r2 = OhmsTexts(query.r2.values);
+            m_r1.emplace(query.r1.values);
+            if (query.r2.values != query.r1.values)
+                m_r2.emplace(query.r2.values);
         }
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             m_prefixes.push_back(prefix(i, FieldName(m_fields[i])));
@@ -115,7 +142,7 @@ public:
     std::size_t MaxLength(const calc::Pair& pair) const
     {
         const std::size_t ohms =
-            m_twoParts ? 16 * m_partsLength + 128 : 2 * (m_r1[pair.r1].size() + m_r2[pair.r2].size());
+            m_twoParts ? 16 * m_partsLength + 128 : 2 * ((*m_r1)[pair.r1].size() + R2()[pair.r2].size());
         return ohms + m_fields.size() * ShortestMaxLength + m_prefixLength + 16;
     }
 
@@ -124,13 +151,13 @@ private:
     {
         switch (field) {
         case PairField::R1Ohm:
-            return m_twoParts ? Put(out, calc::CandidateOhmsText(m_query.r1, pair.r1)) : Put(out, m_r1[pair.r1]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r1, pair.r1) : Put(out, (*m_r1)[pair.r1]);
         case PairField::R2Ohm:
-            return m_twoParts ? Put(out, calc::CandidateOhmsText(m_query.r2, pair.r2)) : Put(out, m_r2[pair.r2]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r2, pair.r2) : Put(out, R2()[pair.r2]);
         case PairField::R1Parts:
-            return PutText(out, calc::CandidatePartsText(m_query.r1, pair.r1));
+            return PutText(out, [&](char* p) { return calc::WriteCandidatePartsText(p, m_query.r1, pair.r1); });
         case PairField::R2Parts:
-            return PutText(out, calc::CandidatePartsText(m_query.r2, pair.r2));
+            return PutText(out, [&](char* p) { return calc::WriteCandidatePartsText(p, m_query.r2, pair.r2); });
         case PairField::Vout:
             return WriteShortest(out, pair.vout);
         case PairField::VoutMin:
@@ -141,20 +168,29 @@ private:
             return WriteShortest(out, pair.error);
         case PairField::RTotalOhm:
             if (m_twoParts)
-                return Put(out, calc::CandidateSumText(m_query.r1, pair.r1, m_query.r2, pair.r2));
+                return calc::WriteCandidateSumText(out, m_query.r1, pair.r1, m_query.r2, pair.r2);
             return calc::WriteSumText(out, m_query.r1.values[pair.r1].ohms, m_query.r2.values[pair.r2].ohms);
         case PairField::CurrentA:
             return WriteShortest(out, pair.current);
+        case PairField::VoutSigma:
+            return WriteShortest(out, pair.band.sigma);
+        case PairField::VoutBandMin:
+            return WriteShortest(out, pair.band.min);
+        case PairField::VoutBandMax:
+            return WriteShortest(out, pair.band.max);
+        case PairField::YieldPercent:
+            return WriteShortest(out, pair.yieldPercent);
         }
         return out;
     }
 
-    // A text field: quoted in JSON, as it is in CSV (the parts texts hold no comma or quote).
-    char* PutText(char* out, const std::string& text) const
+    // A text field that `write` writes: quoted in JSON, as it is in CSV (the parts texts hold no comma or quote).
+    template <class Write>
+    char* PutText(char* out, Write write) const
     {
         if (m_quoteTexts)
             *out++ = '"';
-        out = Put(out, text);
+        out = write(out);
         if (m_quoteTexts)
             *out++ = '"';
         return out;
@@ -167,8 +203,11 @@ private:
     bool m_quoteTexts;
     std::vector<std::string> m_prefixes;
     std::size_t m_prefixLength = 0;
-    std::vector<std::string> m_r1;
-    std::vector<std::string> m_r2;
+    // R2's texts are R1's where both have the same list.
+    const OhmsTexts& R2() const { return m_r2 ? *m_r2 : *m_r1; }
+
+    std::optional<OhmsTexts> m_r1;
+    std::optional<OhmsTexts> m_r2;
 };
 
 class CsvFormat final : public PairFormat {
@@ -246,6 +285,20 @@ std::string CsvHeader(const std::vector<PairField>& fields)
     return header;
 }
 
+std::string BandLineText(const calc::Band& band, double sigmas, std::optional<double> yieldPercent)
+{
+    const auto text = [](double value, std::chars_format format, int precision) {
+        char buffer[64];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr);
+    };
+    std::string line = "   " + ShortestText(sigmas) + " sigma ( " + calc::FormatFixed4(band.min) + " ~ "
+                       + calc::FormatFixed4(band.max) + "), sigma " + text(band.sigma, std::chars_format::general, 4)
+                       + " V";
+    if (yieldPercent)
+        line += ", yield " + text(*yieldPercent, std::chars_format::fixed, 3) + " %";
+    return line;
+}
+
 std::vector<PairField> SearchFields(const SearchQuery& search)
 {
     std::vector<PairField> fields{PairField::R1Ohm, PairField::R2Ohm};
@@ -253,6 +306,10 @@ std::vector<PairField> SearchFields(const SearchQuery& search)
         fields.insert(fields.end(), {PairField::R1Parts, PairField::R2Parts});
     fields.insert(fields.end(), {PairField::Vout, PairField::VoutMin, PairField::VoutMax, PairField::VoutError,
                                  PairField::RTotalOhm, PairField::CurrentA});
+    if (search.query.withBand)
+        fields.insert(fields.end(), {PairField::VoutSigma, PairField::VoutBandMin, PairField::VoutBandMax});
+    if (search.query.minYieldPercent)
+        fields.push_back(PairField::YieldPercent);
     return fields;
 }
 
@@ -290,6 +347,22 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
 {
     const calc::Query& query = search.query;
     const auto format = MakePairFormat(search);
+    if (query.minYieldPercent) {
+        // Every candidate's yield is a Monte Carlo run of its own, too dear to count the pairs
+        // first: the pairs up to the limit (which a yield asks for) are found once and kept.
+        std::vector<calc::Pair> pairs;
+        calc::SolveSortedWhile(query, search.sort, search.direction, [&](const calc::Pair& pair) {
+            pairs.push_back(pair);
+            return search.limit == 0 || pairs.size() < search.limit;
+        });
+        format->Begin(out, pairs.size());
+        PairStream stream(*format, out, threadsFor(pairs.size()));
+        for (const calc::Pair& pair : pairs)
+            stream.Add(pair);
+        stream.Finish();
+        format->End(out, pairs.size());
+        return pairs.size();
+    }
     // The count first: JSON writes it before the records, and the fit test's arithmetic
     // errors come out before the first byte. The in-order stream inside a window raises
     // none (every record's voltages lie in it); the sorted stream forms the records at both

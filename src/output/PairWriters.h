@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "calc/solver/Solver.h"
@@ -12,6 +14,10 @@
 #include "output/SearchQuery.h"
 
 namespace output {
+
+// What the lines format adds after the window's line with the band (and a yield where one
+// is counted): "   3 sigma ( 4.8692 ~ 5.1308), sigma 0.04361 V, yield 99.870 %".
+std::string BandLineText(const calc::Band& band, double sigmas, std::optional<double> yieldPercent);
 
 // The fields that the CSV and JSON records of this search hold, in order.
 std::vector<PairField> SearchFields(const SearchQuery& search);

@@ -121,7 +121,25 @@ Json QueryJson(const SearchQuery& search)
     json["sort"] = SortName(search.sort);
     json["reverse"] = search.direction == calc::Direction::Descending;
     json["limit"] = search.limit == 0 ? Json(nullptr) : Json(search.limit);
+    if (query.withBand || query.fit == calc::FitTest::Rss || query.minYieldPercent) {
+        Json statistics = StatisticsJson(query);
+        statistics["fit"] = query.fit == calc::FitTest::Rss ? "rss" : "worst";
+        statistics["min_yield_percent"] = query.minYieldPercent ? Json(*query.minYieldPercent) : Json(nullptr);
+        if (!query.minYieldPercent) {
+            statistics.erase("samples");
+            statistics.erase("seed");
+        }
+        json["statistics"] = statistics;
+    }
     return json;
+}
+
+Json StatisticsJson(const calc::Query& query)
+{
+    return Json{{"distribution", query.statistics.distribution == calc::Distribution::Normal ? "normal" : "uniform"},
+                {"sigmas", query.statistics.sigmas},
+                {"samples", query.monteCarlo.samples},
+                {"seed", query.monteCarlo.seed}};
 }
 
 }  // namespace output

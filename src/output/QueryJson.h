@@ -21,4 +21,7 @@ std::string DumpJson(const nlohmann::ordered_json& document);
 // The reference and spreads alone, for forward.
 nlohmann::ordered_json SpreadsJson(const calc::Query& query, const ValueSource& r1, const ValueSource& r2);
 
+// How the statistics model the spreads: distribution, sigmas and the samples' count and seed.
+nlohmann::ordered_json StatisticsJson(const calc::Query& query);
+
 }  // namespace output

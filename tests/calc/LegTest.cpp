@@ -1,6 +1,7 @@
 // Legs of two parts: the candidate lists against every composition, their texts and sums, their spreads and the search over them.
 #include "calc/solver/Leg.h"
 
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,29 @@ std::vector<std::string> PartsTexts(const std::vector<Resistance>& parts, LegKin
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Exact values with GMP, to hold the doubles to their definition.
+mpq_class Exact(const calc::Decimal& d)
+{
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(d.exponent)));
+    mpq_class q{mpz_class(static_cast<unsigned long>(d.digits))};
+    return d.exponent >= 0 ? mpq_class(q * power) : mpq_class(q / power);
+}
+
+mpq_class Exact(const LegParts& leg)
+{
+    const mpq_class a = Exact(leg.a.ohms), b = Exact(leg.b.ohms);
+    return leg.join == Join::Single ? a : leg.join == Join::Series ? mpq_class(a + b) : mpq_class(a * b / (a + b));
+}
+
+// d is the double nearest v > 0: v lies within half the gap to each neighbour of d.
+bool IsNearest(const mpq_class& v, double d)
+{
+    const mpq_class exact(d);
+    const mpq_class up(std::nextafter(d, INFINITY)), down(std::nextafter(d, 0.0));
+    return 2 * (v - exact) <= up - exact && 2 * (exact - v) <= exact - down;
+}
+
 TEST(LegCandidates, EqualValuesKeepTheFewestPartsThenTheSmallestLargestPart)
 {
     // 2k|2k is the single 1k, 1k+1k the single 2k, 1k+2k the single 3k; 1k+3k and 2k+2k are both
@@ -78,8 +102,16 @@ void CheckAgainstEveryComposition(const std::vector<Resistance>& parts)
 
     for (std::size_t k = 0; k < legs.size(); ++k) {
         SCOPED_TRACE(calc::PartsText(legs[k]));
+        const mpq_class exact = Exact(legs[k]);
+        EXPECT_TRUE(IsNearest(exact, list[k].ohms));
+        EXPECT_TRUE(IsNearest(exact / 1000, list[k].kilohms));
         EXPECT_TRUE(SameBits(list[k].kilohms, calc::LegKilohms(legs[k])));
         EXPECT_TRUE(SameBits(list[k].ohms, calc::LegOhms(legs[k])));
+        if (k > 0) {
+            // A sum of two legs, one of them at least parallel somewhere along the list.
+            const double sum = std::stod(calc::LegSumText(legs[k - 1], legs[k]));
+            EXPECT_TRUE(IsNearest(Exact(legs[k - 1]) + exact, sum)) << calc::LegSumText(legs[k - 1], legs[k]);
+        }
         if (legs[k].join == Join::Series) {
             // Decimal's own sum and rounding.
             const calc::Decimal sum = calc::ParseDecimal(calc::SumText(legs[k].a.ohms, legs[k].b.ohms));

@@ -85,3 +85,46 @@ TEST(PairRow, ResistanceTextsWithTheirSuffix)
 }
 
 }  // namespace
+
+namespace {
+
+// Keys order the rows as the exact values do: two rows' Total keys compare as their exact sums.
+TEST(PairRow, TotalKeysCompareAsTheExactSums)
+{
+    struct Case {
+        const char* name;
+        const char* series;
+        const char* low;
+        const char* high;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"whole ohms", "E24", "1k", "1M", true},
+        {"tenths and hundredths of an ohm", "E192", "1", "10M", true},
+        {"a range too wide for 2^52 units", "E96", "0.001", "1000000M", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calc::Query q;
+        const calc::ResistanceRange range{calc::ParseResistanceValue(c.low), calc::ParseResistanceValue(c.high)};
+        q.r1.values = calc::SeriesValues(c.series, range);
+        q.r2.values = q.r1.values;
+        std::mt19937 random(7);
+        std::vector<calc::PairRow> rows;
+        for (int i = 0; i < 4000; ++i)
+            rows.push_back({static_cast<std::uint32_t>(random() % q.r1.values.size()),
+                            static_cast<std::uint32_t>(random() % q.r2.values.size()), 0, 0, 0});
+        const calc::RowKeys keys = calc::KeysOf(q, rows, calc::RowKey::Total);
+        EXPECT_EQ(keys.exact, c.exact);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const auto exact = calc::CompareTotals(q, rows[i - 1], rows[i]);
+            const double a = keys.keys[i - 1], b = keys.keys[i];
+            if (keys.exact)
+                ASSERT_EQ(a < b ? -1 : a > b ? 1 : 0, exact < 0 ? -1 : exact > 0 ? 1 : 0) << "row " << i;
+            else if (exact != 0)
+                ASSERT_TRUE(exact < 0 ? a <= b : a >= b) << "row " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include "calc/Divider.h"
 #include "../rtl/Outcome.h"
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "InputErrorOf.h"
 
@@ -45,20 +46,17 @@ bool RatioTest(const Query& q)
     return q.ifb.min == 0 && q.ifb.max == 0 && !(q.temperature && (q.r1.tcrPpm != 0 || q.r2.tcrPpm != 0));
 }
 
-double Low(const calc::ResistorChoice& c, double r, const Query& q)
+bool Drifts(const calc::ResistorChoice& c, const Query& q) { return q.temperature && c.tcrPpm != 0; }
+
+// The doubles nearest the exact extreme factors, or with no drift the tolerance's own.
+double LowFactor(const calc::ResistorChoice& c, const Query& q)
 {
-    if (!q.temperature || c.tcrPpm == 0)
-        return double(Ext(r) * c.tolerance.lower);
-    const double d = std::max(std::fabs(q.temperature->min - 25), std::fabs(q.temperature->max - 25));
-    return double(Ext(r) * c.tolerance.lower * (1 - Ext(c.tcrPpm) * d / 1e6L));
+    return Drifts(c, q) ? calc::NearestDouble(calc::ExactFactorsOf(q, c).low) : c.tolerance.lower;
 }
 
-double High(const calc::ResistorChoice& c, double r, const Query& q)
+double HighFactor(const calc::ResistorChoice& c, const Query& q)
 {
-    if (!q.temperature || c.tcrPpm == 0)
-        return double(Ext(r) * c.tolerance.upper);
-    const double d = std::max(std::fabs(q.temperature->min - 25), std::fabs(q.temperature->max - 25));
-    return double(Ext(r) * c.tolerance.upper * (1 + Ext(c.tcrPpm) * d / 1e6L));
+    return Drifts(c, q) ? calc::NearestDouble(calc::ExactFactorsOf(q, c).high) : c.tolerance.upper;
 }
 
 double Output(double r1, double r2, double vref, double ifb)
@@ -66,26 +64,73 @@ double Output(double r1, double r2, double vref, double ifb)
     return double(vref * (1 + Ext(r1) / r2) + Ext(ifb) * r1 * 1000);
 }
 
-std::vector<Pair> BruteForce(const Query& q)
+// The exact output at every one of the 16 corners, R in ohms.
+struct ExactRange {
+    calc::Rational low, high;
+};
+ExactRange ExactCorners(const Query& q, std::uint32_t i, std::uint32_t j)
+{
+    const calc::ExactFactors f1 = calc::ExactFactorsOf(q, q.r1), f2 = calc::ExactFactorsOf(q, q.r2);
+    const calc::Rational r1 = calc::ExactOhms(q.r1.values[i]), r2 = calc::ExactOhms(q.r2.values[j]);
+    ExactRange range;
+    bool first = true;
+    for (const calc::Rational& a : {calc::Rational(r1 * f1.low), calc::Rational(r1 * f1.high)})
+        for (const calc::Rational& b : {calc::Rational(r2 * f2.low), calc::Rational(r2 * f2.high)})
+            for (const calc::Rational& v : {calc::ExactMin(q.vrefRange), calc::ExactMax(q.vrefRange)})
+                for (const calc::Rational& f : {calc::ExactMin(q.ifb), calc::ExactMax(q.ifb)}) {
+                    const calc::Rational o = v * (1 + a / b) + f * a;
+                    if (first || o < range.low)
+                        range.low = o;
+                    if (first || o > range.high)
+                        range.high = o;
+                    first = false;
+                }
+    return range;
+}
+
+calc::Rational ExactNominal(const Query& q, std::uint32_t i, std::uint32_t j)
+{
+    const calc::Rational r1 = calc::ExactOhms(q.r1.values[i]), r2 = calc::ExactOhms(q.r2.values[j]);
+    const calc::Rational ifb = (calc::ExactMin(q.ifb) + calc::ExactMax(q.ifb)) / 2;
+    return calc::ExactOf(q.vref, q.vrefExact) * (1 + r1 / r2) + ifb * r1;
+}
+
+// Whether the exact worst case lies in the wanted range: where the extended corners lie
+// far from a bound they decide, else the exact corners.
+bool FitsExactly(const Query& q, std::uint32_t i, std::uint32_t j, double low, double high)
+{
+    const auto near = [](double x, double bound) { return std::fabs(x - bound) <= 1e-12 * (std::fabs(x) + std::fabs(bound)); };
+    if (!near(low, q.wanted->min) && !near(high, q.wanted->max))
+        return low >= q.wanted->min && high <= q.wanted->max;
+    const ExactRange exact = ExactCorners(q, i, j);
+    return exact.low >= calc::ExactMin(*q.wanted) && exact.high <= calc::ExactMax(*q.wanted);
+}
+
+// The query has the window's parameters when its values are the window's tables: the
+// random queries never do, so the fit is exact everywhere but in the tests that say so.
+std::vector<Pair> BruteForce(const Query& q, bool windowsTest = false)
 {
     const bool ratio = RatioTest(q);
+    const bool nearest = q.voltages == calc::Voltages::Nearest;
     double kmin = 0, kmax = 0;
     if (q.wanted) {
         kmax = double(Ext(q.wanted->max) / q.vrefRange.max - 1);
         kmin = double(Ext(q.wanted->min) / q.vrefRange.min - 1);
     }
     const double ifbTypical = double((Ext(q.ifb.min) + q.ifb.max) / 2);
+    const double low1 = LowFactor(q.r1, q), high1 = HighFactor(q.r1, q);
+    const double low2 = LowFactor(q.r2, q), high2 = HighFactor(q.r2, q);
     std::vector<Pair> pairs;
     for (std::uint32_t i = 0; i < q.r1.values.size(); ++i) {
         for (std::uint32_t j = 0; j < q.r2.values.size(); ++j) {
             const double r1 = q.r1.values[i].kilohms, r2 = q.r2.values[j].kilohms;
-            const double r1Low = Low(q.r1, r1, q), r1High = High(q.r1, r1, q);
-            const double r2Low = Low(q.r2, r2, q), r2High = High(q.r2, r2, q);
+            const double r1Low = double(Ext(r1) * low1), r1High = double(Ext(r1) * high1);
+            const double r2Low = double(Ext(r2) * low2), r2High = double(Ext(r2) * high2);
             Pair p{i, j, 0, 0, 0, 0, 0, {}, 0};
             p.vout = ifbTypical == 0 ? double((Ext(r1) / r2 + 1) * q.vref) : Output(r1, r2, q.vref, ifbTypical);
             if (ratio) {
                 const Ext low = Ext(r1Low) / r2High, high = Ext(r1High) / r2Low;
-                if (q.wanted && (low < kmin || high > kmax))
+                if (windowsTest && q.wanted && (low < kmin || high > kmax))
                     continue;
                 p.voutMin = double((low + 1) * q.vrefRange.min);
                 p.voutMax = double((high + 1) * q.vrefRange.max);
@@ -99,13 +144,21 @@ std::vector<Pair> BruteForce(const Query& q)
                                 p.voutMin = std::min(p.voutMin, Output(a, b, v, f));
                                 p.voutMax = std::max(p.voutMax, Output(a, b, v, f));
                             }
-                if (q.wanted && (p.voutMin < q.wanted->min || p.voutMax > q.wanted->max))
-                    continue;
             }
+            if (!windowsTest && q.wanted && !FitsExactly(q, i, j, p.voutMin, p.voutMax))
+                continue;
             if (q.total && (calc::CompareSum(q.r1.values[i].ohms, q.r2.values[j].ohms, q.total->first) < 0
                             || calc::CompareSum(q.r1.values[i].ohms, q.r2.values[j].ohms, q.total->second) > 0))
                 continue;
             p.error = double(Ext(p.vout) - q.vout);
+            if (nearest) {
+                const calc::Rational vout = ExactNominal(q, i, j);
+                const ExactRange exact = ExactCorners(q, i, j);
+                p.vout = calc::NearestDouble(vout);
+                p.voutMin = calc::NearestDouble(exact.low);
+                p.voutMax = calc::NearestDouble(exact.high);
+                p.error = calc::NearestDouble(vout - calc::ExactOf(q.vout, q.voutExact));
+            }
             p.current = double(p.vout / (Ext(calc::NearestDouble(q.r1.values[i].ohms))
                                          + calc::NearestDouble(q.r2.values[j].ohms)));
             if (q.current && (p.current < q.current->min || p.current > q.current->max))
@@ -204,6 +257,9 @@ public:
             const double middle = q.vout / std::pow(10.0, Uniform(1, 7));
             q.current = calc::Range{middle / 3, middle * 3};
         }
+        // Both record forms: the window's arithmetic, and the doubles nearest the exact voltages.
+        if (Chance(0.25))
+            q.voltages = calc::Voltages::Nearest;
         return q;
     }
 
@@ -469,6 +525,26 @@ TEST(Solver, RankedTiesKeepTheWindowsOrder)
               (std::vector<std::string>{"3000/3000", "2000/3000", "3000/2000", "1000/3000"}));
 }
 
+// Totals whose doubles round alike are still ranked by their exact sums: 1e17 and 1e17 + 1
+// have one nearest double, and so have the four sums with 1000 and 1002.
+TEST(Solver, RankedTotalsAreExactWhereTheirDoublesTie)
+{
+    Query q;
+    q.r1.values = calc::NormaliseStock(calc::ParseStockList("100000000000000000,100000000000000001"), std::nullopt);
+    q.r2.values = calc::NormaliseStock(calc::ParseStockList("1000,1002"), std::nullopt);
+    q.vref = 1;
+    q.vrefRange = {1, 1};
+    q.vout = 2;
+    const auto order = [&](calc::Direction direction) {
+        std::vector<std::string> texts;
+        for (const Pair& p : calc::SolveRanked(q, calc::SortKey::Total, 0, direction))
+            texts.push_back(std::to_string(p.r1) + "/" + std::to_string(p.r2));
+        return texts;
+    };
+    EXPECT_EQ(order(calc::Direction::Ascending), (std::vector<std::string>{"0/0", "1/0", "0/1", "1/1"}));
+    EXPECT_EQ(order(calc::Direction::Descending), (std::vector<std::string>{"1/1", "0/1", "1/0", "0/0"}));
+}
+
 // ---- one pair: the forward computation and its corners ----
 
 TEST(Forward, WithoutIfbAndDriftIsTheWindowsComputation)
@@ -523,12 +599,11 @@ TEST(Forward, CornersBoundADenseSampleOfTheSpreads)
         q.temperature = calc::Range{-40, 85};
         const calc::Resistance r1 = calc::ParseResistanceValue(c.r1), r2 = calc::ParseResistanceValue(c.r2);
         const calc::Output out = calc::ComputeForward(q, r1, r2);
-        // d = max(|-40 - 25|, |85 - 25|) = 65.
+        // The resistors' extremes: R times the doubles nearest f- (1 - drift) and f+ (1 + drift).
         const double a = calc::NearestDouble(r1.ohms), b = calc::NearestDouble(r2.ohms);
-        const double a0 = double(Ext(a) * q.r1.tolerance.lower * (1 - Ext(c.tcr) * 65 / 1e6L));
-        const double a1 = double(Ext(a) * q.r1.tolerance.upper * (1 + Ext(c.tcr) * 65 / 1e6L));
-        const double b0 = double(Ext(b) * q.r2.tolerance.lower * (1 - Ext(c.tcr / 2) * 65 / 1e6L));
-        const double b1 = double(Ext(b) * q.r2.tolerance.upper * (1 + Ext(c.tcr / 2) * 65 / 1e6L));
+        const calc::ExactFactors f1 = calc::ExactFactorsOf(q, q.r1), f2 = calc::ExactFactorsOf(q, q.r2);
+        const double a0 = double(Ext(a) * calc::NearestDouble(f1.low)), a1 = double(Ext(a) * calc::NearestDouble(f1.high));
+        const double b0 = double(Ext(b) * calc::NearestDouble(f2.low)), b1 = double(Ext(b) * calc::NearestDouble(f2.high));
         double low = INFINITY, high = -INFINITY;
         std::size_t outside = 0;
         const auto at = [](double lo, double hi, int k) { return k == Steps ? hi : lo + (hi - lo) * k / Steps; };
@@ -554,7 +629,7 @@ TEST(Forward, CornersBoundADenseSampleOfTheSpreads)
 TEST(Solver, ErrorsOfTheReference)
 {
     Query q;
-    q.r1.values = calc::ParseStockList("1k,2k");
+    q.r1.values = calc::SeriesValues("E24", calc::DefaultSeriesRange());
     q.r2 = q.r1;
     q.vref = 1;
     q.vrefRange = {0, 1};
@@ -562,14 +637,24 @@ TEST(Solver, ErrorsOfTheReference)
     q.wanted = calc::Range{1.5, 2.5};
     // The window's test keeps the window's arithmetic error.
     EXPECT_EQ(dividra_test::RaisedBy([&] { calc::CountFitting(q); }), dividra_test::ZeroDivide);
-    q.ifb = {1e-9, 1e-9};
-    try {
-        calc::CountFitting(q);
-        ADD_FAILURE() << "a reference range from 0 was taken";
-    } catch (const calc::InputError& e) {
-        EXPECT_STREQ(e.what(), "the reference must be above 0");
-    }
-    EXPECT_THROW(calc::ComputeForward(q, q.r1.values[0], q.r1.values[1]), calc::InputError);
+    // Any other query needs a reference above 0: other values, Ifb, or the exact voltages.
+    const auto other = [&](auto change) {
+        Query changed = q;
+        change(changed);
+        return changed;
+    };
+    const Query others[] = {
+        other([](Query& c) { c.r1.values = calc::ParseStockList("1k,2k"); }),
+        other([](Query& c) { c.ifb = {1e-9, 1e-9}; }),
+    };
+    for (const Query& o : others)
+        EXPECT_EQ(dividra_test::InputErrorOf([&] { calc::CountFitting(o); }), "the reference must be above 0");
+    // One pair alone in the window's arithmetic needs it only for the corners of Ifb.
+    EXPECT_THROW(calc::ComputeForward(others[1], q.r1.values[0], q.r1.values[1]), calc::InputError);
+    Query nearest = q;
+    nearest.voltages = calc::Voltages::Nearest;
+    EXPECT_EQ(dividra_test::InputErrorOf([&] { calc::ComputeForward(nearest, q.r1.values[0], q.r1.values[1]); }),
+              "the reference must be above 0");
 }
 
 // ---- factors ----
@@ -606,7 +691,7 @@ TEST(Factors, NearestTheExactDecimals)
 
 // ---- the K-sigma band fit and the yield filter ----
 
-// The pairs of the query's other limits with their bands, from the search without a window.
+// The pairs of the query's other limits with their bands, from the search without a wanted range.
 std::vector<Pair> AllWithBands(Query q)
 {
     q.wanted.reset();
@@ -657,6 +742,30 @@ TEST(BandFit, RunsEqualTheTestOfEveryPairOnRandomQueries)
     EXPECT_GT(results, 10000u);
     EXPECT_GT(narrow, 50u);
     EXPECT_GT(wide, 10u);
+}
+
+// Windows set to the very band ends of pairs, so that ends lie exactly on a bound, where the
+// search's quick test of an end must give way to the band as the record holds it.
+TEST(BandFit, PairsWhoseBandEndsOnABoundFit)
+{
+    RandomQueries random(63);
+    std::size_t onBound = 0;
+    for (int round = 0; round < 200; ++round) {
+        Query q = random.Next();
+        q.total.reset();
+        q.current.reset();
+        q.fit = calc::FitTest::Rss;
+        const std::vector<Pair> all = AllWithBands(q);
+        const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+        q.wanted = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        for (const Pair& p : expected)
+            onBound += p.band.min == q.wanted->min || p.band.max == q.wanted->max;
+        ExpectSame(q, expected, Solved(q));
+    }
+    EXPECT_GT(onBound, 100u);
 }
 
 // Queries where the runs do not hold: tolerances of 80%, where the band's low end falls again as

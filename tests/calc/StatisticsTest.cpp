@@ -37,9 +37,10 @@ TEST(Philox, KnownAnswers)
 
 TEST(Philox, OpenUnitNeverReachesEitherEnd)
 {
-    EXPECT_EQ(calc::OpenUnit(0, 0), 0x1p-54);
-    EXPECT_EQ(calc::OpenUnit(0xffffffff, 0xffffffff), 1 - 0x1p-54);
-    EXPECT_EQ(calc::OpenUnit(0x80000000, 0), 0.5 + 0x1p-54);
+    EXPECT_EQ(calc::OpenUnit(0, 0), 0x1p-53);
+    EXPECT_EQ(calc::OpenUnit(0xffffffff, 0xffffffff), 1 - 0x1p-53);
+    EXPECT_LT(calc::OpenUnit(0xffffffff, 0xffffffff), 1.0);
+    EXPECT_EQ(calc::OpenUnit(0x80000000, 0), 0.5 + 0x1p-53);
 }
 
 long double Phi(long double z) { return std::erfc(-z / std::sqrt(2.0L)) / 2; }
@@ -48,23 +49,21 @@ long double Phi(long double z) { return std::erfc(-z / std::sqrt(2.0L)) / 2; }
 // logarithm beneath the tails against the library's.
 TEST(InverseNormal, InvertsTheNormalDistribution)
 {
-    std::vector<long double> ps = {0x1p-54, 1e-15, 1e-9, 1e-6, 1e-3, 0.02, 0.075, 0.0751, 0.3, 0.5, 0.6, 0.924, 0.93};
-    for (long double p : std::vector<long double>(ps))
+    std::vector<double> ps = {0x1p-53, 1e-15, 1e-9, 1e-6, 1e-3, 0.02, 0.075, 0.0751, 0.3, 0.5, 0.6, 0.924, 0.93};
+    for (double p : std::vector<double>(ps))
         ps.push_back(1 - p);
-    for (long double p : ps) {
+    for (double p : ps) {
         const long double z = calc::InverseNormal(p);
         const long double back = p < 0.5 ? Phi(z) : 1 - Phi(-z);
         // The quantile's own error is about 1e-16; erfc adds a few units of its last place.
-        EXPECT_NEAR(static_cast<double>(back / p), 1.0, 1e-13) << "p " << static_cast<double>(p);
+        EXPECT_NEAR(static_cast<double>(back / p), 1.0, 1e-13) << "p " << p;
     }
-    EXPECT_EQ(calc::InverseNormal(0.5L), 0.0L);
-    EXPECT_NEAR(static_cast<double>(calc::InverseNormal(0.975L)), 1.959963984540054, 1e-15);
+    EXPECT_EQ(calc::InverseNormal(0.5), 0.0);
+    EXPECT_NEAR(calc::InverseNormal(0.975), 1.959963984540054, 1e-15);
 
-    for (long double x : {1e-300L, 2.2e-16L, 1e-3L, 0.07L, 0.5L, 0.7071L, 1.0L, 1.4142L, 3.0L, 1e10L}) {
-        const long double expected = std::log(x);
-        EXPECT_NEAR(static_cast<double>(calc::Logarithm(x)), static_cast<double>(expected),
-                    1e-18 * std::max(1.0, std::fabs(static_cast<double>(expected))))
-            << static_cast<double>(x);
+    for (double x : {1e-300, 2.2e-16, 1e-3, 0.07, 0.5, 0.7071, 1.0, 1.4142, 3.0, 1e10}) {
+        const double expected = std::log(x);
+        EXPECT_NEAR(calc::Logarithm(x), expected, 4e-16 * std::max(1.0, std::fabs(expected))) << x;
     }
 }
 
@@ -83,7 +82,7 @@ Query Unspread()
 constexpr double R1 = 30000, R2 = 10000;
 
 // Where the output is linear in one variable its distribution is that variable's, moved and
-// scaled: the yield of a window is the normal's (or the uniform's) exact share of it.
+// scaled: the yield of a wanted range is the normal's (or the uniform's) exact share of it.
 TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
 {
     struct Case {
@@ -92,7 +91,7 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         double sigmas;
         void (*spread)(Query&);
         double mean, sigma;  // of the output, worked out by hand
-        double low, high;    // the window, in output sigmas from the mean
+        double low, high;    // the wanted range, in output sigmas from the mean
         double expected;     // percent
     };
     const auto normalShare = [](double a, double b) { return 100 * static_cast<double>(Phi(b) - Phi(a)); };
@@ -103,7 +102,7 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         // Ifb 0..200 nA: 100 nA typical, sigma 100/3 nA, times 30 kOhm. Vout's mean is the nominal 4.8 V + 3 mV.
         {"Ifb, normal", Distribution::Normal, 3, [](Query& q) { q.ifb = {0, 200e-9}; }, 4.803, 1e-3, -1e9, 0.5,
          normalShare(-10, 0.5)},
-        // R1 at 1% spanning +-2 sigma; the window reaches 3 sigma, beyond the tolerance: the normal is not cut off.
+        // R1 at 1% spanning +-2 sigma; the wanted range reaches 3 sigma, beyond the tolerance: the normal is not cut off.
         {"R1, normal, K = 2", Distribution::Normal, 2,
          [](Query& q) { q.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("1")); }, 4.8, 0.018, -3, 3,
          normalShare(-3, 3)},
@@ -121,9 +120,9 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         const calc::OutputSpreads spreads(q, {c.distribution, c.sigmas});
         const double vout = 4.8 + (q.ifb.min + q.ifb.max) / 2 * R1;
         EXPECT_NEAR(spreads.BandOf(vout, R1, R2).sigma, c.sigma, 1e-12 * c.sigma) << c.what;
-        const calc::Range window{c.mean + c.low * c.sigma, c.mean + c.high * c.sigma};
+        const calc::Range wanted{c.mean + c.low * c.sigma, c.mean + c.high * c.sigma};
         // 400 000 samples: the binomial sigma is at most 0.08 points.
-        EXPECT_NEAR(spreads.YieldPercent(R1, R2, window, run, 4), c.expected, 0.35) << c.what;
+        EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), c.expected, 0.35) << c.what;
     }
 }
 
@@ -172,8 +171,8 @@ TEST(Yield, LinearisedSigmaMatchesTheSamplesOnSmallSpreads)
                 ? std::vector<std::pair<double, double>>{{1, 68.268949}, {2, 95.449974}}
                 : std::vector<std::pair<double, double>>{{1, 100 / std::sqrt(3.0)}};
         for (const auto& [k, expected] : shares) {
-            const calc::Range window{vout - k * sigma, vout + k * sigma};
-            EXPECT_NEAR(spreads.YieldPercent(R1, R2, window, run, 4), expected, 0.35) << c.what << ", " << k << " sigma";
+            const calc::Range wanted{vout - k * sigma, vout + k * sigma};
+            EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), expected, 0.35) << c.what << ", " << k << " sigma";
         }
     }
 }
@@ -206,23 +205,23 @@ TEST(Yield, TheSameFigureForASeedOnAnyThreadCount)
     q.ifb = {-20e-9, 50e-9};
     q.r1.tcrPpm = 100;
     q.temperature = calc::Range{-40, 85};
-    const calc::Range window{4.75, 4.85};
+    const calc::Range wanted{4.75, 4.85};
     for (const Distribution distribution : {Distribution::Normal, Distribution::Uniform}) {
         const calc::OutputSpreads spreads(q, {distribution, 3});
         const std::uint64_t n = 30000;
-        const std::uint64_t whole = spreads.CountInside(R1, R2, window, 5, 0, n);
-        EXPECT_EQ(spreads.CountInside(R1, R2, window, 5, 0, 7) + spreads.CountInside(R1, R2, window, 5, 7, 12345)
-                      + spreads.CountInside(R1, R2, window, 5, 12345, n),
+        const std::uint64_t whole = spreads.CountInside(R1, R2, wanted, 5, 0, n);
+        EXPECT_EQ(spreads.CountInside(R1, R2, wanted, 5, 0, 7) + spreads.CountInside(R1, R2, wanted, 5, 7, 12345)
+                      + spreads.CountInside(R1, R2, wanted, 5, 12345, n),
                   whole);
-        const double one = spreads.YieldPercent(R1, R2, window, {n, 5}, 1);
+        const double one = spreads.YieldPercent(R1, R2, wanted, {n, 5}, 1);
         EXPECT_EQ(one, static_cast<double>(whole * 100.0L / n));
         for (unsigned threads : {2u, 3u, 8u, 64u})
-            EXPECT_EQ(spreads.YieldPercent(R1, R2, window, {n, 5}, threads), one) << threads << " threads";
-        EXPECT_NE(spreads.CountInside(R1, R2, window, 6, 0, n), whole);
+            EXPECT_EQ(spreads.YieldPercent(R1, R2, wanted, {n, 5}, threads), one) << threads << " threads";
+        EXPECT_NE(spreads.CountInside(R1, R2, wanted, 6, 0, n), whole);
     }
     // Recorded once: a change of the generator, the quantile or the model shows here.
     const calc::OutputSpreads spreads(q, {Distribution::Normal, 3});
-    EXPECT_EQ(spreads.CountInside(R1, R2, window, 0, 0, 100000), 87793u);
+    EXPECT_EQ(spreads.CountInside(R1, R2, wanted, 0, 0, 100000), 87793u);
 }
 
 }  // namespace

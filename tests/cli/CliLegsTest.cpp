@@ -159,6 +159,9 @@ TEST(CliLegs, BadLegsAreUsageErrors)
          "--leg: 'both' is not one of single, series, parallel, any"},
         {{"search", "--vout", "5", "--vref", "1.25", "--leg", "any", "--leg1", "pair"},
          "--leg1: 'pair' is not one of single, series, parallel, any"},
+        {{"search", "--vout", "5", "--vref", "1.25", "--series", "E192", "--range", "0.01..10000M", "--leg2", "any"},
+         "--leg2: 'any' legs of 2305 values are 5317635 compositions, more than 4194304: use fewer values or a "
+         "narrower range"},
         {{"forward", "--r1", "4k7+", "--r2", "1k", "--vref", "1"},
          "--r1: '4k7+' is not one or two resistances joined by + or |: '' is not a resistance"},
         {{"forward", "--r1", "1k", "--r2", "1k|2k|3k", "--vref", "1"},

@@ -124,6 +124,16 @@ TEST_F(Form, AFieldIsMarkedAsItIsTyped)
     EXPECT_TRUE(form->Message().contains(QStringLiteral("--vref: '0.8x' is not a number")));
     QTest::keyClick(vref, Qt::Key_Backspace);
     EXPECT_EQ(form->BadField(), nullptr);
+
+    // A required field emptied while typing is marked only when the query is asked for.
+    auto* vout = qobject_cast<QLineEdit*>(form->FieldOf("--vout"));
+    vout->selectAll();
+    QTest::keyClick(vout, Qt::Key_Delete);
+    EXPECT_EQ(form->BadField(), nullptr);
+    EXPECT_TRUE(form->Message().isEmpty());
+    EXPECT_FALSE(window->Compute());
+    EXPECT_EQ(form->BadField(), vout);
+    EXPECT_TRUE(window->StatusText().endsWith(QStringLiteral("--vout: the wanted output voltage is required")));
 }
 
 TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistors)

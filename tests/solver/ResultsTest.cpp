@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 
+#include "DarkDesktop.h"
 #include "ResultsModel.h"
 #include "SolverFixture.h"
 #include "calc/solver/Solver.h"
@@ -57,7 +58,7 @@ TEST_F(Results, TheRowsAreTheSolversForSeededQueries)
         const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
         const std::vector<calc::Pair> expected =
             calc::SolveRanked(search.query, search.sort, search.limit, search.direction);
-        const std::vector<calc::PairRow>& rows = window->Model()->Rows();
+        const auto rows = window->Model()->Rows();
         ASSERT_EQ(rows.size(), expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
             ASSERT_TRUE(SameRow(rows[i], calc::CompactRow(expected[i]))) << "row " << i;
@@ -80,7 +81,7 @@ TEST_F(Results, AHeaderClickSortsStablyAscendingThenDescending)
         const int x = header->sectionViewportPosition(ResultsModel::R2) + 5;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
         EXPECT_EQ(header->sortIndicatorOrder(), order);
-        const std::vector<calc::PairRow>& rows = model->Rows();
+        const auto rows = model->Rows();
         for (std::size_t i = 1; i < rows.size(); ++i) {
             const bool ascending = order == Qt::AscendingOrder;
             const auto a = rows[i - 1].r2;
@@ -95,7 +96,7 @@ TEST_F(Results, AHeaderClickSortsStablyAscendingThenDescending)
         if (column == ResultsModel::R1 || column == ResultsModel::R2)
             continue;
         model->sort(column, Qt::AscendingOrder);
-        const std::vector<calc::PairRow>& rows = model->Rows();
+        const auto rows = model->Rows();
         for (std::size_t i = 1; i < rows.size(); ++i) {
             double a = keyOf(rows[i - 1], column), b = keyOf(rows[i], column);
             if (column == ResultsModel::ErrorMillivolts || column == ResultsModel::ErrorPercent)
@@ -119,7 +120,7 @@ TEST_F(Results, AStopMidStreamKeepsExactlyTheRowsFoundSoFar)
     ASSERT_TRUE(window->Compute());
     ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
 
-    const std::vector<calc::PairRow>& rows = window->Model()->Rows();
+    const auto rows = window->Model()->Rows();
     const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
     std::size_t i = 0;
     bool same = true;
@@ -155,6 +156,39 @@ TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3k\t1k\t5.0000\t4.4571\t5.6105"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3.6k\t1.2k\t"))) << lines[2].toStdString();
     window->hide();
+}
+
+TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
+{
+    // The table's face takes the palette's base, its text the palette's text: light on dark under a dark desktop.
+    const auto look = [&](bool dark) {
+        std::unique_ptr<dividra_test::DarkDesktop> desktop;
+        if (dark)
+            desktop = std::make_unique<dividra_test::DarkDesktop>();
+        auto window = NewWindow();
+        window->resize(1000, 500);
+        EXPECT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"}));
+        const QImage table = window->Table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage form = window->Form()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int darkest = 255, lightest = 0;
+        for (const QImage* image : {&table, &form})
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x) {
+                    const int l = QColor(image->pixel(x, y)).lightness();
+                    darkest = std::min(darkest, l);
+                    lightest = std::max(lightest, l);
+                }
+        const int face = QColor(table.pixel(table.width() - 2, table.height() - 2)).lightness();
+        return std::tuple{face, darkest, lightest};
+    };
+    const auto [lightFace, lightDarkest, lightLightest] = look(false);
+    const auto [darkFace, darkDarkest, darkLightest] = look(true);
+    EXPECT_GT(lightFace, 200);
+    EXPECT_LT(lightDarkest, 80) << "no dark text on the light face";
+    EXPECT_LT(darkFace, 80);
+    EXPECT_GT(darkLightest, 200) << "no light text on the dark face";
+    (void)lightLightest;
+    (void)darkDarkest;
 }
 
 TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)

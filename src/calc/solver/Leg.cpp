@@ -4,12 +4,15 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "calc/solver/InputError.h"
+#include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
 #include "rtl/FloatText.h"
 
@@ -28,15 +31,7 @@ mpz_class PowerOfTen(unsigned long power)
     return result;
 }
 
-mpq_class Exact(const Decimal& value)
-{
-    mpq_class q{mpz_class(static_cast<unsigned long>(value.digits))};
-    if (value.exponent >= 0)
-        q *= PowerOfTen(static_cast<unsigned long>(value.exponent));
-    else
-        q /= PowerOfTen(static_cast<unsigned long>(-static_cast<long>(value.exponent)));
-    return value.negative ? mpq_class(-q) : q;
-}
+mpq_class Exact(const Decimal& value) { return ToRational(value); }
 
 // The leg's value from its parts' values, in any arithmetic.
 template <class Number>
@@ -55,19 +50,14 @@ Number Joined(Join join, const Number& a, const Number& b)
 
 mpq_class Exact(const LegParts& leg) { return Joined(leg.join, Exact(leg.a.ohms), Exact(leg.b.ohms)); }
 
-// The double nearest q > 0: GMP's conversion truncates, so the nearest is it or the next
-// double up, whichever side of their exact midpoint q lies (a tie goes to the even one).
-// Raises InputError beyond the double range.
-double NearestDouble(const mpq_class& q)
+// The double nearest q > 0; InputError beyond the double range.
+double NearestLegDouble(const mpq_class& q)
 {
-    const double down = q.get_d();
-    const double up = std::nextafter(down, INFINITY);
-    if (!std::isfinite(up))
+    try {
+        return NearestDouble(q);
+    } catch (const rtl::EOverflow&) {
         throw InputError("a leg value is out of range");
-    const int side = cmp(q, (mpq_class(down) + mpq_class(up)) / 2);
-    if (side != 0)
-        return side < 0 ? down : up;
-    return (std::bit_cast<std::uint64_t>(down) & 1) == 0 ? down : up;
+    }
 }
 
 // The double nearest a value known as x to a relative error below 2^-60, or nothing when
@@ -79,7 +69,8 @@ std::optional<double> RoundedSafely(long double x)
         return std::nullopt;
     // The midpoint nearest x is the one between d and its neighbour on x's side; it has
     // 54 significant bits, exact in extended.
-    const double neighbour = std::nextafter(d, x >= d ? INFINITY : -INFINITY);
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const double neighbour = std::bit_cast<double>((x >= d) == (d > 0) ? bits + 1 : bits - 1);
     const long double midpoint = (static_cast<long double>(d) + neighbour) / 2;
     if (std::fabs(x - midpoint) > std::fabs(x) * 0x1p-60L)
         return d;
@@ -88,13 +79,51 @@ std::optional<double> RoundedSafely(long double x)
 
 // ---- The fast path: every part an integer multiple of one power of ten. ----
 
+long double ExactPowerOfTen(int k);
+std::optional<long double> Accurate(const Decimal& value);
+
+// A leg's value to a relative error below 2^-61 (the parts' errors and three roundings), or nothing.
+std::optional<long double> Accurate(const LegParts& leg)
+{
+    const auto a = Accurate(leg.a.ohms);
+    const auto b = Accurate(leg.b.ohms);
+    if (!a || !b)
+        return std::nullopt;
+    return Joined<long double>(leg.join, *a, *b);
+}
+
+// The double nearest the exact value: from the extended value where that decides it.
+template <class Exactly>
+double Nearest(std::optional<long double> accurate, Exactly exactly)
+{
+    if (accurate)
+        if (const auto d = RoundedSafely(*accurate))
+            return *d;
+    return NearestLegDouble(exactly());
+}
+
 // 10^k as an exact extended value for 0 <= k <= 27 (5^27 < 2^64).
 long double ExactPowerOfTen(int k)
 {
-    long double p = 1;
-    for (int i = 0; i < k; ++i)
-        p *= 10;
-    return p;
+    static const auto powers = [] {
+        std::array<long double, 28> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(k)];
+}
+
+// A value to a relative error below 5 * 2^-64: the digits are exact in extended, the
+// power of ten too, and each of the at most four steps after them rounds once; nothing
+// when the power of ten is not exact.
+std::optional<long double> Accurate(const Decimal& value)
+{
+    if (value.exponent < -27 || value.exponent > 27)
+        return std::nullopt;
+    const auto digits = static_cast<long double>(value.digits);
+    return value.exponent >= 0 ? digits * ExactPowerOfTen(value.exponent) : digits / ExactPowerOfTen(-value.exponent);
 }
 
 // The parts as m[i] * 10^e0 with every m below 2^40, so that the cross products of two
@@ -182,6 +211,10 @@ struct Raw {
     Join join;
 };
 
+// A leg's list is built in memory, about 100 bytes a composition on the way: E192 over six
+// decades (1153 values, 1.33 million compositions of `any`) fits three times over.
+constexpr std::size_t MaxCompositions = std::size_t{1} << 22;
+
 std::vector<Raw> Compositions(std::size_t n, LegKind kind)
 {
     std::vector<Raw> raw;
@@ -189,7 +222,12 @@ std::vector<Raw> Compositions(std::size_t n, LegKind kind)
     const bool series = kind == LegKind::Series || kind == LegKind::Any;
     const bool parallel = kind == LegKind::Parallel || kind == LegKind::Any;
     const std::size_t pairs = n * (n + 1) / 2;
-    raw.reserve((single ? n : 0) + (series ? pairs : 0) + (parallel ? pairs : 0));
+    const std::size_t count = (single ? n : 0) + (series ? pairs : 0) + (parallel ? pairs : 0);
+    if (count > MaxCompositions)
+        throw InputError("'" + std::string(LegKindName(kind)) + "' legs of " + std::to_string(n) + " values are "
+                         + std::to_string(count) + " compositions, more than " + std::to_string(MaxCompositions)
+                         + ": use fewer values or a narrower range");
+    raw.reserve(count);
     for (std::uint32_t a = 0; a < n; ++a) {
         if (single)
             raw.push_back({a, a, Join::Single});
@@ -231,34 +269,80 @@ Decimal DecimalOf(std::uint64_t m, int exponent)
     return {m, exponent, false};
 }
 
+// Positive doubles order as their bit patterns: a stable radix sort on them, 16 bits a
+// pass, a pass skipped where every key has the same digit.
+template <class Key>
+void SortByRough(std::vector<Key>& keys)
+{
+    std::vector<Key> other(keys.size());
+    std::vector<std::uint32_t> count(1 << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0);
+        const auto digit = [shift](const Key& k) { return (std::bit_cast<std::uint64_t>(k.rough) >> shift) & 0xFFFF; };
+        for (const Key& k : keys)
+            ++count[digit(k)];
+        if (count[digit(keys.front())] == keys.size())
+            continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count)
+            at += std::exchange(c, at);
+        for (const Key& k : keys)
+            other[count[digit(k)]++] = k;
+        keys.swap(other);
+    }
+}
+
 std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, const ScaledParts& s, LegKind kind)
 {
     const std::vector<Raw> raw = Compositions(parts.size(), kind);
-    std::vector<Fraction> values;
-    values.reserve(raw.size());
-    for (const Raw& r : raw)
-        values.push_back(FractionOf(s, r.a, r.b, r.join));
-    // Sorted on a rough double first: its relative error stays below 2^-52, so two keys
-    // further apart than 2^-50 are in the exact order; closer ones are settled exactly.
+    const auto value = [&](std::uint32_t k) { return FractionOf(s, raw[k].a, raw[k].b, raw[k].join); };
+    // Sorted on a rough double first: exact for one part and for series (below 2^41), two
+    // roundings of 2^-53 off for a parallel quotient. Keys further apart than 2^-50 of
+    // their size are therefore in the exact order; each cluster of closer neighbours is
+    // then sorted again on the exact fractions and the preference.
     struct Key {
         double rough;
+        std::uint32_t preference;  // fewer parts, then a smaller largest part, then the join
         std::uint32_t index;
     };
     std::vector<Key> keys;
     keys.reserve(raw.size());
-    for (std::uint32_t k = 0; k < raw.size(); ++k)
-        keys.push_back({static_cast<double>(Approximation(values[k], 0)), k});
-    std::sort(keys.begin(), keys.end(), [&](const Key& x, const Key& y) {
-        if (std::fabs(x.rough - y.rough) > std::max(x.rough, y.rough) * 0x1p-50)
-            return x.rough < y.rough;
-        const std::strong_ordering order = CompareFractions(values[x.index], values[y.index]);
-        return order != 0 ? order < 0 : Preferred(raw[x.index], raw[y.index]);
-    });
+    for (std::uint32_t k = 0; k < raw.size(); ++k) {
+        const Fraction f = value(k);
+        const Raw& r = raw[k];
+        const double num = f.num >> 64 == 0 ? static_cast<double>(static_cast<std::uint64_t>(f.num)) : static_cast<double>(f.num);
+        const double rough = f.den == 1 ? num : num / static_cast<double>(static_cast<std::uint64_t>(f.den));
+        const std::uint32_t preference = (r.join == Join::Single ? 0u : 1u << 31) | r.b << 2 | static_cast<std::uint32_t>(r.join);
+        keys.push_back({rough, preference, k});
+    }
+    if (keys.empty())
+        return {};
+    SortByRough(keys);
+    const auto exactBefore = [&](const Key& x, const Key& y) {
+        const std::strong_ordering order = CompareFractions(value(x.index), value(y.index));
+        return order != 0 ? order < 0 : x.preference < y.preference;
+    };
+    for (std::size_t first = 0; first < keys.size();) {
+        std::size_t last = first + 1;
+        while (last < keys.size() && keys[last].rough - keys[last - 1].rough <= keys[last].rough * 0x1p-50)
+            ++last;
+        if (last - first > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.begin() + static_cast<std::ptrdiff_t>(last),
+                      exactBefore);
+        first = last;
+    }
+
+    // A value in units of 10^e0 scaled to ohms or kilohms: one IEEE operation with an exact
+    // power of ten rounds an integer below 2^53 correctly.
+    const auto exactScale = [](int power) { return power >= -22 && power <= 22; };
+    const double ohmsScale = exactScale(s.e0) ? std::pow(10.0, std::abs(s.e0)) : 0;
+    const double kilohmsScale = exactScale(s.e0 - 3) ? std::pow(10.0, std::abs(s.e0 - 3)) : 0;
+    const auto scaled = [](double integer, double scale, int power) { return power >= 0 ? integer * scale : integer / scale; };
     std::vector<LegCandidate> out;
     out.reserve(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const Fraction& value = values[keys[k].index];
-        if (k > 0 && CompareFractions(values[keys[k - 1].index], value) == 0)
+        const Fraction fraction = value(keys[k].index);
+        if (k > 0 && CompareFractions(value(keys[k - 1].index), fraction) == 0)
             continue;
         const Raw& r = raw[keys[k].index];
         if (r.join == Join::Single) {
@@ -266,17 +350,26 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
             out.push_back(Candidate(r, part.kilohms, NearestDouble(part.ohms), part.ohms));
             continue;
         }
-        // A series value is (ma + mb) 10^e0, below 2^41: a decimal of at most 13 digits.
-        const Decimal decimal =
-            r.join == Join::Series ? DecimalOf(static_cast<std::uint64_t>(value.num), s.e0) : Decimal{};
-        const auto kilohms = RoundedSafely(Approximation(value, s.e0 - 3));
-        const auto ohms = RoundedSafely(Approximation(value, s.e0));
+        if (r.join == Join::Series) {
+            // (ma + mb) 10^e0 with ma + mb below 2^41: a decimal of at most 13 digits.
+            const auto sum = static_cast<std::uint64_t>(fraction.num);
+            const Decimal decimal = DecimalOf(sum, s.e0);
+            const double kilohms = kilohmsScale != 0 ? scaled(static_cast<double>(sum), kilohmsScale, s.e0 - 3)
+                                                     : NearestDouble(ScaledByPowerOfTen(decimal, -3));
+            const double ohms = ohmsScale != 0 ? scaled(static_cast<double>(sum), ohmsScale, s.e0) : NearestDouble(decimal);
+            if (kilohms == 0 || !std::isfinite(ohms))
+                throw InputError("a leg value is out of range");
+            out.push_back(Candidate(r, kilohms, ohms, decimal));
+            continue;
+        }
+        const auto kilohms = RoundedSafely(Approximation(fraction, s.e0 - 3));
+        const auto ohms = RoundedSafely(Approximation(fraction, s.e0));
         if (kilohms && ohms) {
-            out.push_back(Candidate(r, *kilohms, *ohms, decimal));
+            out.push_back(Candidate(r, *kilohms, *ohms));
             continue;
         }
         const mpq_class exact = Exact(PartsOf(parts, Candidate(r, 0, 0)));
-        out.push_back(Candidate(r, NearestDouble(mpq_class(exact / 1000)), NearestDouble(exact), decimal));
+        out.push_back(Candidate(r, NearestLegDouble(mpq_class(exact / 1000)), NearestLegDouble(exact)));
     }
     return out;
 }
@@ -315,7 +408,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (k > 0 && items[k - 1].value == items[k].value)
             continue;
-        const double kilohms = NearestDouble(mpq_class(items[k].value / 1000));
+        const double kilohms = NearestLegDouble(mpq_class(items[k].value / 1000));
         if (kilohms == 0)
             throw InputError("a leg value is out of range");
         const Raw& r = items[k].raw;
@@ -324,7 +417,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
             decimal = parts[r.a].ohms;
         else if (r.join == Join::Series)
             decimal = DecimalIfShort(items[k].value);
-        out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
+        out.push_back(Candidate(r, kilohms, NearestLegDouble(items[k].value), decimal));
     }
     return out;
 }
@@ -473,7 +566,9 @@ double LegKilohms(const LegParts& leg)
 {
     if (leg.join == Join::Single)
         return leg.a.kilohms;
-    const double kilohms = NearestDouble(mpq_class(Exact(leg) / 1000));
+    const auto accurate = Accurate(leg);
+    const double kilohms = Nearest(accurate ? std::optional<long double>(*accurate / 1000) : std::nullopt,
+                                   [&] { return mpq_class(Exact(leg) / 1000); });
     if (kilohms == 0)
         throw InputError("a leg value is out of range");
     return kilohms;
@@ -483,8 +578,20 @@ double LegOhms(const LegParts& leg)
 {
     if (leg.join == Join::Single)
         return calc::NearestDouble(leg.a.ohms);
-    return NearestDouble(Exact(leg));
+    return Nearest(Accurate(leg), [&] { return Exact(leg); });
 }
+
+namespace {
+
+// The double nearest the exact sum of two legs, one of them parallel.
+double NearestSum(const LegParts& x, const LegParts& y)
+{
+    const auto a = Accurate(x);
+    const auto b = Accurate(y);
+    return Nearest(a && b ? std::optional<long double>(*a + *b) : std::nullopt, [&] { return mpq_class(Exact(x) + Exact(y)); });
+}
+
+}  // namespace
 
 std::strong_ordering CompareLegs(const LegParts& x, const LegParts& y)
 {
@@ -535,10 +642,9 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
 {
     if (x.join == Join::Single && y.join == Join::Single)
         return SumText(x.a.ohms, y.a.ohms);
-    const mpq_class sum = Exact(x) + Exact(y);
     if (x.join != Join::Parallel && y.join != Join::Parallel)
-        return DecimalText(sum);
-    return ShortestText(NearestDouble(sum));
+        return DecimalText(Exact(x) + Exact(y));
+    return ShortestText(NearestSum(x, y));
 }
 
 std::string LegLineText(const LegParts& leg)
@@ -618,6 +724,45 @@ std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index)
     return LegOhmsText(CandidateParts(choice, index));
 }
 
+namespace {
+
+char* WriteShortest(char* out, double value) { return std::to_chars(out, out + 32, value).ptr; }
+
+}  // namespace
+
+char* WriteCandidateOhmsText(char* out, const ResistorChoice& choice, std::size_t index)
+{
+    if (const Decimal* d = DecimalValue(choice, index))
+        return WriteText(out, *d);
+    return WriteShortest(out, choice.leg.candidates[index].ohms);
+}
+
+char* WriteCandidatePartsText(char* out, const ResistorChoice& choice, std::size_t index)
+{
+    const LegParts leg = CandidateParts(choice, index);
+    if (leg.join == Join::Single)
+        return WriteText(out, leg.a.ohms);
+    const bool series = leg.join == Join::Series;
+    out = WriteText(out, series ? leg.b.ohms : leg.a.ohms);
+    *out++ = series ? '+' : '|';
+    return WriteText(out, series ? leg.a.ohms : leg.b.ohms);
+}
+
+char* WriteCandidateSumText(char* out, const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2,
+                            std::size_t j)
+{
+    const Decimal* a = DecimalValue(r1, i);
+    const Decimal* b = DecimalValue(r2, j);
+    if (a && b)
+        return WriteSumText(out, *a, *b);
+    const LegParts x = CandidateParts(r1, i), y = CandidateParts(r2, j);
+    if (x.join != Join::Parallel && y.join != Join::Parallel) {
+        const std::string text = DecimalText(Exact(x) + Exact(y));
+        return std::copy(text.begin(), text.end(), out);
+    }
+    return WriteShortest(out, NearestSum(x, y));
+}
+
 std::string CandidateLineText(const ResistorChoice& choice, std::size_t index)
 {
     return LegLineText(CandidateParts(choice, index));
@@ -655,7 +800,7 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         if (side == 0)
             return 0.0;
         const mpq_class d = (Exact(v.ohms) - w) * 100 / w;
-        return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
+        return side < 0 ? -NearestLegDouble(mpq_class(-d)) : NearestLegDouble(d);
     };
     if (result.below)
         result.belowDeviationPercent = signedDeviation(*result.below);

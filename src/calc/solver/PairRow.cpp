@@ -1,7 +1,9 @@
 // The figures of a compact row, formed with the solver's own steps so that they match its records.
 #include "calc/solver/PairRow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "rtl/Extended.h"
@@ -46,6 +48,73 @@ RowFigures FiguresOf(const Query& query, const PairRow& row)
 std::string TotalText(const Query& query, const PairRow& row)
 {
     return CandidateSumText(query.r1, row.r1, query.r2, row.r2);
+}
+
+RowKeys KeysOf(const Query& query, std::span<const PairRow> rows, RowKey key)
+{
+    RowKeys result{std::vector<double>(rows.size()), true};
+    std::vector<double>& keys = result.keys;
+    // The values' ohms once, not once a row.
+    const auto ohmsOf = [](const std::vector<Resistance>& values) {
+        std::vector<double> ohms;
+        ohms.reserve(values.size());
+        for (const Resistance& r : values)
+            ohms.push_back(NearestDouble(r.ohms));
+        return ohms;
+    };
+    std::vector<double> r1Ohms, r2Ohms;
+    if (key == RowKey::Total || key == RowKey::Current) {
+        r1Ohms = ohmsOf(query.r1.values);
+        r2Ohms = ohmsOf(query.r2.values);
+    }
+    // Totals as whole numbers of the finest decimal place that any value has: exact while
+    // they stay below 2^53, which a double holds exactly, so that equal keys are equal sums.
+    std::vector<std::uint64_t> r1Units, r2Units;
+    if (key == RowKey::Total) {
+        std::int32_t finest = 0;
+        for (const auto* list : {&query.r1.values, &query.r2.values})
+            for (const Resistance& r : *list)
+                finest = std::min(finest, r.ohms.exponent);
+        constexpr std::uint64_t limit = std::uint64_t(1) << 52;
+        const auto unitsOf = [&](const std::vector<Resistance>& values, std::vector<std::uint64_t>& units) {
+            for (const Resistance& r : values) {
+                std::uint64_t u = r.ohms.digits;
+                for (std::int32_t e = finest; e < r.ohms.exponent && u < limit; ++e)
+                    u *= 10;
+                if (u >= limit)
+                    return false;
+                units.push_back(u);
+            }
+            return true;
+        };
+        result.exact = unitsOf(query.r1.values, r1Units) && unitsOf(query.r2.values, r2Units);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PairRow& row = rows[i];
+        double k = 0;
+        switch (key) {
+        case RowKey::R1: k = row.r1; break;
+        case RowKey::R2: k = row.r2; break;
+        case RowKey::Vout: k = row.vout; break;
+        case RowKey::VoutMin: k = row.voutMin; break;
+        case RowKey::VoutMax: k = row.voutMax; break;
+        case RowKey::Error: k = std::fabs(Store(Sub(row.vout, query.vout))); break;
+        case RowKey::Span: k = Store(Sub(row.voutMax, row.voutMin)); break;
+        case RowKey::Total:
+            k = result.exact ? static_cast<double>(r1Units[row.r1] + r2Units[row.r2])
+                             : Store(Add(r1Ohms[row.r1], r2Ohms[row.r2]));
+            break;
+        case RowKey::Current: k = Store(Div(row.vout, Add(r1Ohms[row.r1], r2Ohms[row.r2]))); break;
+        }
+        keys[i] = k;
+    }
+    return result;
+}
+
+std::strong_ordering CompareTotals(const Query& query, const PairRow& a, const PairRow& b)
+{
+    return CompareSums(query.r1.values[a.r1].ohms, query.r2.values[a.r2].ohms, query.r1.values[b.r1].ohms,
+                       query.r2.values[b.r2].ohms);
 }
 
 std::string ResistanceText(const Resistance& value)

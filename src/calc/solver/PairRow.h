@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <compare>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "calc/solver/Solver.h"
 
@@ -36,6 +39,23 @@ RowFigures FiguresOf(const Query& query, const PairRow& row);
 
 // The exact R1 + R2 in ohms in plain notation ("43300").
 std::string TotalText(const Query& query, const PairRow& row);
+
+// What a table sorts its rows by.
+enum class RowKey : unsigned char { R1, R2, Vout, VoutMin, VoutMax, Error, Span, Total, Current };
+
+// One key a row, in the rows' order; ascending keys sort the rows. R1 and R2 by their
+// index (the value lists ascend), Error by |vout - wanted|, Total by R1 + R2: exact as a
+// whole number of the values' finest decimal place, else the double nearest it.
+struct RowKeys {
+    std::vector<double> keys;
+    // False when two rows whose keys tie may still differ (a Total that is not exact);
+    // CompareTotals settles those.
+    bool exact;
+};
+RowKeys KeysOf(const Query& query, std::span<const PairRow> rows, RowKey key);
+
+// The exact comparison of two rows' R1 + R2.
+std::strong_ordering CompareTotals(const Query& query, const PairRow& a, const PairRow& b);
 
 // A value as a table shows it, exact, with a k or M suffix from a thousand ohms on:
 // "470", "4.7k", "10k", "1.5M".

@@ -29,12 +29,13 @@ inline PhiloxWords Philox4x32(PhiloxWords counter, PhiloxKey key)
     return counter;
 }
 
-// A double in the open interval (0, 1) from the top 53 bits of two words: the middle of one
-// of 2^53 equal cells, so that neither end (where the inverse normal is infinite) occurs.
+// A double in the open interval (0, 1) from the top 52 bits of two words: the middle of one
+// of 2^52 equal cells, exact in a double, so that neither end (where the inverse normal is
+// infinite) occurs.
 inline double OpenUnit(std::uint32_t high, std::uint32_t low)
 {
-    const std::uint64_t bits = (static_cast<std::uint64_t>(high) << 32 | low) >> 11;
-    return (static_cast<double>(bits) + 0.5) * 0x1p-53;
+    const std::uint64_t bits = (static_cast<std::uint64_t>(high) << 32 | low) >> 12;
+    return (static_cast<double>(bits) + 0.5) * 0x1p-52;
 }
 
 }  // namespace calc

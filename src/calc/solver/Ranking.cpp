@@ -21,24 +21,51 @@ std::strong_ordering Compare(double a, double b)
     return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
+// A pair's place in the output: its key and its place in the window's order.
+struct Keyed {
+    double key;  // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
+    std::uint32_t r1;
+    std::uint32_t r2;
+};
+
 // The order of the output: the key in the direction, ties in the window's order.
 class Ranking {
 public:
-    Ranking(const Query& q, SortKey key, Direction direction)
-        : m_query(q), m_key(key), m_descending(direction == Direction::Descending)
+    Ranking(const Query& q, const RankedRuns& runs, SortKey key, Direction direction)
+        : m_query(q), m_runs(runs), m_key(key), m_descending(direction == Direction::Descending)
     {
     }
 
     bool Descending() const { return m_descending; }
 
-    // Less: comes first.
-    std::strong_ordering CompareKey(const Pair& a, const Pair& b) const
+    Keyed KeyOf(const Pair& p) const
     {
-        const std::strong_ordering ascending = AscendingKey(a, b);
+        switch (m_key) {
+        case SortKey::Order:
+            break;
+        case SortKey::Error:
+            return {std::fabs(p.error), p.r1, p.r2};
+        case SortKey::Span:
+            return {Store(Sub(p.voutMax, p.voutMin)), p.r1, p.r2};
+        case SortKey::Total:
+            return {m_runs.TotalOhms(p), p.r1, p.r2};
+        }
+        return {0, p.r1, p.r2};
+    }
+
+    // Less: comes first.
+    std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
+    {
+        std::strong_ordering ascending = Compare(a.key, b.key);
+        // Each total lies within a little over 2^-52 of the exact sum relatively (two values
+        // rounded to double, their sum rounded once): totals further apart than 2^-50 are in
+        // the exact order, nearer ones are settled exactly.
+        if (m_key == SortKey::Total && std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
+            ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
         return m_descending ? 0 <=> ascending : ascending;
     }
 
-    bool Before(const Pair& a, const Pair& b) const
+    bool Before(const Keyed& a, const Keyed& b) const
     {
         const std::strong_ordering byKey = CompareKey(a, b);
         if (byKey != 0)
@@ -46,25 +73,9 @@ public:
         return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
     }
 
-    static double Span(const Pair& p) { return Store(Sub(p.voutMax, p.voutMin)); }
-
 private:
-    std::strong_ordering AscendingKey(const Pair& a, const Pair& b) const
-    {
-        switch (m_key) {
-        case SortKey::Order:
-            break;
-        case SortKey::Error:
-            return Compare(std::fabs(a.error), std::fabs(b.error));
-        case SortKey::Span:
-            return Compare(Span(a), Span(b));
-        case SortKey::Total:
-            return CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
-        }
-        return std::strong_ordering::equal;
-    }
-
     const Query& m_query;
+    const RankedRuns& m_runs;
     SortKey m_key;
     bool m_descending;
 };
@@ -76,8 +87,16 @@ public:
     explicit Heap(Before before) : m_before(before) {}
 
     bool Empty() const { return m_items.empty(); }
-    std::size_t Size() const { return m_items.size(); }
     const T& Top() const { return m_items.front(); }
+    // The item that would come first without the top one; null when there is none.
+    const T* Second() const
+    {
+        if (m_items.size() < 2)
+            return nullptr;
+        if (m_items.size() == 2 || m_before(m_items[1], m_items[2]))
+            return &m_items[1];
+        return &m_items[2];
+    }
 
     void Push(const T& item)
     {
@@ -183,40 +202,42 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
 // the pairs handed out (and those refused on the way) alone.
 
 struct Cursor {
+    Pair head;                     // its next pair, when it has one
+    Pair ahead;                    // walking down, with hasAhead: the record at high - 1
     std::uint32_t i;
-    std::uint32_t low, high;        // the indices not yet read
-    std::uint32_t next, groupEnd;   // walking down: what is left of the tie group
+    std::uint32_t low, high;       // the indices not yet read
+    std::uint32_t next, groupEnd;  // walking down: what is left of the tie group
     bool down;
-    bool hasAhead;  // walking down: `ahead` is the record at high - 1
-    Pair ahead;
+    bool hasAhead;
 };
 
 class CursorMerge {
 public:
     CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
 
-    // The cursor's next pair, if any.
-    bool Advance(Cursor& c, Pair& out)
+    // Moves the cursor's head on; false when it has no pair left.
+    bool Advance(Cursor& c)
     {
         if (!c.down) {
             if (c.low == c.high)
                 return false;
-            out = m_runs.Record(c.i, c.low++);
+            c.head = m_runs.Record(c.i, c.low++);
             return true;
         }
         for (;;) {
             if (c.next < c.groupEnd) {
-                out = m_runs.Record(c.i, c.next++);
+                c.head = m_runs.Record(c.i, c.next++);
                 return true;
             }
             if (c.low == c.high)
                 return false;
             const Pair top = c.hasAhead ? c.ahead : m_runs.Record(c.i, c.high - 1);
+            const Keyed topKey = m_ranking.KeyOf(top);
             c.hasAhead = false;
             std::uint32_t bottom = c.high - 1;
             while (bottom > c.low) {
                 const Pair below = m_runs.Record(c.i, bottom - 1);
-                if (m_ranking.CompareKey(below, top) != 0) {
+                if (m_ranking.CompareKey(m_ranking.KeyOf(below), topKey) != 0) {
                     c.ahead = below;
                     c.hasAhead = true;
                     break;
@@ -228,7 +249,7 @@ public:
             c.next = bottom;
             if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
                 c.next = c.groupEnd;
-                out = top;
+                c.head = top;
                 return true;
             }
         }
@@ -240,7 +261,7 @@ public:
         cursors.reserve(key == SortKey::Error ? 2 * all.size() : all.size());
         const auto add = [&](std::size_t i, std::uint32_t low, std::uint32_t high, bool down) {
             if (low < high)
-                cursors.push_back({static_cast<std::uint32_t>(i), low, high, 0, 0, down, false, Pair{}});
+                cursors.push_back({Pair{}, Pair{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
         };
         const bool descending = m_ranking.Descending();
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -262,28 +283,26 @@ public:
             add(i, lo, last, descending);
         }
 
+        // The heap holds each cursor's key and place, small to move; its pair stays with it.
         struct Head {
-            Pair pair;
+            Keyed keyed;
             std::uint32_t cursor;
         };
-        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.pair, b.pair); };
+        const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.keyed, b.keyed); };
         Heap<Head, decltype(before)> heap(before);
-        for (std::size_t c = 0; c < cursors.size(); ++c) {
-            Pair first;
-            if (Advance(cursors[c], first))
-                heap.Push({first, static_cast<std::uint32_t>(c)});
-        }
+        for (std::size_t c = 0; c < cursors.size(); ++c)
+            if (Advance(cursors[c]))
+                heap.Push({m_ranking.KeyOf(cursors[c].head), static_cast<std::uint32_t>(c)});
         std::size_t count = 0;
         while (!heap.Empty()) {
-            Head top = heap.Top();
-            if (m_runs.Keeps(top.pair)) {
+            Cursor& cursor = cursors[heap.Top().cursor];
+            if (m_runs.Keeps(cursor.head)) {
                 ++count;
-                if (!goOn(top.pair))
+                if (!goOn(cursor.head))
                     return count;
             }
-            Pair next;
-            if (Advance(cursors[top.cursor], next))
-                heap.ReplaceTop({next, top.cursor});
+            if (Advance(cursor))
+                heap.ReplaceTop({m_ranking.KeyOf(cursor.head), heap.Top().cursor});
             else
                 heap.Pop();
         }
@@ -297,15 +316,32 @@ private:
 
 // ---- span: pieces bounded by their ends ----
 //
-// The span voutMax - voutMin need not be monotone along a run: both ends fall as R2 rises,
-// and rounding (or, with a negative Ifb, a corner that changes along the run) can make the
-// difference rise and fall. But each end is monotone, so over a piece of a run voutMax is
-// at least the smaller of its values at the piece's two ends and voutMin at most the larger,
-// and the rounded span is at least the rounded difference of those (at most, the other
-// way round, for descending). A heap of pieces ordered by that bound hands out a piece of
-// one pair, whose bound is its span, once nothing else can come first, and halves any
-// longer piece that reaches the top: only the pieces whose bound beats the pairs handed
-// out are ever halved.
+// The rounded span voutMax - voutMin need not be monotone along a run: rounding, and with
+// a negative Ifb a corner that changes along the run, can make it rise and fall. A heap of
+// pieces of runs, each ordered by a bound that no pair of the piece beats, hands out a
+// piece of one pair (whose bound is its span) once nothing else can come first, and splits
+// a longer piece that reaches the top.
+//
+// The bounds come from both ends of a piece. With t = 1 / R2, the exact span S(t) has a
+// slope between the run's SpanSlopes low and high, so from the end of the highest R2 (t_b)
+// S(t) >= S(t_b) + low (t - t_b), and from the other end (t_a) S(t) >= S(t_a) - high (t_a - t),
+// and the lowest of the larger of the two over [t_b, t_a] bounds S on the piece (the
+// highest of the smaller, with the slopes swapped, from above, for descending). The
+// rounded spans lie within a margin of S: each output within a little over 2^-52 of its
+// exact value relatively to the sum of its terms' magnitudes, the difference rounded once,
+// at both ends and at the pair bounded, so 8 eta (|voutMax| + |voutMin| + ifbTerms) with
+// eta = 2^-51 covers them, the arithmetic of the bound itself too. Each end's output is
+// monotone along the run besides (every corner output falls as R2 rises), so voutMax is at
+// least its smaller value at the two ends and voutMin at most its larger: a second bound,
+// and the better of the two is taken.
+//
+// Where low >= 0 the span rises with t, and the bound of a piece is the span at its
+// highest R2 less the margin (descending, the span at its lowest plus it): that is always
+// so with an Ifb that is not negative, the highest output's corner then R1's highest and
+// the lowest output's R1's lowest, and Vref+ R1+ / F- at least Vref- R1- / F+. Such a
+// piece gives up that end's pair as a piece of its own, so a run costs a step or two per
+// pair, and a query for the best few looks only at the runs whose bound beats them. The
+// same where high <= 0, from the other end. Otherwise a piece that reaches the top is halved.
 
 struct Piece {
     double bound;  // no pair of the piece comes before it
@@ -325,13 +361,20 @@ public:
             return a.i != b.i ? a.i < b.i : a.lo < b.lo;
         };
         Heap<Piece, decltype(before)> heap(before);
+        m_peel.resize(all.size());
+        m_firstOut.resize(all.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
             const auto [first, last] = all[i];
             if (first == last)
                 continue;
+            // The end where the span is lowest (highest, descending): +1 the highest R2, -1 the lowest.
+            const SpanSlopes g = m_runs.SpanSlopesOf(i);
+            const bool rises = g.low >= 0, falls = g.high <= 0;
+            m_peel[i] = rises ? (m_descending ? -1 : 1) : falls ? (m_descending ? 1 : -1) : 0;
             const Pair a = m_runs.Record(i, first);
             const Pair b = m_runs.Record(i, last - 1);
             heap.Push(Make(static_cast<std::uint32_t>(i), first, last, a.voutMax, a.voutMin, b.voutMax, b.voutMin));
+            m_firstOut[i] = m_peel[i] > 0 ? b : a;
         }
         std::size_t count = 0;
         while (!heap.Empty()) {
@@ -346,11 +389,40 @@ public:
                     return count;
                 continue;
             }
-            const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
-            const Pair leftEnd = m_runs.Record(top.i, mid - 1);
-            const Pair rightStart = m_runs.Record(top.i, mid);
-            heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
-            heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+            if (m_peel[top.i] == 0) {
+                const std::uint32_t mid = top.lo + (top.hi - top.lo) / 2;
+                const Pair leftEnd = m_runs.Record(top.i, mid - 1);
+                const Pair rightStart = m_runs.Record(top.i, mid);
+                heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
+                heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+                continue;
+            }
+            // The pair at the end that goes first on its own, and the rest; when that pair
+            // comes before the rest and everything else, it goes out at once.
+            Pair alone = m_firstOut[top.i];
+            Pair& next = m_firstOut[top.i];
+            Piece rest;
+            if (m_peel[top.i] > 0) {
+                next = m_runs.Record(top.i, top.hi - 2);
+                rest = Make(top.i, top.lo, top.hi - 1, top.maxLo, top.minLo, next.voutMax, next.voutMin);
+            } else {
+                next = m_runs.Record(top.i, top.lo + 1);
+                rest = Make(top.i, top.lo + 1, top.hi, next.voutMax, next.voutMin, top.maxHi, top.minHi);
+            }
+            const Piece single =
+                Make(top.i, alone.r2, alone.r2 + 1, alone.voutMax, alone.voutMin, alone.voutMax, alone.voutMin);
+            const Piece* second = heap.Second();
+            if (!before(single, rest) || (second && !before(single, *second))) {
+                heap.ReplaceTop(single);
+                heap.Push(rest);
+                continue;
+            }
+            heap.ReplaceTop(rest);
+            if (!m_runs.Keeps(alone))
+                continue;
+            ++count;
+            if (!goOn(alone))
+                return count;
         }
         return count;
     }
@@ -359,13 +431,49 @@ private:
     Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, double maxLo, double minLo, double maxHi,
                double minHi) const
     {
-        const double bound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
-                                          : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        if (hi - lo == 1)
+            return {Store(Sub(maxLo, minLo)), i, lo, hi, maxLo, minLo, maxHi, minHi};  // the pair's own span
+        using rtl::Extended;
+        const SpanSlopes g = m_runs.SpanSlopesOf(i);
+        const Extended margin = rtl::Mul(
+            8 * Eta, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
+                         + g.ifbTerms);
+        const Extended spanA = Store(Sub(maxLo, minLo));  // at the lowest R2, t_a
+        const Extended spanB = Store(Sub(maxHi, minHi));  // at the highest, t_b
+        if (m_peel[i] != 0) {
+            // Monotone: the bound is the span at the end that goes first.
+            const Extended first = m_peel[i] > 0 ? spanB : spanA;
+            return {Store(m_descending ? first + margin : first - margin), i, lo, hi, maxLo, minLo, maxHi, minHi};
+        }
+        const Extended width = rtl::Sub(rtl::Div(1, m_runs.R2Kilohms(lo)), rtl::Div(1, m_runs.R2Kilohms(hi - 1)));
+        // Along d = t - t_b in [0, width]: the bound from the end of t_b and from the end of t_a.
+        const Extended fromB = m_descending ? g.high : g.low;
+        const Extended fromA = m_descending ? g.low : g.high;
+        const auto boundAt = [&](Extended d) {
+            const Extended b = spanB + fromB * d;
+            const Extended a = spanA - fromA * (width - d);
+            return m_descending ? std::min(a, b) : std::max(a, b);
+        };
+        Extended slopeBound = m_descending ? std::max(boundAt(0), boundAt(width)) : std::min(boundAt(0), boundAt(width));
+        if (fromB != fromA) {
+            const Extended cross = (spanA - spanB - fromA * width) / (fromB - fromA);
+            if (cross > 0 && cross < width)
+                slopeBound = m_descending ? std::max(slopeBound, boundAt(cross)) : std::min(slopeBound, boundAt(cross));
+        }
+        // Each end's output monotone along the run.
+        const double endBound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
+                                             : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
+        const double bound = m_descending ? std::min(endBound, Store(slopeBound + margin))
+                                          : std::max(endBound, Store(slopeBound - margin));
         return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi};
     }
 
+    static constexpr double Eta = 0x1p-51;
+
     RankedRuns& m_runs;
     bool m_descending;
+    std::vector<std::int8_t> m_peel;  // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
+    std::vector<Pair> m_firstOut;     // per peeled run: the record at that end of its piece
 };
 
 }  // namespace
@@ -376,7 +484,7 @@ std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Directi
     const std::vector<Run> all = AllRuns(runs);
     if (key == SortKey::Order)
         return InOrder(runs, all, direction == Direction::Descending, goOn);
-    const Ranking ranking(query, key, direction);
+    const Ranking ranking(query, runs, key, direction);
     if (key == SortKey::Span)
         return PieceMerge(runs, ranking).Merge(all, goOn);
     return CursorMerge(runs, ranking).Merge(all, key, goOn);

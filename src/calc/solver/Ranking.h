@@ -9,6 +9,18 @@
 
 namespace calc {
 
+// How the span of a pair of R1 index i can change along its run, for the bounds of pieces of
+// it. With t = 1 / R2 in 1/kilohm, the exact outputs at R2's extremes are affine in t at each
+// corner of R1, and their difference, the exact span, has a slope in t between low and high
+// (volts kilohm). Each rounded output lies within 2^-52 (a little over) of its exact value
+// relatively to the sum of its terms' magnitudes, which exceeds the output's magnitude by
+// at most ifbTerms (volts).
+struct SpanSlopes {
+    long double low;
+    long double high;
+    double ifbTerms;
+};
+
 // What the merge reads of a prepared search.
 class RankedRuns {
 public:
@@ -18,6 +30,10 @@ public:
     virtual std::pair<std::size_t, std::size_t> NextRun(std::size_t i) = 0;
     // The record of a pair inside a run; its voltages are formed whether or not it is kept.
     virtual Pair Record(std::size_t i, std::size_t j) const = 0;
+    virtual SpanSlopes SpanSlopesOf(std::size_t i) const = 0;
+    virtual double R2Kilohms(std::size_t j) const = 0;
+    // R1 + R2 in ohms: the sum of the candidates' nearest doubles, rounded to double.
+    virtual double TotalOhms(const Pair& p) const = 0;
     // Whether a record inside a run passes the checks that the run's ends do not settle;
     // they may be dear (a yield), and fill in what they find.
     virtual bool Keeps(Pair& p) const = 0;

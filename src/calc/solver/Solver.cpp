@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "calc/RatioBounds.h"
+#include "calc/Series.h"
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Ranking.h"
 #include "rtl/Extended.h"
@@ -29,16 +31,36 @@ Factors PercentFactors(const Decimal& percent)
     const Decimal one{1, 0, false};
     const Decimal fraction = ScaledByPowerOfTen(percent, -2);
     // The exact decimals first, then their nearest doubles.
-    return {rtl::TextToFloat(DifferenceText(one, fraction)), rtl::TextToFloat(SumText(one, fraction))};
+    return {rtl::TextToFloat(DifferenceText(one, fraction)), rtl::TextToFloat(SumText(one, fraction)), percent};
 }
+
+Range DecimalRange(const Decimal& min, const Decimal& max)
+{
+    return {NearestDouble(min), NearestDouble(max), ToRational(min), ToRational(max)};
+}
+
+namespace {
+
+Range SpreadOf(double nominal, const Rational& exact, const Decimal& percent)
+{
+    const Factors f = PercentFactors(percent);
+    const ExactFactors exactFactors = ExactToleranceFactors(f);
+    const Range range{Store(Mul(nominal, f.lower)), Store(Mul(nominal, f.upper)), Rational(exact * exactFactors.low),
+                      Rational(exact * exactFactors.high)};
+    // Below 0 the upper factor gives the lower end.
+    return nominal < 0 ? Range{range.max, range.min, range.exactMax, range.exactMin} : range;
+}
+
+}  // namespace
 
 Range PercentRange(double nominal, const Decimal& percent)
 {
-    const Factors f = PercentFactors(percent);
-    const double lower = Store(Mul(nominal, f.lower));
-    const double upper = Store(Mul(nominal, f.upper));
-    // Below 0 the upper factor gives the lower end.
-    return nominal < 0 ? Range{upper, lower} : Range{lower, upper};
+    return SpreadOf(nominal, ToRational(nominal), percent);
+}
+
+Range PercentRange(const Decimal& nominal, const Decimal& percent)
+{
+    return SpreadOf(NearestDouble(nominal), ToRational(nominal), percent);
 }
 
 namespace {
@@ -51,7 +73,28 @@ bool UsesRatioTest(const Query& q)
     return q.ifb.min == 0 && q.ifb.max == 0 && !drift;
 }
 
-// tcr * 1e-6 * d, kept in extended for the extremes.
+// The factors that take a resistor to its lowest and highest value, f- (1 - drift) and
+// f+ (1 + drift): with no drift the tolerance's doubles, the window's, else the doubles
+// nearest the exact products.
+Factors ExtremeFactors(const Query& q, const ResistorChoice& choice)
+{
+    const bool drift = q.temperature && (choice.tcrPpm != 0 || (choice.tcrExact && sgn(*choice.tcrExact) != 0));
+    if (!drift)
+        return choice.tolerance;
+    const ExactFactors exact = ExactFactorsOf(q, choice);
+    return {NearestDouble(exact.low), NearestDouble(exact.high), std::nullopt};
+}
+
+// A resistor's lowest and highest value, R times each extreme factor, rounded once: with no
+// drift the window's R * f-, R * f+.
+struct Extremes {
+    double low;
+    double high;
+};
+Extremes ExtremesOf(double r, const Factors& f) { return {Scaled(r, f.lower), Scaled(r, f.upper)}; }
+
+// tcr * 1e-6 * d in extended, and the extremes R f- (1 - drift), R f+ (1 + drift) formed
+// with it: for the parts of a leg that spread on their own.
 Extended DriftFraction(const Query& q, double tcrPpm)
 {
     if (!q.temperature || tcrPpm == 0)
@@ -61,17 +104,41 @@ Extended DriftFraction(const Query& q, double tcrPpm)
     return Div(Mul(tcrPpm, d), 1e6L);
 }
 
-// A resistor's lowest and highest value: R f- (1 - drift) and R f+ (1 + drift), each formed
-// in extended and rounded once. With no drift these are the window's R * f-, R * f+.
-struct Extremes {
-    double low;
-    double high;
-};
 Extremes ExtremesOf(double r, const Factors& f, Extended drift)
 {
     if (drift == 0)
-        return {Scaled(r, f.lower), Scaled(r, f.upper)};
+        return ExtremesOf(r, f);
     return {Store(Mul(Mul(r, f.lower), Sub(1, drift))), Store(Mul(Mul(r, f.upper), Add(1, drift)))};
+}
+
+// Ifb that is not exactly 0 at either end.
+bool HasIfb(const Query& q)
+{
+    const auto nonzero = [](double value, const std::optional<Rational>& exact) {
+        return value != 0 || (exact && sgn(*exact) != 0);
+    };
+    return nonzero(q.ifb.min, q.ifb.exactMin) || nonzero(q.ifb.max, q.ifb.exactMax);
+}
+
+// The window's own parameters: both resistors of one of its classes (E24 at 5%, E96+E24 at
+// 1%, over its two decades), no Ifb and no drift. Its pair test and its records stay the
+// window's, so that the listing is the window's line for line.
+bool HasWindowsParameters(const Query& q)
+{
+    if (!UsesRatioTest(q) || HasIfb(q))
+        return false;
+    const auto isClass = [&](const ResistorChoice& c, TTolerance tolerance, const char* percent) {
+        const TSeries table = SeriesFor(tolerance);
+        if (c.tolerance.lower != LowerFactor(tolerance) || c.tolerance.upper != UpperFactor(tolerance)
+            || (c.tolerance.percent && *c.tolerance.percent != ParseDecimal(percent))
+            || (q.temperature && c.tcrExact && sgn(*c.tcrExact) != 0) || c.values.size() != table.size())
+            return false;
+        static const std::vector<Resistance> five = SeriesValues("E24", DefaultSeriesRange());
+        static const std::vector<Resistance> one = SeriesValues("E96+E24", DefaultSeriesRange());
+        return c.values == (tolerance == TTolerance::Percent5 ? five : one);
+    };
+    return (isClass(q.r1, TTolerance::Percent5, "5") && isClass(q.r2, TTolerance::Percent5, "5"))
+        || (isClass(q.r1, TTolerance::Percent1, "1") && isClass(q.r2, TTolerance::Percent1, "1"));
 }
 
 // The output at one corner, Vref (1 + R1 / R2) + Ifb R1, in extended and rounded once;
@@ -130,18 +197,26 @@ double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 
 class PairFinder {
 public:
     explicit PairFinder(const Query& q)
-        : m_query(q), m_ratioTest(UsesRatioTest(q)), m_risesWithR1(m_ratioTest || q.ifb.min >= 0),
+        : m_query(q), m_ratioTest(UsesRatioTest(q)), m_windowsTest(HasWindowsParameters(q)),
+          m_nearest(q.voltages == Voltages::Nearest), m_risesWithR1(m_ratioTest || q.ifb.min >= 0),
           m_ifbTypical(TypicalIfb(q))
     {
-        if (!m_ratioTest && !(q.vrefRange.min > 0))
+        if (!m_windowsTest && !(q.vrefRange.min > 0))
             throw InputError("the reference must be above 0");
+        CheckSpreads(q);
         if ((q.fit == FitTest::Rss || q.minYieldPercent) && !q.wanted)
             throw InputError("a band fit and a yield need a wanted range");
-        if (q.wanted && m_ratioTest) {
+        if (m_nearest && HasIfb(q))
+            m_ifbNearest = NearestDouble(Exact().TypicalIfb());
+        if (q.wanted && m_windowsTest) {
             // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
             constexpr double open = std::numeric_limits<double>::infinity();
             m_kmax = std::isinf(q.wanted->max) ? open : RatioBound(q.wanted->max, q.vrefRange.max);
             m_kmin = std::isinf(q.wanted->min) ? -open : RatioBound(q.wanted->min, q.vrefRange.min);
+        } else if (q.wanted && !HasIfb(q)) {
+            m_ratioThresholds = true;
+            m_lowRatio = AtLeast(q.wanted->min, q.vrefRange.min);
+            m_highRatio = AtMost(q.wanted->max, q.vrefRange.max);
         }
         Prepare(q.r1, m_r1);
         Prepare(q.r2, m_r2);
@@ -233,6 +308,36 @@ public:
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
 
+    double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, m_r2[j].ohms)); }
+    double R2Kilohms(std::size_t j) const { return m_r2[j].kilohms; }
+
+    // The highest output is Vref+ (1 + x t / F-) + Ifb+ x, the lowest Vref- (1 + y t / F+) + Ifb- y,
+    // x and y one of R1's extremes (the corner), F- and F+ R2's tolerance and drift factors.
+    // A corner is R1's highest value for the highest output and its lowest for the lowest
+    // when that bound of Ifb is not negative (the output then rises with R1); otherwise
+    // it may be either, and so may the slope.
+    struct SpanFactors {
+        Extended vmaxPerLow;   // Vref+ / F-
+        Extended vminPerHigh;  // Vref- / F+
+        double ifb;            // |Ifb-| + |Ifb+|
+    };
+    SpanFactors SpanFactorsOf() const
+    {
+        const Extended drift = DriftFraction(m_query, m_query.r2.tcrPpm);
+        return {Div(m_query.vrefRange.max, Mul(m_query.r2.tolerance.lower, Sub(1, drift))),
+                Div(m_query.vrefRange.min, Mul(m_query.r2.tolerance.upper, Add(1, drift))),
+                std::fabs(m_query.ifb.min) + std::fabs(m_query.ifb.max)};
+    }
+    SpanSlopes SpanSlopesOf(std::size_t i, const SpanFactors& f) const
+    {
+        const double x1 = m_r1[i].low, x2 = m_r1[i].high;
+        const Extended maxHigh = Mul(f.vmaxPerLow, x2);
+        const Extended maxLow = m_query.ifb.max >= 0 ? maxHigh : Mul(f.vmaxPerLow, x1);
+        const Extended minLow = Mul(f.vminPerHigh, x1);
+        const Extended minHigh = m_query.ifb.min >= 0 ? minLow : Mul(f.vminPerHigh, x2);
+        return {Sub(maxLow, minHigh), Sub(maxHigh, minLow), Store(Mul(Mul(2 * f.ifb, x2), 1000))};
+    }
+
     double Current(std::size_t i, std::size_t j) const
     {
         return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
@@ -247,13 +352,17 @@ public:
         p.r1 = static_cast<std::uint32_t>(i);
         p.r2 = static_cast<std::uint32_t>(j);
         p.vout = NominalOutput(i, j);
-        const Output range = OutputRange(a.low, a.high, b.low, b.high, m_query, m_ratioTest, 1000);
-        p.voutMin = range.voutMin;
-        p.voutMax = range.voutMax;
-        p.error = Store(Sub(p.vout, m_query.vout));
+        if (m_nearest) [[unlikely]] {
+            NearestRange(i, j, p);
+        } else {
+            const Output range = OutputRange(a.low, a.high, b.low, b.high, m_query, m_ratioTest, 1000);
+            p.voutMin = range.voutMin;
+            p.voutMax = range.voutMax;
+            p.error = Store(Sub(p.vout, m_query.vout));
+        }
         p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
         if (m_spreads)
-            p.band = m_spreads->BandOf(p.vout, a.ohms, b.ohms);
+            p.band = BandOf(i, j, p.vout);
         return p;
     }
 
@@ -263,10 +372,14 @@ public:
     }
 
     // Nominal reference and typical Ifb; without Ifb in the window's form (R1 / R2 + 1) Vref.
+    // With Voltages::Nearest the double nearest the exact value: rounding keeps the order, so
+    // it falls with R2 as the exact one does.
     double NominalOutput(std::size_t i, std::size_t j) const
     {
         const double r1 = m_r1[i].kilohms;
         const double r2 = m_r2[j].kilohms;
+        if (m_nearest) [[unlikely]]
+            return NearestNominal(i, j);
         if (m_ifbTypical == 0)
             return Store(Mul(Add(Div(r1, r2), 1), m_query.vref));
         return CornerOutput(r1, r2, m_query.vref, m_ifbTypical, 1000);
@@ -282,22 +395,122 @@ private:
 
     void Prepare(const ResistorChoice& choice, std::vector<Value>& out) const
     {
-        const Extended drift = DriftFraction(m_query, choice.tcrPpm);
+        const Factors factors = ExtremeFactors(m_query, choice);
         if (choice.leg.kind != LegKind::Single) {
             // Both parts share the resistor's spreads: the leg spreads as one resistor of its
             // value (LegValueRange).
             out.reserve(choice.leg.candidates.size());
             for (const LegCandidate& c : choice.leg.candidates) {
-                const Extremes e = ExtremesOf(c.kilohms, choice.tolerance, drift);
+                const Extremes e = ExtremesOf(c.kilohms, factors);
                 out.push_back({c.kilohms, e.low, e.high, c.ohms});
             }
             return;
         }
         out.reserve(choice.values.size());
         for (const Resistance& r : choice.values) {
-            const Extremes e = ExtremesOf(r.kilohms, choice.tolerance, drift);
+            const Extremes e = ExtremesOf(r.kilohms, factors);
             out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
         }
+    }
+
+    // ---- the exact test and the nearest voltages: the estimate decides, the rest is settled exactly ----
+
+    const ExactOutput& Exact() const
+    {
+        if (!m_exact)
+            m_exact.emplace(m_query);
+        return *m_exact;
+    }
+    Rational Ohms1(std::size_t i) const { return ExactOhms(CandidateParts(m_query.r1, i)); }
+    Rational Ohms2(std::size_t j) const { return ExactOhms(CandidateParts(m_query.r2, j)); }
+
+    template <class ExactValue>
+    static double Nearest(const Estimate& estimate, ExactValue exact)
+    {
+        if (const std::optional<double> nearest = NearestOf(estimate))
+            return *nearest;
+        return NearestDouble(exact());
+    }
+
+    [[gnu::noinline]] double NearestNominal(std::size_t i, std::size_t j) const
+    {
+        return Nearest(NominalEstimate(i, j), [&] { return Exact().Nominal(Ohms1(i), Ohms2(j)); });
+    }
+    Estimate NominalEstimate(std::size_t i, std::size_t j) const
+    {
+        return CornerEstimate(m_r1[i].kilohms, m_r2[j].kilohms, m_query.vref, m_ifbNearest);
+    }
+
+    // The corners of the lowest output, R2 at its highest: R1 at its lowest alone when Ifb
+    // is not negative (the output then rises with R1), else both ends of R1.
+    Estimate LowCorner(std::size_t i, std::size_t j, bool r1High) const
+    {
+        return CornerEstimate(r1High ? m_r1[i].high : m_r1[i].low, m_r2[j].high, m_query.vrefRange.min, m_query.ifb.min);
+    }
+    Estimate HighCorner(std::size_t i, std::size_t j, bool r1Low) const
+    {
+        return CornerEstimate(r1Low ? m_r1[i].low : m_r1[i].high, m_r2[j].low, m_query.vrefRange.max, m_query.ifb.max);
+    }
+    bool BothEndsLow() const { return m_query.ifb.min < 0; }
+    bool BothEndsHigh() const { return m_query.ifb.max < 0; }
+
+    double NearestLowest(std::size_t i, std::size_t j) const
+    {
+        // Rounding keeps the order: the nearest double of the lower corner is the lower nearest double.
+        const auto exact = [&] { return Exact().Lowest(Ohms1(i), Ohms2(j)); };
+        const double low = Nearest(LowCorner(i, j, false), exact);
+        return BothEndsLow() ? std::min(low, Nearest(LowCorner(i, j, true), exact)) : low;
+    }
+    double NearestHighest(std::size_t i, std::size_t j) const
+    {
+        const auto exact = [&] { return Exact().Highest(Ohms1(i), Ohms2(j)); };
+        const double high = Nearest(HighCorner(i, j, false), exact);
+        return BothEndsHigh() ? std::max(high, Nearest(HighCorner(i, j, true), exact)) : high;
+    }
+    [[gnu::noinline]] void NearestRange(std::size_t i, std::size_t j, Pair& p) const
+    {
+        p.voutMin = NearestLowest(i, j);
+        p.voutMax = NearestHighest(i, j);
+        p.error = NearestError(i, j);
+    }
+    double NearestError(std::size_t i, std::size_t j) const
+    {
+        return Nearest(Less(NominalEstimate(i, j), m_query.vout),
+                       [&] { return Exact().Error(Exact().Nominal(Ohms1(i), Ohms2(j))); });
+    }
+
+    // The exact lowest output against the wanted minimum: +1 at or above it... decided by the
+    // estimates of its corners where they can, else exactly.
+    // The exact lowest output against the wanted minimum, decided by the estimates of its
+    // corners where they can, else exactly.
+    bool CornersPassLow(std::size_t i, std::size_t j) const
+    {
+        const double bound = m_query.wanted->min;
+        if (std::isinf(bound))  // an open end
+            return bound < 0;
+        int side = SideOf(LowCorner(i, j, false), bound);
+        if (side >= 0 && BothEndsLow())
+            side = std::min(side, SideOf(LowCorner(i, j, true), bound));
+        return side != 0 ? side > 0 : SettleLow(i, j);
+    }
+    bool CornersPassHigh(std::size_t i, std::size_t j) const
+    {
+        const double bound = m_query.wanted->max;
+        if (std::isinf(bound))
+            return bound > 0;
+        int side = SideOf(HighCorner(i, j, false), bound);
+        if (side <= 0 && BothEndsHigh())
+            side = std::max(side, SideOf(HighCorner(i, j, true), bound));
+        return side != 0 ? side < 0 : SettleHigh(i, j);
+    }
+    // Out of line: the fast tests stay small where they decide, as they nearly always do.
+    [[gnu::noinline, gnu::cold]] bool SettleLow(std::size_t i, std::size_t j) const
+    {
+        return Exact().Lowest(Ohms1(i), Ohms2(j)) >= ExactMin(*m_query.wanted);
+    }
+    [[gnu::noinline, gnu::cold]] bool SettleHigh(std::size_t i, std::size_t j) const
+    {
+        return Exact().Highest(Ohms1(i), Ohms2(j)) <= ExactMax(*m_query.wanted);
     }
 
     // R1 + R2 of the pair against a limit, exactly.
@@ -362,51 +575,102 @@ private:
         const double vref = m_query.vref;
         const double r1Min = m_r1.front().ohms, r2Max = m_r2.back().ohms;
         const double ifbMagnitude = std::max(std::fabs(m_query.ifb.min), std::fabs(m_query.ifb.max));
-        const long double guard = 1e-16L * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
-        const bool separated = SmallestGap(m_r1) >= guard && SmallestGap(m_r2) >= guard;
+        const double guard = 1e-16 * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
+        const bool separated = Separated(m_r1, guard) && Separated(m_r2, guard);
         m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
         const long double wMin = vref / r2Max + s.TypicalIfb();
         m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
     }
 
-    // The smallest relative step between neighbouring values of a list.
-    static long double SmallestGap(const std::vector<Value>& values)
+    // Whether every value of a list lies at least `gap` times itself above the one before.
+    static bool Separated(const std::vector<Value>& values, double gap)
     {
-        long double gap = 1;
+        const double below = 1 - gap;  // a rounding more or less does not matter against the guard's margin
         for (std::size_t k = 1; k < values.size(); ++k)
-            gap = std::min(gap, (static_cast<long double>(values[k].ohms) - values[k - 1].ohms) / values[k].ohms);
-        return gap;
+            if (values[k - 1].ohms > below * values[k].ohms)
+                return false;
+        return true;
+    }
+
+    Band BandOf(std::size_t i, std::size_t j, double vout) const
+    {
+        return m_spreads->BandAt(vout, m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
+    }
+
+    // The quick tests of the band's ends for R1 index i, made for the R1 that the search is at.
+    struct RowEdges {
+        std::size_t i = SIZE_MAX;
+        OutputSpreads::EdgeTest low, high;
+    };
+    const RowEdges& Edges(std::size_t i) const
+    {
+        if (m_edges.i != i) {
+            m_edges.i = i;
+            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->min, true);
+            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->max, false);
+        }
+        return m_edges;
+    }
+
+    // K sigma of the pair, as BandOf forms it.
+    Extended Reach(std::size_t i, std::size_t j) const
+    {
+        return m_spreads->Reach(m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
     }
 
     // The pair's lowest output is at or above the wanted minimum.
     bool PassesLow(std::size_t i, std::size_t j) const
     {
         if (m_query.fit == FitTest::Rss)
-            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).min >= m_query.wanted->min;
-        if (m_ratioTest)
+        {
+            const int quick = Edges(i).low.Decide(m_r2[j].ohms);
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
+        }
+        if (m_windowsTest)
             return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
-        return LowestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].high, m_query, 1000) >= m_query.wanted->min;
+        if (!m_ratioThresholds)
+            return CornersPassLow(i, j);
+        const Extended ratio = Div(m_r1[i].low, m_r2[j].high);
+        if (ratio >= m_lowRatio.sure)
+            return true;
+        return ratio < m_lowRatio.surely ? false : SettleLow(i, j);
     }
 
     // The pair's highest output is at or below the wanted maximum.
     bool PassesHigh(std::size_t i, std::size_t j) const
     {
         if (m_query.fit == FitTest::Rss)
-            return m_spreads->BandOf(NominalOutput(i, j), m_r1[i].ohms, m_r2[j].ohms).max <= m_query.wanted->max;
-        if (m_ratioTest)
+        {
+            const int quick = Edges(i).high.Decide(m_r2[j].ohms);
+            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
+        }
+        if (m_windowsTest)
             return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
-        return HighestOutput(m_r1[i].low, m_r1[i].high, m_r2[j].low, m_query, 1000) <= m_query.wanted->max;
+        if (!m_ratioThresholds)
+            return CornersPassHigh(i, j);
+        const Extended ratio = Div(m_r1[i].high, m_r2[j].low);
+        if (ratio <= m_highRatio.sure)
+            return true;
+        return ratio > m_highRatio.surely ? false : SettleHigh(i, j);
     }
 
     const Query& m_query;
-    bool m_ratioTest;
+    bool m_ratioTest;    // the window's ratio arithmetic forms the records' ranges
+    bool m_windowsTest;  // the window's own parameters: its pair test
+    bool m_nearest;      // the records hold the doubles nearest the exact voltages
     bool m_risesWithR1;
     double m_ifbTypical;
+    double m_ifbNearest = 0;  // the double nearest the exact typical Ifb
+    mutable std::optional<ExactOutput> m_exact;  // formed at the first pair that the estimates cannot settle
     double m_kmin = 0;
     double m_kmax = 0;
+    bool m_ratioThresholds = false;  // without Ifb the exact test's estimates are ratios
+    RatioThresholds m_lowRatio{};
+    RatioThresholds m_highRatio{};
     std::vector<Value> m_r1;
     std::vector<Value> m_r2;
     std::optional<OutputSpreads> m_spreads;
+    mutable RowEdges m_edges;  // a Search serves one thread
     bool m_scansBand = false;  // the band fit tests every pair
 };
 
@@ -471,15 +735,19 @@ namespace {
 // The finder as the ranking's merge reads it.
 class FinderRuns final : public RankedRuns {
 public:
-    explicit FinderRuns(const PairFinder& finder) : m_finder(finder) {}
+    explicit FinderRuns(const PairFinder& finder) : m_finder(finder), m_factors(finder.SpanFactorsOf()) {}
 
     std::size_t Count1() const override { return m_finder.Count1(); }
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
+    double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
+    SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
+    double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
     bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
 
 private:
     const PairFinder& m_finder;
+    PairFinder::SpanFactors m_factors;
     PairFinder::Cursor m_cursor;
 };
 
@@ -523,12 +791,18 @@ Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistan
 
 Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
+    if (spreads.voltages == Voltages::Nearest) {
+        const ExactOutput exact(spreads);
+        const Rational a = ExactOhms(r1), b = ExactOhms(r2);
+        return {NearestDouble(exact.Nominal(a, b)), NearestDouble(exact.Lowest(a, b)), NearestDouble(exact.Highest(a, b))};
+    }
     if (!UsesRatioTest(spreads) && !(spreads.vrefRange.min > 0))
         throw InputError("the reference must be above 0");
+    CheckSpreads(spreads);
     const double a = LegOhms(r1);
     const double b = LegOhms(r2);
-    const Extremes e1 = ExtremesOf(a, spreads.r1.tolerance, DriftFraction(spreads, spreads.r1.tcrPpm));
-    const Extremes e2 = ExtremesOf(b, spreads.r2.tolerance, DriftFraction(spreads, spreads.r2.tcrPpm));
+    const Extremes e1 = ExtremesOf(a, ExtremeFactors(spreads, spreads.r1));
+    const Extremes e2 = ExtremesOf(b, ExtremeFactors(spreads, spreads.r2));
     Output out{};
     const double ifbTypical = TypicalIfb(spreads);
     // Without Ifb the nominal output is the window's forward form, (R1 + R2) Vref / R2.
@@ -540,12 +814,12 @@ Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& 
     return out;
 }
 
-ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2)
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
     const Output nominal = ComputeForward(spreads, r1, r2);
     const OutputSpreads model(spreads, spreads.statistics);
-    const double a = NearestDouble(r1.ohms);
-    const double b = NearestDouble(r2.ohms);
+    const double a = LegOhms(r1);
+    const double b = LegOhms(r2);
     ForwardStatistics out;
     out.band = model.BandOf(nominal.vout, a, b);
     if (spreads.wanted)

@@ -9,17 +9,26 @@
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/Leg.h"
+#include "calc/solver/Rational.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Statistics.h"
 
 namespace calc {
 
+// The numbers of a query are doubles, the operands of the window's arithmetic and of the
+// fast tests, and beside some of them the exact values they stand for: a typed 1.2 stands
+// for 1.2, not for the double 1.1999999999999999556 nearest it. A double without an exact
+// value stands for itself. Each double lies within four roundings (a relative 4 * 2^-53)
+// of its exact value: it is the nearest double, or a percent spread formed in extended
+// and rounded once.
+
 // The lower and upper factor of a spread of +-percent: the doubles nearest the exact
-// decimals 1 - p/100 and 1 + p/100 (0.95 / 1.05 for 5, 0.99 / 1.01 for 1). Raises
-// InputError unless 0 < p < 100.
+// decimals 1 - p/100 and 1 + p/100 (0.95 / 1.05 for 5, 0.99 / 1.01 for 1), and the
+// percent. Raises InputError unless 0 < p < 100.
 struct Factors {
     double lower;
     double upper;
+    std::optional<Decimal> percent = std::nullopt;  // none: the doubles are the exact factors
 };
 Factors PercentFactors(const Decimal& percent);
 
@@ -27,11 +36,17 @@ Factors PercentFactors(const Decimal& percent);
 struct Range {
     double min;
     double max;
+    std::optional<Rational> exactMin = std::nullopt;  // none: min stands for itself
+    std::optional<Rational> exactMax = std::nullopt;
 };
 
-// nominal * f- and nominal * f+ for a +-percent spread, each rounded to double, the lower first
-// (for a nominal below 0, nominal * f+).
+// The range of two decimals: their nearest doubles and their exact values.
+Range DecimalRange(const Decimal& min, const Decimal& max);
+
+// nominal * f- and nominal * f+ for a +-percent spread, each formed in extended and rounded
+// to double, the lower first (for a nominal below 0, nominal * f+), and their exact values.
 Range PercentRange(double nominal, const Decimal& percent);
+Range PercentRange(const Decimal& nominal, const Decimal& percent);
 
 // One resistor's choices: its values, or with a leg of two parts the leg's candidates
 // made of them. Every part of a leg has the resistor's tolerance and coefficient.
@@ -39,7 +54,14 @@ struct ResistorChoice {
     std::vector<Resistance> values;  // ascending, each once
     Factors tolerance{0.95, 1.05};
     double tcrPpm = 0;  // magnitude, ppm/K
+    std::optional<Rational> tcrExact = std::nullopt;  // none: tcrPpm stands for itself
     Leg leg{};          // set with SetLeg once the values are in
+};
+
+// How the voltages of a record are formed.
+enum class Voltages : std::uint8_t {
+    Window,   // as the window's arithmetic forms them: in extended, rounded once (its lines, to the bit)
+    Nearest,  // the double nearest each exact value, the same for a pair in any search or alone
 };
 
 // What a pair must keep inside the wanted range.
@@ -52,14 +74,17 @@ struct Query {
     ResistorChoice r1;
     ResistorChoice r2;
     double vref = 0;            // nominal reference, above 0
+    std::optional<Rational> vrefExact;
     Range vrefRange{0, 0};      // holds vref; {vref, vref} for no spread
     Range ifb{0, 0};            // amperes into the feedback pin; the midpoint is the typical value
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
+    std::optional<Rational> voutExact;
     std::optional<Range> wanted;       // the wanted output range, an end infinite when open; none: every pair is a candidate
     std::optional<std::pair<Decimal, Decimal>> total;  // R1 + R2 in ohms, inclusive, exact (0 below: open)
     bool totalOpenAbove = false;                       // the total's upper end is open: its second is not used
     std::optional<Range> current;                      // nominal Vout / (R1 + R2), amperes; an end may be infinite
+    Voltages voltages = Voltages::Window;
 
     // The statistics beside the worst case (see Statistics.h for the model).
     StatModel statistics;
@@ -69,6 +94,11 @@ struct Query {
     MonteCarlo monteCarlo;
     unsigned yieldThreads = 1;              // the threads that count one pair's samples
 };
+
+// Raises InputError when the spreads make no sense: a temperature below -273.15 degrees
+// Celsius ("the temperature -300 is below -273.15"), or a resistor whose lowest corner
+// R f- (1 - drift) is not above 0 ("R1's lowest value is not above 0").
+void CheckSpreads(const Query& spreads);
 
 // One fitting pair.
 struct Pair {
@@ -84,15 +114,18 @@ struct Pair {
 };
 
 // Every fitting pair in the window's order (R1 ascending, for each R1 its R2 ascending)
-// handed to `sink` as it is found, in constant memory. With no Ifb and no temperature
-// coefficient the test and every record are the window's, to the bit, and so are its
-// arithmetic errors (a zero reference bound raises EZeroDivide). With Ifb or a
-// temperature coefficient the pair's lowest and highest output over the corners of the
-// spreads must lie in the wanted range; that needs a reference above 0, else InputError
-// ("the reference must be above 0"). With FitTest::Rss the pair's K-sigma band must lie
-// in the wanted range instead of its worst case; with minYieldPercent its Monte Carlo yield
-// in it must reach that figure too. Both need a wanted range, else InputError. Returns the
-// count.
+// handed to `sink` as it is found, in constant memory. A pair fits when its lowest and
+// highest output over the corners of the spreads lie in the wanted range, both ends
+// included, decided on the exact values (see ExactOutput.h). With the window's own
+// parameters (both resistors of one of its classes, E24 at 5% or E96+E24 at 1% over
+// 1k..99.9k, no Ifb, no temperature coefficient) the test is the window's instead, its
+// ratio bounds in doubles, and with Voltages::Window so is every record, to the bit, and
+// so are its arithmetic errors (a zero reference bound raises EZeroDivide). Anywhere else
+// the reference must be above 0, else InputError ("the reference must be above 0"); spreads
+// that CheckSpreads refuses raise its InputError. With FitTest::Rss the pair's K-sigma
+// band must lie in the wanted range instead of its worst case; with minYieldPercent its
+// Monte Carlo yield in it must reach that figure too. Both need a wanted range, else
+// InputError. Returns the count.
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink);
 
 // The same search, stopped as soon as `goOn` returns false: no further pair is formed.
@@ -129,21 +162,26 @@ struct Output {
     double voutMin;
     double voutMax;
 };
-// With no Ifb and no temperature coefficient this is the window's forward computation,
-// ComputeOutputVoltage and ComputeOutputRange on the values in ohms, to the bit.
+// With Voltages::Window and no Ifb and no temperature coefficient this is the window's
+// forward computation, ComputeOutputVoltage and ComputeOutputRange on the values in ohms,
+// to the bit; with Voltages::Nearest each voltage is the double nearest its exact value, as
+// a search's record of the pair holds it.
 Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistance& r2);
 
-// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
-// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads).
-struct ForwardStatistics {
-    Band band;
-    std::optional<double> yieldPercent;
-};
-ForwardStatistics ComputeForwardStatistics(const Query& spreads, const Resistance& r1, const Resistance& r2);
 
 // The same for legs of one or two parts, every part with its resistor's spreads; legs of
 // one part give the result above.
 Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2);
+
+// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
+// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads). A leg of two
+// parts counts as one resistor of its value with the resistor's tolerance and coefficient,
+// the parts' spreads taken as one: its spread is then never below the true one.
+struct ForwardStatistics {
+    Band band;
+    std::optional<double> yieldPercent;
+};
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2);
 
 // One part of a leg with a spread of its own.
 struct PartSpread {

@@ -1,6 +1,7 @@
 // The output's spreads as random variables: the linearised sigma and band, and the yield counted over Philox samples.
 #include "calc/solver/Statistics.h"
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -11,73 +12,70 @@
 
 namespace calc {
 
-using rtl::Store;
-
 namespace {
 
-template <std::size_t N>
-long double Polynomial(const long double (&c)[N], long double x)
+// c[0] + c[1] x + ... + c[7] x^7 in Estrin's order: pairs, then pairs of pairs, a short chain
+// of dependent steps where Horner's has seven.
+[[gnu::always_inline]] inline double Polynomial(const double (&c)[8], double x)
 {
-    long double sum = c[N - 1];
-    for (std::size_t k = N - 1; k-- > 0;)
-        sum = sum * x + c[k];
-    return sum;
+    const double x2 = x * x;
+    const double x4 = x2 * x2;
+    const double low = (c[0] + c[1] * x) + (c[2] + c[3] * x) * x2;
+    const double high = (c[4] + c[5] * x) + (c[6] + c[7] * x) * x2;
+    return low + high * x4;
 }
 
 }  // namespace
 
-long double Logarithm(long double x)
+namespace {
+
+[[gnu::always_inline]] inline double Log(double x)
 {
     // x = m 2^e with sqrt(1/2) <= m < sqrt(2); ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| < 0.172.
     int e = 0;
-    long double m = x;
-    while (m >= 1.4142135623730950488L) {
-        m *= 0.5L;
-        ++e;
-    }
-    while (m < 0.70710678118654752440L) {
+    double m = std::frexp(x, &e);  // exact, in [1/2, 1)
+    if (m < 0.70710678118654752440) {
         m *= 2;
         --e;
     }
-    const long double s = (m - 1) / (m + 1);
-    const long double s2 = s * s;
-    // 2 (s + s^3/3 + ... + s^25/25): the next term is below 2e-21 of the sum.
-    long double sum = 0;
-    for (int k = 25; k >= 3; k -= 2)
-        sum = (sum + 1.0L / k) * s2;
-    return 2 * s * (1 + sum) + e * 0.693147180559945309417232121458L;
+    const double s = (m - 1) / (m + 1);
+    const double s2 = s * s;
+    // 2 (s + s^3/3 + ... + s^21/21): the next term is below 1e-18 of the sum.
+    double sum = 0;
+    for (int k = 21; k >= 3; k -= 2)
+        sum = (sum + 1.0 / k) * s2;
+    return 2 * s * (1 + sum) + e * 0.693147180559945309417232121458;
 }
 
-long double InverseNormal(long double p)
+[[gnu::always_inline]] inline double Quantile(double p)
 {
-    static constexpr long double a[] = {3.3871328727963666080e0L, 1.3314166789178437745e+2L, 1.9715909503065514427e+3L,
-                                        1.3731693765509461125e+4L, 4.5921953931549871457e+4L, 6.7265770927008700853e+4L,
-                                        3.3430575583588128105e+4L, 2.5090809287301226727e+3L};
-    static constexpr long double b[] = {1.0L, 4.2313330701600911252e+1L, 6.8718700749205790830e+2L,
-                                        5.3941960214247511077e+3L, 2.1213794301586595867e+4L, 3.9307895800092710610e+4L,
-                                        2.8729085735721942674e+4L, 5.2264952788528545610e+3L};
-    static constexpr long double c[] = {1.42343711074968357734e0L, 4.63033784615654529590e0L, 5.76949722146069140550e0L,
-                                        3.64784832476320460504e0L, 1.27045825245236838258e0L, 2.41780725177450611770e-1L,
-                                        2.27238449892691845833e-2L, 7.74545014278341407640e-4L};
-    static constexpr long double d[] = {1.0L, 2.05319162663775882187e0L, 1.67638483018380384940e0L,
-                                        6.89767334985100004550e-1L, 1.48103976427480074590e-1L, 1.51986665636164571966e-2L,
-                                        5.47593808499534494600e-4L, 1.05075007164441684324e-9L};
-    static constexpr long double e[] = {6.65790464350110377720e0L, 5.46378491116411436990e0L, 1.78482653991729133580e0L,
-                                        2.96560571828504891230e-1L, 2.65321895265761230930e-2L, 1.24266094738807843860e-3L,
-                                        2.71155556874348757815e-5L, 2.01033439929228813265e-7L};
-    static constexpr long double f[] = {1.0L, 5.99832206555887937690e-1L, 1.36929880922735805310e-1L,
-                                        1.48753612908506148525e-2L, 7.86869131145613259100e-4L, 1.84631831751005468180e-5L,
-                                        1.42151175831644588870e-7L, 2.04426310338993978564e-15L};
-    const long double q = p - 0.5L;
-    if (q <= 0.425L && q >= -0.425L) {
-        const long double r = 0.180625L - q * q;
+    static constexpr double a[] = {3.3871328727963666080e0, 1.3314166789178437745e+2, 1.9715909503065514427e+3,
+                                   1.3731693765509461125e+4, 4.5921953931549871457e+4, 6.7265770927008700853e+4,
+                                   3.3430575583588128105e+4, 2.5090809287301226727e+3};
+    static constexpr double b[] = {1.0, 4.2313330701600911252e+1, 6.8718700749205790830e+2,
+                                   5.3941960214247511077e+3, 2.1213794301586595867e+4, 3.9307895800092710610e+4,
+                                   2.8729085735721942674e+4, 5.2264952788528545610e+3};
+    static constexpr double c[] = {1.42343711074968357734e0, 4.63033784615654529590e0, 5.76949722146069140550e0,
+                                   3.64784832476320460504e0, 1.27045825245236838258e0, 2.41780725177450611770e-1,
+                                   2.27238449892691845833e-2, 7.74545014278341407640e-4};
+    static constexpr double d[] = {1.0, 2.05319162663775882187e0, 1.67638483018380384940e0,
+                                   6.89767334985100004550e-1, 1.48103976427480074590e-1, 1.51986665636164571966e-2,
+                                   5.47593808499534494600e-4, 1.05075007164441684324e-9};
+    static constexpr double e[] = {6.65790464350110377720e0, 5.46378491116411436990e0, 1.78482653991729133580e0,
+                                   2.96560571828504891230e-1, 2.65321895265761230930e-2, 1.24266094738807843860e-3,
+                                   2.71155556874348757815e-5, 2.01033439929228813265e-7};
+    static constexpr double f[] = {1.0, 5.99832206555887937690e-1, 1.36929880922735805310e-1,
+                                   1.48753612908506148525e-2, 7.86869131145613259100e-4, 1.84631831751005468180e-5,
+                                   1.42151175831644588870e-7, 2.04426310338993978564e-15};
+    const double q = p - 0.5;
+    if (q <= 0.425 && q >= -0.425) {
+        const double r = 0.180625 - q * q;
         return q * Polynomial(a, r) / Polynomial(b, r);
     }
-    long double r = q < 0 ? p : 1 - p;
-    r = __builtin_sqrtl(-Logarithm(r));
-    long double z;
+    double r = std::sqrt(-Log(q < 0 ? p : 1 - p));
+    double z;
     if (r <= 5) {
-        r -= 1.6L;
+        r -= 1.6;
         z = Polynomial(c, r) / Polynomial(d, r);
     } else {
         r -= 5;
@@ -85,6 +83,12 @@ long double InverseNormal(long double p)
     }
     return q < 0 ? -z : z;
 }
+
+}  // namespace
+
+double Logarithm(double x) { return Log(x); }
+
+double InverseNormal(double p) { return Quantile(p); }
 
 OutputSpreads::OutputSpreads(const Query& q, const StatModel& model) : m_model(model), m_vref(q.vref)
 {
@@ -97,50 +101,70 @@ OutputSpreads::OutputSpreads(const Query& q, const StatModel& model) : m_model(m
     m_drift = q.temperature && (q.r1.tcrPpm != 0 || q.r2.tcrPpm != 0);
     if (m_drift) {
         m_temperature = Make(q.temperature->min, q.temperature->max);
-        m_a1 = q.r1.tcrPpm / 1e6L;
-        m_a2 = q.r2.tcrPpm / 1e6L;
+        m_a1 = Store(q.r1.tcrPpm / 1e6L);
+        m_a2 = Store(q.r2.tcrPpm / 1e6L);
     }
     const long double k = model.sigmas;
+    const long double f1 = m_f1.sigma, f2 = m_f2.sigma;
     const long double relativeVref = m_vrefSpread.sigma / m_vref;
-    const long double drift = (m_a1 + m_a2) * m_temperature.sigma;
-    m_relativeSpread = Store(k * __builtin_sqrtl(m_f1.sigma * m_f1.sigma + m_f2.sigma * m_f2.sigma
-                                                 + relativeVref * relativeVref + drift * drift));
+    const long double drift = (static_cast<long double>(m_a1) + m_a2) * m_temperature.sigma;
+    m_relativeSpread = Store(k * __builtin_sqrtl(f1 * f1 + f2 * f2 + relativeVref * relativeVref + drift * drift));
     m_ifbSpread = Store(k * m_ifb.sigma);
+
+    // Each derivative of Vout at the nominal point times its variable's sigma is affine in
+    // x = R1 / R2, p x + q:
+    //   f1:   R1 (Vref / R2 + Ifb) s1           p = Vref s1,              q = Ifb R1 s1
+    //   f2:   Vref R1 / R2 s2 (its sign drops)  p = Vref s2,              q = 0
+    //   Vref: (1 + R1 / R2) sV                  p = sV,                   q = sV
+    //   Ifb:  R1 sI                             p = 0,                    q = R1 sI
+    //   T:    (dVout/df1 a1 + Vref x a2) sT     p = Vref (a1 + a2) sT,    q = Ifb R1 a1 sT
+    // so sigma^2, the sum of their squares, is a quadratic in x: sum p^2 x^2 + 2 sum p q x +
+    // sum q^2, where each q but the reference's is a multiple of R1.
+    const long double v = m_vref, ifb = m_ifb.mid, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
+    const long double p[] = {v * f1, v * f2, sV, 0, v * (static_cast<long double>(m_a1) + m_a2) * sT};
+    const long double qPerOhm[] = {ifb * f1, 0, 0, m_ifb.sigma, ifb * m_a1 * sT};
+    for (int n = 0; n < 5; ++n) {
+        m_fixed.a += p[n] * p[n];
+        m_perOhm.b += 2 * p[n] * qPerOhm[n];
+        m_perOhm.c += qPerOhm[n] * qPerOhm[n];
+    }
+    m_fixed.b = 2 * sV * sV;
+    m_fixed.c = sV * sV;
+    m_ifbMid = m_ifb.mid;
+    const long double k2 = k * k;
+    m_edgeA = Store(k2 * m_fixed.a);
+    m_edgeB0 = Store(k2 * m_fixed.b);
+    m_edgeB1 = Store(k2 * m_perOhm.b);
+    m_edgeC0 = Store(k2 * m_fixed.c);
+    m_edgeC2 = Store(k2 * m_perOhm.c);
 }
 
-OutputSpreads::Variable OutputSpreads::Make(long double low, long double high) const
+OutputSpreads::Variable OutputSpreads::Make(double low, double high) const
 {
     Variable v;
-    v.mid = (low + high) / 2;
-    v.half = (high - low) / 2;
-    v.sigma = m_model.distribution == Distribution::Normal ? v.half / m_model.sigmas
-                                                           : v.half / 1.73205080756887729353L;
+    v.mid = Store((static_cast<long double>(low) + high) / 2);
+    v.half = Store((static_cast<long double>(high) - low) / 2);
+    v.sigma = Store(m_model.distribution == Distribution::Normal ? v.half / static_cast<long double>(m_model.sigmas)
+                                                                 : v.half / 1.73205080756887729353L);
     return v;
 }
 
 Band OutputSpreads::BandOf(double vout, double r1Ohm, double r2Ohm) const
 {
-    // The derivatives of Vout at the nominal point, each times its variable's sigma.
-    const long double r1 = r1Ohm;
-    const long double x = r1 / r2Ohm;
-    const long double v = m_vref;
-    const long double byF1 = v * x + m_ifb.mid * r1;  // dVout/df1 = R1 (Vref / R2 + Ifb)
-    const long double byF2 = v * x;                   // |dVout/df2| = Vref R1 / R2
-    const long double terms[] = {byF1 * m_f1.sigma, byF2 * m_f2.sigma, (1 + x) * m_vrefSpread.sigma, r1 * m_ifb.sigma,
-                                 (byF1 * m_a1 + byF2 * m_a2) * m_temperature.sigma};
-    long double sum = 0;
-    for (long double t : terms)
-        sum += t * t;
-    const long double sigma = __builtin_sqrtl(sum);
-    const long double reach = m_model.sigmas * sigma;
-    return {Store(sigma), Store(vout - reach), Store(vout + reach)};
+    return BandAt(vout, RowOf(r1Ohm), static_cast<long double>(r1Ohm) / r2Ohm);
 }
 
-long double OutputSpreads::Draw(const Variable& v, std::uint32_t high, std::uint32_t low) const
+Band OutputSpreads::BandAt(double vout, const Row& row, long double ratio) const
 {
-    const long double u = OpenUnit(high, low);
+    const long double reach = Reach(row, ratio);
+    return {Store(reach / m_model.sigmas), Store(vout - reach), Store(vout + reach)};  // as the search tests them
+}
+
+double OutputSpreads::Draw(const Variable& v, std::uint32_t high, std::uint32_t low) const
+{
+    const double u = OpenUnit(high, low);
     if (m_model.distribution == Distribution::Normal)
-        return v.mid + v.sigma * InverseNormal(u);
+        return v.mid + v.sigma * Quantile(u);
     return v.mid + v.half * (2 * u - 1);
 }
 
@@ -154,11 +178,11 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
     const bool drawResistors = m_f1.half != 0 || m_f2.half != 0;
     const bool drawSources = m_vrefSpread.half != 0 || m_ifb.half != 0;
     const bool drawTemperature = m_drift && m_temperature.half != 0;
-    const long double r1 = r1Ohm, r2 = r2Ohm;
+    // In doubles, each step rounded as IEEE 754 defines it: the same bits on every machine.
     std::uint64_t inside = 0;
     for (std::uint64_t i = first; i < last; ++i) {
         const auto lo = static_cast<std::uint32_t>(i), hi = static_cast<std::uint32_t>(i >> 32);
-        long double f1 = m_f1.mid, f2 = m_f2.mid, vref = m_vrefSpread.mid, ifb = m_ifb.mid, t = m_temperature.mid;
+        double f1 = m_f1.mid, f2 = m_f2.mid, vref = m_vrefSpread.mid, ifb = m_ifb.mid, t = m_temperature.mid;
         if (drawResistors) {
             const PhiloxWords w = Philox4x32({lo, hi, 0, 0}, key);
             if (m_f1.half != 0)
@@ -177,12 +201,12 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
             const PhiloxWords w = Philox4x32({lo, hi, 2, 0}, key);
             t = Draw(m_temperature, w[0], w[1]);
         }
-        long double a = r1 * f1, b = r2 * f2;
+        double a = r1Ohm * f1, b = r2Ohm * f2;
         if (m_drift) {
             a *= 1 + m_a1 * (t - 25);
             b *= 1 - m_a2 * (t - 25);
         }
-        const double vout = static_cast<double>(vref * (1 + a / b) + ifb * a);
+        const double vout = vref * (1 + a / b) + ifb * a;
         inside += vout >= wanted.min && vout <= wanted.max;
     }
     return inside;

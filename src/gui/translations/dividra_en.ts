@@ -167,10 +167,6 @@
         <translation>Sort</translation>
     </message>
     <message>
-        <source>不填：全部（无范围时 10）</source>
-        <translation>empty: all (10 without a range)</translation>
-    </message>
-    <message>
         <source>最多</source>
         <translation>At most</translation>
     </message>
@@ -237,6 +233,42 @@
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>稳压器预设</source>
+        <translation>Regulator preset</translation>
+    </message>
+    <message>
+        <source>另外的预设文件，以 ; 分隔</source>
+        <translation>more presets files, separated by ;</translation>
+    </message>
+    <message>
+        <source>预设文件</source>
+        <translation>Presets files</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>N 或 all；不填：全部（无范围时 10）</source>
+        <translation>N or all; empty: all (10 without a range)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>三端稳压器：R1 是 ADJ 到地的电阻，R2 是 OUT 到 ADJ 的电阻；Ifb 是流出 ADJ 的电流。</source>
+        <translation>Three-terminal regulator: R1 is the resistor from ADJ to ground, R2 the one from OUT to ADJ; Ifb is the current out of ADJ.</translation>
+    </message>
+    <message>
+        <source>R1 从输出接到 FB，R2 从 FB 接到地；Ifb 是流入 FB 的电流。</source>
+        <translation>R1 goes from the output to FB, R2 from FB to ground; Ifb is the current into FB.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,190 @@
+// Times the solver window: click to the first rows painted, the all-fit query click to done against the solver streaming
+// into a bare vector, the longest stall of the event loop meanwhile, sorting those rows by each column, the model's bytes a row.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "QueryForm.h"
+#include "ResultsModel.h"
+#include "SolverWindow.h"
+#include "StartOptions.h"
+
+namespace {
+
+cli::SearchTexts TextsOf(std::vector<const char*> words)
+{
+    words.insert(words.begin(), {"dividra", "--solver"});
+    StartOptions options;
+    ReadStartOptions(static_cast<int>(words.size()), words.data(), options);
+    return options.texts;
+}
+
+const std::vector<const char*> kTypical = {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5",
+                                           "--series", "E96", "--tol", "1"};
+// Every one of the 1153 x 1153 pairs lies in the window.
+const std::vector<const char*> kAllFit = {"--vout", "3.3", "--window", "0..1e9", "--vref", "0.8", "--series", "E192",
+                                          "--range", "10..10M", "--tol", "1"};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void ServeUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Marks the first paint of the table's rows after a click.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(SolverWindow* window) : m_window(window) { window->Table()->viewport()->installEventFilter(this); }
+    void Arm() { m_painted = false; }
+    bool Painted() const { return m_painted; }
+    qint64 At() const { return m_at; }
+    QElapsedTimer clock;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!m_painted && event->type() == QEvent::Paint && m_window->Model()->rowCount() > 0) {
+            m_painted = true;
+            m_at = clock.nsecsElapsed();
+        }
+        return false;
+    }
+
+private:
+    SolverWindow* m_window;
+    bool m_painted = false;
+    qint64 m_at = 0;
+};
+
+QPushButton* ComputeButton(SolverWindow& window)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->isDefault())
+            return button;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    SolverWindow window(dir.filePath(QStringLiteral("solver.ini")));
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    QPushButton* compute = ComputeButton(window);
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+
+    // Click to the first rows painted.
+    {
+        PaintWatch watch(&window);
+        window.Form()->SetTexts(TextsOf(kTypical));
+        std::vector<double> times;
+        for (int run = 0; run < 21; ++run) {
+            watch.Arm();
+            watch.clock.start();
+            QTest::mouseClick(compute, Qt::LeftButton);
+            ServeUntil([&] { return watch.Painted() && !window.Running(); });
+            times.push_back(watch.At() / 1e6);
+        }
+        std::printf("typical query (%d pairs): click to first rows painted, median of 21: %.2f ms, worst %.2f ms\n",
+                    window.Model()->rowCount(), Median(times), *std::max_element(times.begin(), times.end()));
+    }
+
+    // The all-fit query: click to done, against the solver into a bare vector in the same run.
+    window.Form()->SetTexts(TextsOf(kAllFit));
+    const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(kAllFit));
+    std::vector<double> windowTimes, floorTimes, stalls;
+    double bytesPerRow = 0, modelBytesPerRow = 0;
+    for (int run = 0; run < 5; ++run) {
+        {
+            QElapsedTimer clock;
+            clock.start();
+            std::vector<calc::PairRow> bare;
+            bare.reserve(calc::CountFitting(search.query));
+            calc::SolveInOrderWhile(search.query, [&](const calc::Pair& pair) {
+                bare.push_back(calc::CompactRow(pair));
+                return true;
+            });
+            floorTimes.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        window.Model()->Reset(nullptr);
+        const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+        QElapsedTimer ticks;
+        qint64 lastTick = 0, longest = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = ticks.nsecsElapsed();
+            longest = std::max(longest, now - lastTick);
+            lastTick = now;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        ticks.start();
+        tick.start();
+        QTest::mouseClick(compute, Qt::LeftButton);
+        ServeUntil([&] { return !window.Running(); });
+        windowTimes.push_back(clock.nsecsElapsed() / 1e6);
+        tick.stop();
+        stalls.push_back(std::max(longest, ticks.nsecsElapsed() - lastTick) / 1e6);
+        const std::size_t rows = window.Model()->Rows().size();
+        bytesPerRow = (double(mallinfo2().uordblks + mallinfo2().hblkhd) - double(heapBefore)) / double(rows);
+        modelBytesPerRow = double(window.Model()->Bytes()) / double(rows);
+        if (rows != 1329409)
+            std::printf("unexpected row count %zu\n", rows);
+    }
+    const double ratio = Median(windowTimes) / Median(floorTimes);
+    std::printf("all-fit query (1329409 pairs): click to done median of 5 %.1f ms, the solver into a bare vector (counted and reserved first) %.1f ms, "
+                "%.2fx; longest gap between timer ticks %.1f ms (worst of 5)\n",
+                Median(windowTimes), Median(floorTimes), ratio, *std::max_element(stalls.begin(), stalls.end()));
+    std::printf("model memory: %.1f bytes a row (a row is %zu bytes); the whole heap grew by %.1f bytes a row, "
+                "the table view's own sections included\n",
+                modelBytesPerRow, sizeof(calc::PairRow), bytesPerRow);
+
+    // Sorting those rows by each column, both ways.
+    double slowest = 0;
+    std::string slowestName;
+    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            QElapsedTimer clock;
+            clock.start();
+            window.Model()->sort(column, order);
+            QCoreApplication::processEvents();
+            const double ms = clock.nsecsElapsed() / 1e6;
+            std::printf("  sort by %s %s: %.1f ms\n", qPrintable(window.Model()->headerData(column, Qt::Horizontal).toString()),
+                        order == Qt::AscendingOrder ? "ascending" : "descending", ms);
+            if (ms > slowest) {
+                slowest = ms;
+                slowestName = window.Model()->headerData(column, Qt::Horizontal).toString().toStdString();
+            }
+        }
+    }
+    std::printf("sorting the 1329409 rows: slowest column %s, %.1f ms\n", slowestName.c_str(), slowest);
+    const bool good = ratio <= 1.5 && *std::max_element(stalls.begin(), stalls.end()) <= 50 && slowest <= 300
+                      && modelBytesPerRow <= 32;
+    std::printf("%s\n", good ? "within the bounds" : "OUTSIDE the bounds");
+    return good ? 0 : 1;
+}

@@ -1,0 +1,154 @@
+// The exact output of a divider under a query's spreads, the proven error bound of its fast estimate, and the nearest doubles.
+#pragma once
+
+#include <optional>
+
+#include "calc/solver/Rational.h"
+#include "rtl/Extended.h"
+
+namespace calc {
+
+struct Factors;
+struct Query;
+struct Range;
+struct ResistorChoice;
+struct Resistance;
+struct LegParts;
+
+// The exact value that a number of a query stands for: its exact value where it has one,
+// else the double itself.
+Rational ExactOf(double value, const std::optional<Rational>& exact);
+Rational ExactMin(const Range& range);
+Rational ExactMax(const Range& range);
+
+// A resistance's exact value in ohms, and a leg's: Ra + Rb in series, Ra Rb / (Ra + Rb) in parallel.
+Rational ExactOhms(const Resistance& value);
+Rational ExactOhms(const LegParts& leg);
+
+// The exact factors that take a resistor to its lowest and highest value,
+// f- (1 - drift) and f+ (1 + drift), drift = tcr 1e-6 d with d the largest distance of the
+// temperature range from 25 degrees Celsius.
+struct ExactFactors {
+    Rational low;
+    Rational high;
+};
+ExactFactors ExactFactorsOf(const Query& spreads, const ResistorChoice& choice);
+// The tolerance's alone, 1 - p/100 and 1 + p/100.
+ExactFactors ExactToleranceFactors(const Factors& tolerance);
+
+// Whether the temperature range lies at or above -273.15 degrees Celsius, and whether a
+// resistor's lowest corner stays above 0: what CheckSpreads checks, for a caller that
+// names its own texts.
+bool AboveAbsoluteZero(const Range& temperature);
+bool LowestAboveZero(const Query& spreads, const ResistorChoice& choice);
+
+// The exact outputs of a pair under the query's spreads, for resistor values given as
+// exact rationals in ohms (a series value, or a leg of two parts in series or parallel):
+// Vout = Vref (1 + R1 / R2) + Ifb R1 at the nominal values (typical Ifb, the midpoint of
+// its range) and at the corners of the spreads. Raises InputError for a reference range
+// that is not above 0 (the corners need it) and for what CheckSpreads refuses.
+class ExactOutput {
+public:
+    explicit ExactOutput(const Query& spreads);
+
+    Rational Nominal(const Rational& r1, const Rational& r2) const;
+    // The lowest and highest output over the corners: R2 at its highest (lowest), the
+    // reference and Ifb at their lowest (highest), and R1 at whichever end is lower (higher).
+    Rational Lowest(const Rational& r1, const Rational& r2) const;
+    Rational Highest(const Rational& r1, const Rational& r2) const;
+    // nominal - the wanted nominal output.
+    Rational Error(const Rational& nominal) const { return nominal - m_vout; }
+    const Rational& TypicalIfb() const { return m_ifbTypical; }
+
+private:
+    Rational Corner(const Rational& r1, const Rational& r2, const Rational& vref, const Rational& ifb) const;
+
+    ExactFactors m_f1;
+    ExactFactors m_f2;
+    Rational m_vref, m_vrefMin, m_vrefMax;
+    Rational m_ifbMin, m_ifbMax, m_ifbTypical;
+    Rational m_vout;
+};
+
+// ---- the fast estimate ----
+//
+// An estimate of an exact output, formed in extended from the query's doubles, and a bound
+// on its distance from the exact value. The fast tests decide with it wherever the exact
+// value lies surely on one side of a bound; only the rest is settled exactly.
+struct Estimate {
+    rtl::Extended value;
+    rtl::Extended error;
+};
+
+// The bound, proven. Write v = 2^-53; a double rounding and an extended one (2^-64) each
+// multiply by some (1 + d) with |d| <= v. Every input of an estimate is a double within
+// four roundings of its exact value (Solver.h): a resistor's corner R f (R in kilohms, the
+// nearest double; f the nearest double to its exact factor; their product in extended;
+// rounded to double) is within four, the reference and Ifb within four. Products and
+// quotients of positive values multiply their (1 + d) factors, and with k factors the
+// relative error is at most g(k) = k v / (1 - k v) (Higham, Lemma 3.1); 1 + x with x > 0
+// keeps x's relative error and adds one rounding. So for one corner, Vref (1 + R1 / R2)
+// carries 4 + 4 + 1 (the quotient) + 1 (plus 1) + 4 (Vref) + 1 (the product) = 15
+// factors, and the Ifb term Ifb R1 1000 carries 4 + 4 + 1 + 1 = 10. With A and B the two
+// terms and a, b their estimates, |a - A| <= g(15) |A| and |b - B| <= g(10) |B|, so with
+// |A| + |B| <= (|a| + |b|) / (1 - g(15)) and one more rounding for the sum, the estimate
+// a + b lies within (g(15) / (1 - g(15)) + v) (|a| + |b|) < 16.1 v (|a| + |b|) of A + B.
+// The nominal output has fewer factors (each resistance one, not four); the error
+// vout - wanted adds the wanted value's four roundings and the subtraction's: within
+// 16.1 v (|a| + |b|) + 5.1 v |wanted|. Slack = 64 v takes more than twice what these
+// need; the rest covers the roundings of the tests themselves (a difference or a sum of
+// the estimate and a bound, each within 2^-64 of the larger operand) and a bound that is
+// itself a double of the query (within four roundings, 4.1 v, of its exact value).
+inline constexpr rtl::Extended Slack = 0x1p-47L;
+
+// Vref (1 + r1 / r2) + Ifb r1 1000 with r1, r2 in kilohms.
+inline Estimate CornerEstimate(double r1, double r2, double vref, double ifb)
+{
+    const rtl::Extended a = rtl::Mul(vref, rtl::Add(1, rtl::Div(r1, r2)));
+    const rtl::Extended b = ifb == 0 ? rtl::Extended(0) : rtl::Mul(rtl::Mul(ifb, r1), 1000);
+    const rtl::Extended sum = a + b;
+    return {sum, Slack * (fabsl(a) + fabsl(b))};
+}
+
+// The estimate less a double of the query (the wanted nominal output, for the error).
+inline Estimate Less(const Estimate& x, double value)
+{
+    return {x.value - value, x.error + Slack * fabsl(static_cast<rtl::Extended>(value))};
+}
+
+// +1 when the exact value lies surely above the bound (a double of the query within four
+// roundings of its exact value), -1 when surely below, 0 when the estimate cannot tell.
+inline int SideOf(const Estimate& x, double bound)
+{
+    const rtl::Extended margin = x.error + Slack * fabsl(static_cast<rtl::Extended>(bound));
+    const rtl::Extended difference = x.value - bound;
+    return difference > margin ? 1 : difference < -margin ? -1 : 0;
+}
+
+// Without Ifb the corners need no sum: the lowest output Vref- (1 + R1- / R2+) is at or
+// above a bound W exactly when the ratio q = R1- / R2+ is at or above k = W / Vref- - 1
+// (and the highest one likewise at or below). The estimate q~ = R1- / R2+ of the query's
+// doubles in extended carries 4 + 4 + 1 = 9 factors, |q~ - q| <= g q with g = g(9)
+// < 9.1 v; k~ = W / Vref - 1 of the doubles lies within 9.1 v |W / Vref| of W / Vref (4 + 4
+// + 1 factors), and the subtraction adds at most v (|W / Vref| + 1): |k~ - k| <= e with
+// e = Slack (|W / Vref| + 1). Then q >= q~ (1 - g) and q <= q~ / (1 - g), so q~ at or above
+// (k~ + e) / (1 - g) means q >= k, and q~ below (k~ - e) (1 - g) means q < k. With Slack
+// in place of g both thresholds lie further out than needed by far more than the few
+// extended roundings (2^-64 each) of their own computation. One quotient and two
+// comparisons decide nearly every pair, as the window's test does.
+struct RatioThresholds {
+    rtl::Extended sure;    // the estimate beyond it (at or above, at or below) decides a pass
+    rtl::Extended surely;  // the estimate beyond it the other way decides a failure
+};
+// For q >= k, k = bound / vref - 1: q~ >= sure passes, q~ < surely fails. An infinite
+// bound (an open end) decides every ratio.
+RatioThresholds AtLeast(double bound, double vref);
+// For q <= k: q~ <= sure passes, q~ > surely fails.
+RatioThresholds AtMost(double bound, double vref);
+
+// The double nearest the exact value, when the estimate tells it: the exact value lies
+// strictly between the midpoints to the neighbours of the estimate's nearest double.
+// The midpoints of two neighbouring doubles are exact in extended.
+std::optional<double> NearestOf(const Estimate& x);
+
+}  // namespace calc

@@ -1,0 +1,259 @@
+// dividra-cli's statistics: the band and yield columns of forward and search read back against the solver, the band fit, the yield filter, the options' checks.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+#include "CsvReader.h"
+#include "calc/ValueText.h"
+#include "calc/solver/Solver.h"
+
+namespace {
+
+using cli_test::Number;
+using cli_test::ReadCsv;
+using cli_test::RunCli;
+
+calc::Factors Tol(const char* percent)
+{
+    return calc::PercentFactors(calc::ParseDecimal(percent));
+}
+
+const std::vector<std::string> BandColumns = {"vout_sigma", "vout_band_min", "vout_band_max"};
+
+// 3k / 1k at 1.25 V +-2%, 1% and 5% parts, 30 nA typical into the pin, 50 ppm/K on R1 from -40 to 85 C.
+const std::vector<std::string> ForwardArgs = {"forward", "--r1",  "3k",       "--r2",  "1k",   "--vref", "1.25",
+                                              "--vref-tol", "2",  "--tol1",   "1",     "--tol2", "5",  "--ifb",
+                                              "20n..40n",   "--tcr1", "50",   "--temp=-40..85"};
+
+calc::Query ForwardQuery()
+{
+    calc::Query q;
+    q.r1.tolerance = Tol("1");
+    q.r2.tolerance = Tol("5");
+    q.r1.tcrPpm = 50;
+    q.temperature = calc::Range{-40, 85};
+    q.vref = 1.25;
+    q.vrefRange = calc::PercentRange(1.25, calc::ParseDecimal("2"));
+    q.ifb = {20e-9, 40e-9};
+    return q;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& extra)
+{
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+// forward --stats: CSV columns and JSON keys of one name each, the solver's sigma, band and
+// yield for each model; a seed gives its one figure, and another seed another.
+TEST(CliStatistics, ForwardBandAndYieldAreTheSolversInEachFormat)
+{
+    struct Case {
+        std::vector<std::string> model;
+        calc::Distribution distribution;
+        double sigmas;
+        std::uint64_t samples, seed;
+    };
+    const Case cases[] = {
+        {{}, calc::Distribution::Normal, 3, 100000, 0},
+        {{"--dist", "uniform", "--sigma", "2", "--samples", "5000", "--seed", "42"}, calc::Distribution::Uniform, 2,
+         5000, 42},
+        {{"--sigma", "4.5", "--seed", "18446744073709551615"}, calc::Distribution::Normal, 4.5, 100000,
+         18446744073709551615u},
+    };
+    const calc::LegParts r1{calc::Join::Single, calc::ParseResistanceValue("3k"), {}};
+    const calc::LegParts r2{calc::Join::Single, calc::ParseResistanceValue("1k"), {}};
+    for (const Case& c : cases) {
+        calc::Query q = ForwardQuery();
+        q.statistics = {c.distribution, c.sigmas};
+        q.monteCarlo = {c.samples, c.seed};
+        q.wanted = calc::Range{4.9, 5.1};
+        const calc::Output worst = calc::ComputeForward(q, r1, r2);
+        const calc::ForwardStatistics expected = calc::ComputeForwardStatistics(q, r1, r2);
+        ASSERT_TRUE(expected.yieldPercent);
+        const std::vector<std::string> args = With(With(ForwardArgs, {"--stats", "--window", "4.9..5.1"}), c.model);
+        SCOPED_TRACE(testing::PrintToString(args));
+
+        const cli_test::Run csvRun = RunCli(With(args, {"--format", "csv"}));
+        ASSERT_EQ(csvRun.exitCode, 0) << csvRun.err;
+        const cli_test::Csv csv = ReadCsv(csvRun.out);
+        EXPECT_EQ(csv.header, (std::vector<std::string>{"r1_ohm", "r2_ohm", "vout", "vout_min", "vout_max", "vout_sigma",
+                                                        "vout_band_min", "vout_band_max", "yield_percent"}));
+        ASSERT_EQ(csv.rows.size(), 1u);
+        const std::vector<std::string>& row = csv.rows[0];
+        EXPECT_EQ(Number(row[2]), worst.vout);
+        EXPECT_EQ(Number(row[5]), expected.band.sigma);
+        EXPECT_EQ(Number(row[6]), expected.band.min);
+        EXPECT_EQ(Number(row[7]), expected.band.max);
+        EXPECT_EQ(Number(row[8]), *expected.yieldPercent);
+
+        const cli_test::Run jsonRun = RunCli(With(args, {"--format", "json"}));
+        ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err;
+        const nlohmann::json document = nlohmann::json::parse(jsonRun.out);
+        const nlohmann::json& result = document.at("result");
+        for (std::size_t k = 0; k < csv.header.size(); ++k)
+            if (k >= 2)
+                EXPECT_EQ(result.at(csv.header[k]).get<double>(), Number(row[k])) << csv.header[k];
+        const nlohmann::json& statistics = document.at("query").at("statistics");
+        EXPECT_EQ(statistics.at("distribution"), c.distribution == calc::Distribution::Normal ? "normal" : "uniform");
+        EXPECT_EQ(statistics.at("sigmas").get<double>(), c.sigmas);
+        EXPECT_EQ(statistics.at("samples").get<std::uint64_t>(), c.samples);
+        EXPECT_EQ(statistics.at("seed").get<std::uint64_t>(), c.seed);
+
+        const cli_test::Run lines = RunCli(args);
+        ASSERT_EQ(lines.exitCode, 0) << lines.err;
+        const std::string line = calc::FormatComboLine({3, 1, worst.vout, worst.voutMin, worst.voutMax});
+        EXPECT_EQ(lines.out.substr(0, line.size()), line);
+        EXPECT_NE(lines.out.find(" sigma ( " + calc::FormatFixed4(expected.band.min) + " ~ "
+                                 + calc::FormatFixed4(expected.band.max) + "), sigma "),
+                  std::string::npos)
+            << lines.out;
+        EXPECT_NE(lines.out.find(", yield "), std::string::npos) << lines.out;
+    }
+    // Another seed, another figure; without --window no yield.
+    const cli_test::Run seeded = RunCli(With(ForwardArgs, {"--stats", "--window", "4.9..5.1", "--seed", "1", "--format", "csv"}));
+    const cli_test::Run unseeded = RunCli(With(ForwardArgs, {"--stats", "--window", "4.9..5.1", "--format", "csv"}));
+    EXPECT_NE(ReadCsv(seeded.out).rows[0][8], ReadCsv(unseeded.out).rows[0][8]);
+    const cli_test::Run noWindow = RunCli(With(ForwardArgs, {"--stats", "--format", "csv"}));
+    EXPECT_EQ(ReadCsv(noWindow.out).header.back(), "vout_band_max");
+    // Without --stats the output is the worst case alone.
+    const cli_test::Run plain = RunCli(With(ForwardArgs, {"--format", "csv"}));
+    EXPECT_EQ(ReadCsv(plain.out).header.back(), "vout_max");
+}
+
+// search: --stats adds the band columns to the solver's records, --fit rss keeps the pairs whose
+// band fits, --min-yield with a limit the first ranked pairs whose yield reaches it, with the yield.
+TEST(CliStatistics, SearchBandFitAndYieldAreTheSolversPairs)
+{
+    calc::Query q;
+    const calc::ResistanceRange range{calc::ParseResistanceValue("1k"), calc::ParseResistanceValue("100k")};
+    q.r1 = {calc::SeriesValues("E96", range), Tol("1"), 0};
+    q.r2 = q.r1;
+    q.vref = 1.25;
+    q.vrefRange = calc::PercentRange(1.25, calc::ParseDecimal("1"));
+    q.vout = 5;
+    q.wanted = calc::PercentRange(5, calc::ParseDecimal("3"));
+    const std::vector<std::string> base = {"search", "--vout", "5", "--vout-tol", "3", "--vref", "1.25", "--vref-tol",
+                                           "1", "--series", "E96", "--range", "1k..100k", "--tol", "1", "--format", "csv"};
+    struct Case {
+        std::vector<std::string> extra;
+        calc::FitTest fit;
+        bool band;
+        std::optional<double> minYield;
+        calc::SortKey sort;
+        std::size_t limit;
+        calc::StatModel model{};
+    };
+    const Case cases[] = {
+        {{"--stats"}, calc::FitTest::WorstCase, true, std::nullopt, calc::SortKey::Order, 0},
+        {{"--fit", "rss"}, calc::FitTest::Rss, false, std::nullopt, calc::SortKey::Order, 0},
+        {{"--fit", "rss", "--stats", "--dist", "uniform", "--sigma", "2"}, calc::FitTest::Rss, true, std::nullopt,
+         calc::SortKey::Order, 0, {calc::Distribution::Uniform, 2}},
+        {{"--fit", "rss", "--min-yield", "99.95", "--samples", "3000", "--seed", "9", "--sort", "error", "--limit", "7"},
+         calc::FitTest::Rss, false, 99.95, calc::SortKey::Error, 7},
+    };
+    for (const Case& c : cases) {
+        calc::Query query = q;
+        query.fit = c.fit;
+        query.withBand = c.band;
+        query.minYieldPercent = c.minYield;
+        query.monteCarlo = {3000, 9};
+        query.statistics = c.model;
+        const std::vector<calc::Pair> pairs = calc::SolveRanked(query, c.sort, c.limit);
+        const std::vector<std::string> args = With(base, c.extra);
+        SCOPED_TRACE(testing::PrintToString(args));
+        const cli_test::Run run = RunCli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const cli_test::Csv csv = ReadCsv(run.out);
+        std::vector<std::string> header = {"r1_ohm",     "r2_ohm",      "vout",     "vout_min",
+                                           "vout_max",   "vout_error",  "r_total_ohm", "current_a"};
+        if (c.band)
+            header.insert(header.end(), BandColumns.begin(), BandColumns.end());
+        if (c.minYield)
+            header.push_back("yield_percent");
+        EXPECT_EQ(csv.header, header);
+        ASSERT_GT(pairs.size(), 5u);
+        ASSERT_EQ(csv.rows.size(), pairs.size());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const calc::Pair& p = pairs[i];
+            const std::vector<std::string>& row = csv.rows[i];
+            EXPECT_EQ(row[0], calc::OhmsText(q.r1.values[p.r1]));
+            EXPECT_EQ(row[1], calc::OhmsText(q.r2.values[p.r2]));
+            if (c.band) {
+                EXPECT_EQ(Number(row[8]), p.band.sigma);
+                EXPECT_EQ(Number(row[9]), p.band.min);
+                EXPECT_EQ(Number(row[10]), p.band.max);
+            }
+            if (c.minYield) {
+                EXPECT_GE(p.yieldPercent, *c.minYield);
+                EXPECT_EQ(Number(row.back()), p.yieldPercent);
+            }
+        }
+    }
+    // The JSON records' keys are the CSV columns.
+    std::vector<std::string> args = base;
+    args.back() = "json";
+    const std::vector<std::string> extra = {"--stats", "--fit", "rss", "--min-yield", "99", "--limit", "2"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const cli_test::Run json = RunCli(args);
+    args.back() = "2";
+    args[args.size() - extra.size() - 1] = "csv";
+    const cli_test::Run csv = RunCli(args);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(json.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : document.at("results").at(0).items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, ReadCsv(csv.out).header);
+    EXPECT_EQ(keys.back(), "yield_percent");
+
+    // The band fit keeps pairs that the worst case refuses: its band is the narrower here.
+    EXPECT_GT(calc::CountFitting([&] {
+                  calc::Query rss = q;
+                  rss.fit = calc::FitTest::Rss;
+                  return rss;
+              }()),
+              calc::CountFitting(q));
+}
+
+TEST(CliStatistics, OptionsThatWouldChangeNothingAreRefused)
+{
+    const std::vector<std::string> search = {"search", "--vout", "5", "--vout-tol", "2", "--vref", "1.25"};
+    const std::vector<std::string> forward = {"forward", "--r1", "3k", "--r2", "1k", "--vref", "1.25"};
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {With(search, {"--sigma", "2"}), "--sigma: needs --stats, --fit rss or --min-yield"},
+        {With(search, {"--dist", "uniform"}), "--dist: needs --stats, --fit rss or --min-yield"},
+        {With(search, {"--stats", "--seed", "1"}), "--seed: needs --min-yield"},
+        {With(search, {"--fit", "rss", "--samples", "10"}), "--samples: needs --min-yield"},
+        {With(search, {"--stats", "--dist", "gauss"}), "--dist: 'gauss' is not one of normal, uniform"},
+        {With(search, {"--stats", "--sigma", "0"}), "--sigma: '0' is not above 0"},
+        {With(search, {"--fit", "best"}), "--fit: 'best' is not one of worst, rss"},
+        {With(search, {"--min-yield", "99"}), "--min-yield: needs --limit N (each pair's yield takes its own samples)"},
+        {With(search, {"--min-yield", "101", "--limit", "5"}), "--min-yield: '101' is not above 0 and at most 100"},
+        {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "0"}),
+         "--samples: '0' is not from 1 to 1000000000"},
+        {With(search, {"--min-yield", "99", "--limit", "5", "--seed", "-1"}), "--seed: '-1' is not a whole number"},
+        {{"search", "--vout", "5", "--vref", "1.25", "--fit", "rss"},
+         "--fit: rss needs a wanted range (--window or --vout-tol)"},
+        {{"search", "--vout", "5", "--vref", "1.25", "--min-yield", "90", "--limit", "3"},
+         "--min-yield: needs a wanted range (--window or --vout-tol)"},
+        {With(forward, {"--sigma", "2"}), "--sigma: needs --stats"},
+        {With(forward, {"--window", "4.9..5.1"}), "--window: needs --stats"},
+        {With(forward, {"--stats", "--samples", "1000"}), "--samples: needs --window"},
+    };
+    for (const Case& c : cases) {
+        const cli_test::Run run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
+        EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n") << testing::PrintToString(c.args);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace
