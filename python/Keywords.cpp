@@ -162,14 +162,19 @@ std::string OptionText(const char* function, const std::string& keyword, py::han
     return end(pair[0]) + ".." + end(pair[1]);
 }
 
+// The records are those of the CSV and JSON output, with the voltages they write.
 cli::SearchTexts SearchTexts(const py::kwargs& options)
 {
-    return Parse<cli::SearchTexts>("search", options, cli::AddSearchOptions);
+    cli::SearchTexts texts = Parse<cli::SearchTexts>("search", options, cli::AddSearchOptions);
+    texts.format = "csv";
+    return texts;
 }
 
 cli::ForwardTexts ForwardTexts(const py::kwargs& options)
 {
-    return Parse<cli::ForwardTexts>("forward", options, cli::AddForwardOptions);
+    cli::ForwardTexts texts = Parse<cli::ForwardTexts>("forward", options, cli::AddForwardOptions);
+    texts.format = "csv";
+    return texts;
 }
 
 cli::RegulatorsTexts RegulatorsTexts(const py::kwargs& options)

@@ -131,6 +131,8 @@ ForwardInput ReadForward(const ForwardTexts& texts)
     input.r2 = ReadLegParts("--r2", *texts.r2);
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source);
     ReadForwardStatistics(texts, input.spreads);
+    input.format = ReadFormat(texts.format);
+    input.spreads.voltages = VoltagesFor(input.format);
     return input;
 }
 
@@ -157,7 +159,7 @@ int RunForward(const ForwardTexts& texts)
     const calc::LegParts& r1 = input.r1;
     const calc::LegParts& r2 = input.r2;
     const calc::Query& spreads = input.spreads;
-    const Format format = ReadFormat(texts.format);
+    const Format format = input.format;
     const calc::Output result = SolveForward(texts, input);
     const Named options = ForwardOptions(texts);
     // With --stats the band, and with --window the yield, after the worst case.

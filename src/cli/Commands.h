@@ -27,13 +27,14 @@ int RunSeries(const SeriesTexts& texts);
 // raised as UsageError naming the voltage options given.
 void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve);
 
-// forward's resistors and spreads, then its output.
+// forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
 struct ForwardInput {
     calc::LegParts r1;
     calc::LegParts r2;
     calc::Query spreads;
     ValueSource r1Source;
     ValueSource r2Source;
+    Format format = Format::Lines;
 };
 ForwardInput ReadForward(const ForwardTexts& texts);
 calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);
