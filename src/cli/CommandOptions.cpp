@@ -103,7 +103,7 @@ void AddForwardOptions(CLI::App& command, ForwardTexts& texts)
     AddTextOption(command, "--r2", texts.r2, "OHM",
                   "the resistor from the feedback pin to ground, one or two parts (required)");
     AddSpreadOptions(command, texts.spreads, false);
-    AddStatsOptions(command, texts.statistics, "with --window ");
+    AddStatsOptions(command, texts.statistics, "for --window ");
     AddTextOption(command, "--window", texts.window, "MIN..MAX", "with --stats: the wanted output range, for the Monte Carlo yield");
     AddFormatOption(command, texts.format, "output: the window's line, CSV or JSON (default lines)");
 }
@@ -128,7 +128,7 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
                      "ascending); with --sort order the window's order backwards");
     AddTextOption(command, "--limit", texts.limit, "N|all",
                   "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
-    AddStatsOptions(command, texts.statistics, "with a wanted range ");
+    AddStatsOptions(command, texts.statistics, "for --min-yield ");
     AddTextOption(command, "--fit", texts.fit, "worst|rss",
                   "what must stay in the wanted range: the worst case (default) or the K-sigma band (rss)");
     AddTextOption(command, "--min-yield", texts.minYield, "P",
