@@ -32,6 +32,7 @@ int& BeforeConstruction(int& argc)
     // of a 96 dpi desktop, whatever the screen reports.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     ReturnLargeBlocksWhenFreed();
+    EndFaultsOfExhaustedMemory();
     EndIfQtCannotStartItsThreads();
     WatchPlatformStart();
     return argc;
@@ -238,8 +239,8 @@ QString TApplication::ShortenedToWidth(const QString& text, const QFontMetrics& 
 
 void TApplication::ShowMessage(const QString& message) noexcept
 {
-    // Showing an error must not raise one: with the memory used up, the box
-    // itself may fail; the message then goes to stderr and the program goes on.
+    // Showing an error must not raise one. With the memory used up the box
+    // itself may fail half built, inside Qt: that ends the program.
     try {
         const QString text = ErrorBoxText(message);
         if (m_errorBox) {
@@ -247,8 +248,10 @@ void TApplication::ShowMessage(const QString& message) noexcept
             return;
         }
         MakeErrorBox(text)->exec();
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     } catch (...) {
-        std::fputs("dividra: an error could not be shown (out of memory)\n", stderr);
+        std::fputs("dividra: an error could not be shown\n", stderr);
     }
 }
 
@@ -256,6 +259,8 @@ void TApplication::ShowException(std::exception_ptr error) noexcept
 {
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
@@ -268,6 +273,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     } catch (...) {
         ShowException(std::current_exception());
         return true;

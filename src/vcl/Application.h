@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QString>
 
+#include "vcl/Resources.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -53,8 +56,14 @@ public:
 
     // The error box: a modal box with the stop icon and an OK button,
     // captioned with the title. Tests replace it to read what it would show.
-    // A failed allocation (std::bad_alloc) reads "Out of memory". Neither raises.
+    // A failed allocation (std::bad_alloc) that the caller caught where Qt's
+    // state is known reads "Out of memory". When the box itself cannot be
+    // built for want of memory the program ends (EndOutOfMemory).
     void ShowException(const std::exception& error) noexcept;
+    // For an error that escaped a handler, Qt's event loop or the start-up:
+    // a failed allocation among them may have unwound through Qt, which is
+    // not safe against that, so it ends the program (EndOutOfMemory);
+    // anything else is shown as above.
     void ShowException(std::exception_ptr error) noexcept;
     void SetErrorBox(ErrorBox box) { m_errorBox = std::move(box); }
 
@@ -92,12 +101,15 @@ private:
 // The one application object, set while it exists.
 extern TApplication* Application;
 
-// Runs an event handler; whatever it raises ends up in the error box.
+// Runs an event handler; whatever it raises ends up in the error box, a
+// failed allocation ends the program (see ShowException).
 template <class Handler>
 void Guard(Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
     } catch (...) {
         if (Application)
             Application->ShowException(std::current_exception());

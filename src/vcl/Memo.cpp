@@ -24,6 +24,9 @@ TMemo::TMemo(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setTabChangesFocus(true);
+    // The lines come from the program, not from typing: no undo history holds
+    // a second record of each batch (a long listing's worth of memory).
+    setUndoRedoEnabled(false);
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(kFrameMs);
     QObject::connect(&m_flushTimer, &QTimer::timeout, this, [this] { Flush(); });

@@ -1,14 +1,19 @@
-// The memory settings of the C library and the watch over Qt's own threads.
+// The memory settings of the C library, the watch over Qt's own threads, and the end for want of memory.
 #include "vcl/Resources.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vcl {
 
@@ -54,6 +59,71 @@ void EndIfQtCannotStartItsThreads()
     QtMessageHandler previous = qInstallMessageHandler(WatchMessages);
     if (previous != WatchMessages)
         g_previous = previous;
+}
+
+void EndOutOfMemory() noexcept
+{
+    static constexpr char kLine[] =
+        "dividra: out of memory inside the window system; the program cannot go on (see ulimit -v)\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    ::_exit(1);
+}
+
+namespace {
+
+// Set once before the handler is installed; the handler only reads them.
+std::uintptr_t g_addressLimit = 0;
+std::uintptr_t g_pageSize = 0;
+// The handler's own stack: a fault of a full address space finds no room to grow one.
+alignas(16) char g_faultStack[64 * 1024];
+
+// The address space in use, from /proc/self/statm (its first number, in pages); 0 when unknown.
+std::uintptr_t AddressSpaceInUse() noexcept
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[32];
+    const ssize_t got = ::read(fd, text, sizeof text);
+    ::close(fd);
+    std::uintptr_t pages = 0;
+    for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + std::uintptr_t(text[i] - '0');
+    return pages * g_pageSize;
+}
+
+extern "C" void OnFault(int number, siginfo_t* info, void*)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const std::uintptr_t inUse = AddressSpaceInUse();
+    if (address < (std::uintptr_t(1) << 32) && inUse != 0 && inUse > g_addressLimit - g_addressLimit / 4)
+        EndOutOfMemory();
+    // Another fault: back to the default, and the faulting instruction runs again.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(number, &fallback, nullptr);
+}
+
+} // namespace
+
+void EndFaultsOfExhaustedMemory()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    g_addressLimit = std::uintptr_t(limit.rlim_cur);
+    g_pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    stack_t stack{};
+    stack.ss_sp = g_faultStack;
+    stack.ss_size = sizeof g_faultStack;
+    ::sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = OnFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int number : {SIGSEGV, SIGBUS})
+        ::sigaction(number, &action, nullptr);
 }
 
 } // namespace vcl

@@ -1,4 +1,4 @@
-// What the program asks of the system's memory and threads, set up before the application object.
+// What the program asks of the system's memory and threads, set up before the application object, and how it ends without memory.
 #pragma once
 
 namespace vcl {
@@ -15,5 +15,21 @@ void ReturnLargeBlocksWhenFreed();
 // black and deaf. From now on that ends the program at once with one line on
 // stderr and the exit code 1.
 void EndIfQtCannotStartItsThreads();
+
+// Ends the program at once with one line on stderr and the exit code 1: an
+// allocation failed inside Qt, or left it half done, and Qt's state is
+// unknown, so nothing of it may run again, not even the error box. Writes
+// with write(2) and allocates nothing, so a signal handler may call it.
+[[noreturn]] void EndOutOfMemory() noexcept;
+
+// Qt and the libraries below it (fontconfig, the C++ containers of Qt's
+// text engine) do not all check what an allocation returns: with the address
+// space used up under a limit (ulimit -v) they write through a null pointer
+// and the program would die of SIGSEGV. From now on such a fault, at an
+// address of the lowest 4 GB (a null pointer and an offset) while less than
+// a quarter of the limit is left, ends the program with EndOutOfMemory's
+// line instead; any other fault stays the crash that it is. Without a limit
+// nothing changes.
+void EndFaultsOfExhaustedMemory();
 
 } // namespace vcl

@@ -1,4 +1,4 @@
-// The signals that end the program close its main window: a pipe from the signal handler to the event loop.
+// The signals that end the program close its main window: a pipe from the signal handler to the event loop, and a limit on the wait.
 #include "vcl/Signals.h"
 
 #include <QPointer>
@@ -22,13 +22,29 @@ constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP};
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[kSignals.size()];
 
+struct sigaction g_previousAlarm;
+volatile sig_atomic_t g_answerAwaited = 0;
+
 extern "C" void OnSignal(int number)
 {
     const int saved = errno;
     const char byte = char(number);
     // A full pipe means a close is already on its way.
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    // The first signal starts the wait for the close; later ones do not postpone it.
+    if (!g_answerAwaited) {
+        g_answerAwaited = 1;
+        ::alarm(TCloseOnSignals::kAnswerSeconds);
+    }
     errno = saved;
+}
+
+extern "C" void OnNoAnswer(int)
+{
+    static constexpr char kLine[] = "dividra: the window did not close within 5 seconds of the signal to end; ended\n";
+    static_assert(TCloseOnSignals::kAnswerSeconds == 5, "the line names the wait");
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    ::_exit(1);
 }
 
 } // namespace
@@ -57,6 +73,11 @@ TCloseOnSignals::TCloseOnSignals(QWidget* window)
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
+    g_answerAwaited = 0;
+    struct sigaction noAnswer {};
+    noAnswer.sa_handler = OnNoAnswer;
+    sigemptyset(&noAnswer.sa_mask);
+    ::sigaction(SIGALRM, &noAnswer, &g_previousAlarm);
 }
 
 TCloseOnSignals::~TCloseOnSignals()
@@ -65,6 +86,9 @@ TCloseOnSignals::~TCloseOnSignals()
         return;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    // The window has closed: the wait for it ends.
+    ::alarm(0);
+    ::sigaction(SIGALRM, &g_previousAlarm, nullptr);
     m_notifier.reset();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

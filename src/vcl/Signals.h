@@ -12,8 +12,13 @@ namespace vcl {
 // handler only writes the signal's number into a pipe (all that a signal
 // handler may safely do), and a notifier on the pipe's other end closes the
 // window from the event loop. The previous handlers come back when it goes.
+// A window that does not close within kAnswerSeconds of the first signal
+// (its event loop stuck) ends the program with one line on stderr and the
+// exit code 1: a signal to end is never ignored.
 class TCloseOnSignals {
 public:
+    static constexpr unsigned kAnswerSeconds = 5;
+
     explicit TCloseOnSignals(QWidget* window);
     ~TCloseOnSignals();
     TCloseOnSignals(const TCloseOnSignals&) = delete;

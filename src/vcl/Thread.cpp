@@ -9,6 +9,8 @@
 // thread wake-up, while the window is still served between the bursts.
 #include "vcl/Thread.h"
 
+#include "vcl/Application.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -248,6 +250,9 @@ bool SyncMailbox::RunPending()
     std::exception_ptr error;
     try {
         m_call(m_context);
+    } catch (const std::bad_alloc&) {
+        // The work ran on the UI thread, with the window's controls: Qt may be half way through a change.
+        EndOutOfMemory();
     } catch (...) {
         error = std::current_exception();
     }

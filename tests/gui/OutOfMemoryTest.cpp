@@ -1,4 +1,4 @@
-// Memory running out: a failed allocation ends the worker's body silently; one in a handler is shown and the window goes on.
+// Memory running out: a failed allocation ends the worker's body silently; one where Qt may be half way ends the program.
 //
 // This test program replaces the global operator new, so that allocations fail on purpose: on
 // the worker's thread once it has made a given number of them, or on the calling thread while
@@ -14,6 +14,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -128,30 +129,54 @@ TEST_F(OutOfMemory, AFailedAllocationInTheWorkerEndsItsBodySilently)
     }
 }
 
-TEST_F(OutOfMemory, AFailedAllocationInAHandlerIsShownAndTheWindowGoesOn)
+// An allocation that fails inside Qt, or in a handler whose calls into Qt it may have cut short,
+// leaves Qt's state unknown: the program ends at once with one line and the exit code 1, without
+// an error box, which would need Qt too.
+TEST_F(OutOfMemory, AFailedAllocationWhereQtMayBeHalfWayEndsTheProgramWithOneLine)
 {
-    // The compute command of the forward mode, its first allocation failing.
-    vcl::Guard([&] {
-        const FailHere fail;
-        form->Button1Click();
-    });
-    ASSERT_EQ(ErrorBoxLog::texts, QStringList{QStringLiteral("Out of memory.")});
-    EXPECT_EQ(ErrorBoxLog::captions, QStringList{QStringLiteral(DIVIDRA_TITLE)});
-
-    ErrorBoxLog::Clear();
-    form->ComboBox1->setCurrentIndex(0);
-    form->ComboBox2->setCurrentIndex(0);
-    Click(form->Button1);
-    EXPECT_TRUE(ErrorBoxLog::texts.isEmpty());
-    EXPECT_EQ(form->Edit3->text(), QStringLiteral("2.0000"));
-    EXPECT_FALSE(form->Edit5->text().isEmpty());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The line is the last that it writes; Qt may have written its own before.
+    const char* kLine =
+        "(^|\n)dividra: out of memory inside the window system; the program cannot go on \\(see ulimit -v\\)\n$";
+    struct Case {
+        const char* name;
+        std::function<void(TForm1*)> run;
+    };
+    const Case cases[] = {
+        {"the forward compute, its first allocation failing",
+         [](TForm1* form) {
+             vcl::Guard([&] {
+                 const FailHere fail;
+                 form->Button1Click();
+             });
+         }},
+        {"out of Qt's own event dispatch",
+         [](TForm1* form) {
+             QMetaObject::invokeMethod(form, [] { throw std::bad_alloc(); }, Qt::QueuedConnection);
+             QCoreApplication::processEvents();
+         }},
+        {"the error box cannot be built",
+         [](TForm1*) {
+             vcl::Application->SetErrorBox([](const QString&, const QString&) { throw std::bad_alloc(); });
+             vcl::Application->ShowException(std::make_exception_ptr(std::runtime_error("lost")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                c.run(form.get());
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), kLine);
+    }
 }
 
-TEST_F(OutOfMemory, AnErrorBoxThatCannotBeShownDoesNotEndTheProgram)
+// An error box that fails for another reason is left out; the program goes on.
+TEST_F(OutOfMemory, AnErrorBoxThatFailsOtherwiseDoesNotEndTheProgram)
 {
-    vcl::Application->SetErrorBox([](const QString&, const QString&) { throw std::bad_alloc(); });
-    vcl::Guard([] { throw std::bad_alloc(); });
-    vcl::Application->ShowException(std::make_exception_ptr(std::runtime_error("lost")));
+    vcl::Application->SetErrorBox([](const QString&, const QString&) { throw std::runtime_error("no box"); });
+    vcl::Guard([] { throw std::runtime_error("lost"); });
     // Back to the log that the other tests read.
     vcl::Application->SetErrorBox([](const QString& caption, const QString& text) {
         ErrorBoxLog::captions.append(caption);

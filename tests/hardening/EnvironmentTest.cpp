@@ -18,6 +18,9 @@
 #ifndef DIVIDRA_SIGNAL_HELPER
 #error "DIVIDRA_SIGNAL_HELPER must name the helper executable"
 #endif
+#ifndef DIVIDRA_FAULT_HELPER
+#error "DIVIDRA_FAULT_HELPER must name the helper executable"
+#endif
 
 namespace {
 
@@ -100,7 +103,8 @@ TEST(NoDisplay, TheProgramSaysSoOnOneLineNamesDisplayAndEndsWithOne)
 
 // Under an address-space limit (as `ulimit -v` sets) the program either works, and then
 // a SIGTERM closes it with exit 0, or it says on one line that Qt cannot start its own
-// threads and ends with 1; it never stays a black window that ignores the close. How much
+// threads or that memory ran out inside Qt, and ends with 1; it never crashes and never
+// stays a black window that ignores the close. How much
 // room the window needs depends on the machine, so the limits span both outcomes, and the
 // smallest ones must reach the clear error.
 TEST(TooLittleMemory, UnderAnAddressSpaceLimitTheProgramWorksOrSaysSoOnOneLine)
@@ -140,11 +144,58 @@ TEST(TooLittleMemory, UnderAnAddressSpaceLimitTheProgramWorksOrSaysSoOnOneLine)
                                      .split(QLatin1Char('\n'))
                                      .filter(QRegularExpression(QStringLiteral("^dividra:")));
         ASSERT_EQ(ours.size(), 1);
-        EXPECT_TRUE(ours.front().startsWith(QStringLiteral("dividra: Qt cannot start a thread of its own (")))
+        // Which comes first, a thread that cannot start or an allocation that fails, depends on the limit.
+        EXPECT_TRUE(ours.front().startsWith(QStringLiteral("dividra: Qt cannot start a thread of its own ("))
+                    || ours.front()
+                        == QStringLiteral("dividra: out of memory inside the window system; the program cannot go on "
+                                          "(see ulimit -v)"))
             << ours.front().toStdString();
         ++saidSo;
     }
     EXPECT_GE(saidSo, 1) << "no limit reached the clear error";
+#endif
+}
+
+// Qt and fontconfig write through a null pointer when an allocation fails: with the address
+// space used up under a limit that ends on the one line with exit 1; any other fault stays a crash.
+TEST(TooLittleMemory, AFaultOfAnExhaustedAddressSpaceEndsOnOneLine)
+{
+#ifdef DIVIDRA_SANITIZED
+    GTEST_SKIP() << "the sanitizers catch the faults themselves";
+#else
+    struct Case {
+        const char* name;
+        long limitKilobytes; // 0: no limit
+        const char* space;
+        const char* address;
+        bool saysOutOfMemory;
+    };
+    const Case cases[] = {
+        {"a null pointer with the space used up", 400000, "full", "low", true},
+        {"a null pointer with room left", 400000, "roomy", "low", false},
+        {"a null pointer and no limit", 0, "roomy", "low", false},
+        {"far from a null pointer with the space used up", 400000, "full", "high", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess program;
+        const long kilobytes = c.limitKilobytes;
+        program.setChildProcessModifier([kilobytes] {
+            const rlimit limit{rlim_t(kilobytes) * 1024, rlim_t(kilobytes) * 1024};
+            if (kilobytes != 0)
+                ::setrlimit(RLIMIT_AS, &limit);
+        });
+        program.start(QStringLiteral(DIVIDRA_FAULT_HELPER), {QString::fromLatin1(c.space), QString::fromLatin1(c.address)});
+        ASSERT_TRUE(program.waitForFinished(kStartUpMs));
+        if (c.saysOutOfMemory) {
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 1);
+            EXPECT_EQ(program.readAllStandardError().toStdString(),
+                      "dividra: out of memory inside the window system; the program cannot go on (see ulimit -v)\n");
+        } else {
+            EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "exit code " << program.exitCode();
+        }
+    }
 #endif
 }
 
@@ -176,4 +227,29 @@ TEST(Signals, IntTermAndHupMidListingCloseTheWindowAndTheProgramEndsWithZero)
         ASSERT_TRUE(ended_at.hasMatch()) << out.toStdString();
         EXPECT_LT(ended_at.captured(1).toInt(), 51984);
     }
+}
+
+TEST(Signals, AWindowThatDoesNotAnswerTheSignalEndsOnOneLineAfterTheWait)
+{
+    QProcess child;
+    child.start(QStringLiteral(DIVIDRA_SIGNAL_HELPER), {QStringLiteral("deaf")});
+    ASSERT_TRUE(child.waitForStarted(kStartUpMs));
+    QByteArray out;
+    while (!out.contains("listing ") && child.state() == QProcess::Running)
+        if (child.waitForReadyRead(kStartUpMs))
+            out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("listing ")) << out.toStdString();
+
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const bool ended = child.waitForFinished(20000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the signal was ignored";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1);
+    EXPECT_TRUE(child.readAllStandardError().endsWith(
+        "dividra: the window did not close within 5 seconds of the signal to end; ended\n"));
+    EXPECT_FALSE(child.readAllStandardOutput().contains("ended "));
 }

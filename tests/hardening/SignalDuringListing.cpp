@@ -2,16 +2,21 @@
 //
 // Prints "listing <lines>" once the listing has passed a thousand lines, then waits; a SIGINT,
 // SIGTERM or SIGHUP must close the window as its close box does. Prints "ended <lines>" when
-// the event loop has returned and exits 0, or 2 after an error box.
+// the event loop has returned and exits 0, or 2 after an error box. With the argument "deaf" its
+// event loop stops after that line, and the signal finds no window that answers.
 #include "ListingProcess.h"
 
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     dividra_test::UseOffscreenUnlessNamed();
+    const bool deaf = argc > 1 && std::strcmp(argv[1], "deaf") == 0;
     vcl::TApplication app(argc, argv);
     int errors = 0;
     dividra_test::StartEveryPairListing(app, errors);
@@ -24,6 +29,10 @@ int main(int argc, char** argv)
         watch.stop();
         std::printf("listing %d\n", Form1->Memo1->LineCount());
         std::fflush(stdout);
+        // A window whose event loop is stuck: only signals reach the process.
+        if (deaf)
+            for (;;)
+                ::pause();
     });
     watch.start();
 
