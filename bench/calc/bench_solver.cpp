@@ -58,6 +58,7 @@ calc::Query YieldQuery()
 {
     calc::Query q = WideQuery();
     q.ifb = {10e-9, 50e-9};
+    q.wanted = calc::Range{3.293, 3.309};  // about 85% of the samples of 98.8k / 31.6k, 3.3013 V nominal
     return q;
 }
 

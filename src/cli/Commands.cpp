@@ -126,6 +126,7 @@ int RunForward(const ForwardTexts& texts)
     calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
     ReadForwardStatistics(texts, spreads);
     const Format format = ReadFormat(texts.format);
+    spreads.voltages = VoltagesFor(format);
     Named options = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
     const Named voltages = VoltageOptions(texts.spreads);
     options.insert(options.end(), voltages.begin(), voltages.end());

@@ -120,11 +120,15 @@ double ReadNumber(std::string_view option, std::string_view text)
     return ReadNumber(option, text, Unit::Plain);
 }
 
+calc::Decimal ReadDecimal(std::string_view option, std::string_view text, Unit unit)
+{
+    return Named(option, text, [&] { return unit == Unit::Plain ? calc::ParseDecimal(text) : calc::ParseQuantity(text); });
+}
+
 double ReadNumber(std::string_view option, std::string_view text, Unit unit)
 {
-    return Named(option, text, [&] {
-        return calc::NearestDouble(unit == Unit::Plain ? calc::ParseDecimal(text) : calc::ParseQuantity(text));
-    });
+    const calc::Decimal value = ReadDecimal(option, text, unit);
+    return Named(option, text, [&] { return calc::NearestDouble(value); });
 }
 
 double ReadPositive(std::string_view option, std::string_view text, Unit unit)
@@ -151,8 +155,16 @@ calc::Range ReadRange(std::string_view option, std::string_view text, Unit unit,
 {
     const RangeTexts parts = SplitRange(option, text, ends);
     constexpr double open = std::numeric_limits<double>::infinity();
-    const calc::Range range{parts.min.empty() ? -open : ReadNumber(option, parts.min, unit),
-                            parts.max.empty() ? open : ReadNumber(option, parts.max, unit)};
+    // Each given end with the exact decimal it stands for; an open end is infinite.
+    calc::Range range{-open, open};
+    if (!parts.min.empty()) {
+        range.min = ReadNumber(option, parts.min, unit);
+        range.exactMin = calc::ToRational(ReadDecimal(option, parts.min, unit));
+    }
+    if (!parts.max.empty()) {
+        range.max = ReadNumber(option, parts.max, unit);
+        range.exactMax = calc::ToRational(ReadDecimal(option, parts.max, unit));
+    }
     if (range.min > range.max)
         RaiseUsage(option, "the minimum is above the maximum in " + Quoted(text));
     return range;
@@ -163,7 +175,8 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Uni
     if (text.find("..") != std::string_view::npos)
         return ReadRange(option, text, unit);
     const double value = ReadNumber(option, text, unit);
-    return {value, value};
+    const calc::Rational exact = calc::ToRational(ReadDecimal(option, text, unit));
+    return {value, value, exact, exact};
 }
 
 calc::Resistance ReadResistance(std::string_view option, std::string_view text)

@@ -42,6 +42,8 @@ double ReadNumber(std::string_view option, std::string_view text);
 // engineering suffix ("10u", "3m3").
 enum class Unit { Plain, VoltsOrAmperes };
 double ReadNumber(std::string_view option, std::string_view text, Unit unit);
+// The exact decimal of such a number.
+calc::Decimal ReadDecimal(std::string_view option, std::string_view text, Unit unit);
 // A number above 0.
 double ReadPositive(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
 

@@ -47,12 +47,12 @@ calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
     if (texts.vrefTol) {
         const Percent percent = ReadPercent("--vref-tol", *texts.vrefTol);
         try {
-            return calc::PercentRange(vref, percent.value);
+            return calc::PercentRange(ReadDecimal("--vref", *texts.vref, Unit::VoltsOrAmperes), percent.value);
         } catch (const rtl::Exception& error) {
             RaiseUsage("--vref-tol", error.Message());
         }
     }
-    return {vref, vref};
+    return ReadValueOrRange("--vref", *texts.vref, Unit::VoltsOrAmperes);
 }
 
 // Tolerance and temperature coefficient of one resistor.
@@ -67,9 +67,27 @@ void ReadSpreadsOf(const SpreadTexts& texts, int resistor, calc::ResistorChoice&
 
     const Setting tcr = Choose(own.tcr, texts.shared.tcr, "tcr", resistor);
     choice.tcrPpm = tcr.given() ? ReadTcr(tcr.option, tcr.value()) : 0;
+    if (tcr.given())
+        choice.tcrExact = calc::ToRational(ReadDecimal(tcr.option, tcr.value()));
     // Without a temperature range a coefficient would change nothing and look like a worst case.
     if (choice.tcrPpm != 0 && !hasTemperature)
         RaiseUsage(tcr.option, "needs --temp MIN..MAX, the temperature range");
+}
+
+// A temperature coefficient over the temperature range may not take a resistor to 0 or
+// below at its lowest corner, R f- (1 - tcr d): d is at most 10^6 / tcr.
+void CheckLowestCorners(const SpreadTexts& texts, const calc::Query& query)
+{
+    for (int resistor : {1, 2}) {
+        const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
+        const calc::ResistorChoice& choice = resistor == 1 ? query.r1 : query.r2;
+        if (calc::LowestAboveZero(query, choice))
+            continue;
+        const Setting tcr = Choose(own.tcr, texts.shared.tcr, "tcr", resistor);
+        RaiseUsage(tcr.option + " and --temp", Quoted(tcr.value()) + " ppm/K over " + Quoted(*texts.temp)
+                                                   + " takes R" + std::to_string(resistor)
+                                                   + "'s lowest value to 0 or below");
+    }
 }
 
 // The shared --values are read once, even when both resistors take them.
@@ -227,6 +245,11 @@ Format ReadFormat(const std::string& text)
     RaiseUsage("--format", Quoted(text) + " is not one of lines, csv, json");
 }
 
+calc::Voltages VoltagesFor(Format format)
+{
+    return format == Format::Lines ? calc::Voltages::Window : calc::Voltages::Nearest;
+}
+
 calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSource& r2Source)
 {
     const SpreadTexts texts = WithRegulator(given);
@@ -234,13 +257,18 @@ calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSo
     if (!texts.vref)
         RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
     query.vref = ReadPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
+    query.vrefExact = calc::ToRational(ReadDecimal("--vref", *texts.vref, Unit::VoltsOrAmperes));
     query.vrefRange = ReadReferenceRange(texts, query.vref);
     if (texts.ifb)
         query.ifb = ReadValueOrRange("--ifb", *texts.ifb, Unit::VoltsOrAmperes);
-    if (texts.temp)
+    if (texts.temp) {
         query.temperature = ReadRange("--temp", *texts.temp, Unit::Plain);
+        if (!calc::AboveAbsoluteZero(*query.temperature))
+            RaiseUsage("--temp", Quoted(*texts.temp) + " reaches below -273.15 degrees Celsius");
+    }
     ReadSpreadsOf(texts, 1, query.r1, r1Source, query.temperature.has_value());
     ReadSpreadsOf(texts, 2, query.r2, r2Source, query.temperature.has_value());
+    CheckLowestCorners(texts, query);
     return query;
 }
 
@@ -250,10 +278,12 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     if (!texts.vout)
         RaiseUsage("--vout", "the wanted output voltage is required");
     const double vout = ReadNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
+    const calc::Decimal voutDecimal = ReadDecimal("--vout", *texts.vout, Unit::VoltsOrAmperes);
 
     result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source);
     calc::Query& query = result.query;
     query.vout = vout;
+    query.voutExact = calc::ToRational(voutDecimal);
     if (texts.window) {
         query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
         if (vout < query.wanted->min || vout > query.wanted->max)
@@ -261,7 +291,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     } else if (texts.voutTol) {
         const Percent percent = ReadPercent("--vout-tol", *texts.voutTol);
         try {
-            query.wanted = calc::PercentRange(vout, percent.value);
+            query.wanted = calc::PercentRange(voutDecimal, percent.value);
         } catch (const rtl::Exception& error) {
             RaiseUsage("--vout-tol", error.Message());
         }
@@ -289,6 +319,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
     result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
+    query.voltages = VoltagesFor(result.format);
 
     // The statistics: the band with --stats or as the fit, the yield as a filter.
     const StatsTexts& stats = texts.statistics;

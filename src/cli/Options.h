@@ -92,6 +92,8 @@ using output::SearchQuery;
 using output::ValueSource;
 
 Format ReadFormat(const std::string& text);
+// The voltages a format writes: the window's in its lines, elsewhere the doubles nearest the exact values.
+calc::Voltages VoltagesFor(Format format);
 
 // The option names of a resistor's settings with its number: "--tol1", "--series2".
 std::string OptionName(const char* base, int resistor);

@@ -24,8 +24,30 @@
 
 namespace {
 
-// The sort keys as the CLI names them; the first entry leaves the option out.
+// The choices of a combo as the CLI names them; a first entry of null leaves the option out.
 constexpr const char* SortNames[] = {nullptr, "order", "error", "span", "total"};
+constexpr const char* LegNames[] = {nullptr, "series", "parallel", "any"};
+constexpr const char* DistNames[] = {nullptr, "normal", "uniform"};
+constexpr const char* FitNames[] = {nullptr, "worst", "rss"};
+
+template <std::size_t N>
+cli::Text ChoiceOf(const QComboBox* combo, const char* const (&names)[N])
+{
+    const int index = combo->currentIndex();
+    if (index <= 0 || index >= static_cast<int>(N))
+        return std::nullopt;
+    return std::string(names[index]);
+}
+
+template <std::size_t N>
+void SetChoice(QComboBox* combo, const char* const (&names)[N], const cli::Text& text)
+{
+    int index = 0;
+    for (std::size_t i = 1; i < N; ++i)
+        if (text && *text == names[i])
+            index = static_cast<int>(i);
+    combo->setCurrentIndex(index);
+}
 
 cli::Text TextOf(const QLineEdit* field)
 {
@@ -127,6 +149,27 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     m_sameAsR1->setChecked(true);
     layout->addWidget(MakeResistor(m_r2, QStringLiteral("R2"), tr("R2（反馈脚到地）"), m_sameAsR1));
 
+    auto* statistics = new QGroupBox(tr("统计"), this);
+    auto* statisticsForm = new QFormLayout(statistics);
+    m_stats = new QCheckBox(tr("给出 σ 与 ±Kσ 带"), statistics);
+    statisticsForm->addRow(m_stats);
+    m_labels[m_stats] = tr("统计");
+    m_fit = new QComboBox(statistics);
+    m_fit->addItems({tr("默认（最坏情况）"), tr("最坏情况"), tr("±Kσ 带 (rss)")});
+    statisticsForm->addRow(tr("须在范围内"), m_fit);
+    m_minYield = Field(tr("%，需要最多条数"));
+    statisticsForm->addRow(tr("最低良率"), m_minYield);
+    m_dist = new QComboBox(statistics);
+    m_dist->addItems({tr("默认（范围为 ±Kσ 的正态）"), tr("正态"), tr("均匀")});
+    statisticsForm->addRow(tr("分布"), m_dist);
+    m_sigma = Field(tr("K；不填：3"));
+    statisticsForm->addRow(tr("K (σ 数)"), m_sigma);
+    m_samples = Field(tr("不填：100000"));
+    statisticsForm->addRow(tr("样本数"), m_samples);
+    m_seed = Field(tr("不填：0"));
+    statisticsForm->addRow(tr("种子"), m_seed);
+    layout->addWidget(statistics);
+
     auto* limits = new QGroupBox(tr("限制与排序"), this);
     auto* limitsForm = new QFormLayout(limits);
     m_total = Field(tr("Ω LOW..HIGH，例如 10k..1M"));
@@ -186,6 +229,7 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
             changed();
         });
     connect(m_reverse, &QCheckBox::toggled, this, changed);
+    connect(m_stats, &QCheckBox::toggled, this, changed);
     connect(m_sameAsR1, &QCheckBox::toggled, this, [this, changed] {
         UpdateEnabled();
         changed();
@@ -214,6 +258,9 @@ QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, co
     fields.source->addItem(tr("自备数值"));
     fields.source->setCurrentText(QStringLiteral("E24"));
     form->addRow(tr("系列"), fields.source);
+    fields.leg = new QComboBox(box);
+    fields.leg->addItems({tr("单个（默认）"), tr("两个串联"), tr("两个并联"), tr("单个、串联或并联")});
+    form->addRow(tr("组成"), fields.leg);
     fields.values = Field(tr("4k7,10k,22k 或一个每行一值的文件"));
     fields.browse = new QToolButton(box);
     fields.browse->setText(tr("…"));
@@ -238,7 +285,7 @@ QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, co
     form->addRow(tr("温度系数"), fields.tcr);
     // The two resistors' fields share their labels: their names say whose they are.
     const std::pair<QWidget*, QString> named[] = {
-        {fields.source, tr("系列")}, {fields.values, tr("数值")}, {fields.range, tr("阻值范围")},
+        {fields.source, tr("系列")}, {fields.leg, tr("组成")}, {fields.values, tr("数值")}, {fields.range, tr("阻值范围")},
         {fields.tol, tr("公差 (%)")}, {fields.tcr, tr("温度系数")},
     };
     for (const auto& [field, label] : named) {
@@ -313,6 +360,7 @@ void QueryForm::UpdateEnabled()
         const bool own = f->source->currentIndex() == f->source->count() - 1;
         const bool enabled = f == &m_r1 || !m_sameAsR1->isChecked();
         f->source->setEnabled(enabled);
+        f->leg->setEnabled(enabled);
         f->values->setEnabled(enabled && own);
         f->browse->setEnabled(enabled && own);
         f->range->setEnabled(enabled);
@@ -330,6 +378,7 @@ void QueryForm::FillResistor(cli::ResistorTexts& texts, const ResistorFields& f)
         texts.values = f.values->text().toStdString();
     else
         texts.series = f.source->currentText().toStdString();
+    texts.leg = ChoiceOf(f.leg, LegNames);
     texts.range = TextOf(f.range);
     texts.tol = TextOf(f.tol);
     texts.tcr = TextOf(f.tcr);
@@ -345,6 +394,7 @@ void QueryForm::SetResistor(const cli::ResistorTexts& texts, ResistorFields& f)
         f.source->setCurrentIndex(index >= 0 ? index : f.source->findText(QStringLiteral("E24")));
         f.values->clear();
     }
+    SetChoice(f.leg, LegNames, texts.leg);
     SetText(f.range, texts.range);
     SetText(f.tol, texts.tol);
     SetText(f.tcr, texts.tcr);
@@ -376,8 +426,14 @@ cli::SearchTexts QueryForm::Texts() const
     }
     t.total = TextOf(m_total);
     t.current = TextOf(m_current);
-    if (const char* sort = SortNames[m_sort->currentIndex()])
-        t.sort = std::string(sort);
+    t.statistics.stats = m_stats->isChecked();
+    t.statistics.dist = ChoiceOf(m_dist, DistNames);
+    t.statistics.sigma = TextOf(m_sigma);
+    t.statistics.samples = TextOf(m_samples);
+    t.statistics.seed = TextOf(m_seed);
+    t.fit = ChoiceOf(m_fit, FitNames);
+    t.minYield = TextOf(m_minYield);
+    t.sort = ChoiceOf(m_sort, SortNames);
     t.reverse = m_reverse->isChecked();
     t.limit = TextOf(m_limit);
     t.format = m_format;
@@ -421,23 +477,27 @@ void QueryForm::SetTexts(const cli::SearchTexts& t)
         m.range = own.range ? own.range : shared.range;
         m.tol = own.tol ? own.tol : shared.tol;
         m.tcr = own.tcr ? own.tcr : shared.tcr;
+        m.leg = own.leg ? own.leg : shared.leg;
         return m;
     };
     const cli::ResistorTexts& r1 = t.spreads.r1;
     const cli::ResistorTexts& r2 = t.spreads.r2;
-    const bool r1Own = r1.series || r1.values || r1.range || r1.tol || r1.tcr;
-    const bool r2Own = r2.series || r2.values || r2.range || r2.tol || r2.tcr;
+    const bool r1Own = r1.series || r1.values || r1.range || r1.tol || r1.tcr || r1.leg;
+    const bool r2Own = r2.series || r2.values || r2.range || r2.tol || r2.tcr || r2.leg;
     m_sameAsR1->setChecked(!r1Own && !r2Own);
     SetResistor(merged(r1, t.spreads.shared), m_r1);
     SetResistor(merged(r2, t.spreads.shared), m_r2);
 
     SetText(m_total, t.total);
     SetText(m_current, t.current);
-    int sort = 0;
-    for (int i = 1; i < 5; ++i)
-        if (t.sort && *t.sort == SortNames[i])
-            sort = i;
-    m_sort->setCurrentIndex(sort);
+    m_stats->setChecked(t.statistics.stats);
+    SetChoice(m_dist, DistNames, t.statistics.dist);
+    SetText(m_sigma, t.statistics.sigma);
+    SetText(m_samples, t.statistics.samples);
+    SetText(m_seed, t.statistics.seed);
+    SetChoice(m_fit, FitNames, t.fit);
+    SetText(m_minYield, t.minYield);
+    SetChoice(m_sort, SortNames, t.sort);
     m_reverse->setChecked(t.reverse);
     SetText(m_limit, t.limit);
     m_format = t.format;
@@ -458,13 +518,17 @@ QWidget* QueryForm::FieldOf(const std::string& option) const
             return f.tol;
         if (base == "tcr")
             return f.tcr;
+        if (base == "leg")
+            return f.leg;
         return nullptr;
     };
     const std::map<std::string, QWidget*> plain = {
         {"--vout", m_vout}, {"--window", m_window}, {"--vout-tol", m_voutTol}, {"--vref", m_vref},
         {"--vref-range", m_vrefRange}, {"--vref-tol", m_vrefTol}, {"--ifb", m_ifb}, {"--temp", m_temp},
         {"--total", m_total}, {"--current", m_current}, {"--sort", m_sort}, {"--limit", m_limit},
-        {"--regulator", m_regulator}, {"--regulators", m_regulatorFiles},
+        {"--regulator", m_regulator}, {"--regulators", m_regulatorFiles}, {"--stats", m_stats},
+        {"--dist", m_dist}, {"--sigma", m_sigma}, {"--samples", m_samples}, {"--seed", m_seed}, {"--fit", m_fit},
+        {"--min-yield", m_minYield},
     };
     if (const auto it = plain.find(option); it != plain.end())
         return it->second;

@@ -47,6 +47,7 @@ signals:
 private:
     struct ResistorFields {
         QComboBox* source;  // a series, or "own values"
+        QComboBox* leg;     // one part, or two in series or parallel
         QLineEdit* values;
         QToolButton* browse;
         QLineEdit* range;
@@ -87,6 +88,13 @@ private:
     QCheckBox* m_sameAsR1;
     QLineEdit* m_total;
     QLineEdit* m_current;
+    QCheckBox* m_stats;
+    QComboBox* m_dist;
+    QLineEdit* m_sigma;
+    QLineEdit* m_samples;
+    QLineEdit* m_seed;
+    QComboBox* m_fit;
+    QLineEdit* m_minYield;
     QComboBox* m_sort;
     QCheckBox* m_reverse;
     QLineEdit* m_limit;

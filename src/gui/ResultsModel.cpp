@@ -2,6 +2,7 @@
 #include "ResultsModel.h"
 
 #include "SolverRun.h"
+#include "calc/solver/Leg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,9 +85,9 @@ QString ResultsModel::Text(const calc::PairRow& row, int column) const
     const calc::Query& q = m_search->query;
     switch (column) {
     case R1:
-        return QString::fromStdString(calc::ResistanceText(q.r1.values[row.r1]));
+        return QString::fromStdString(calc::CandidateText(q.r1, row.r1));
     case R2:
-        return QString::fromStdString(calc::ResistanceText(q.r2.values[row.r2]));
+        return QString::fromStdString(calc::CandidateText(q.r2, row.r2));
     case Vout:
         return Fixed(row.vout, 4);
     case VoutMin:
@@ -123,9 +124,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
         return Text(row, index.column());
     case Qt::ToolTipRole:
         if (index.column() == R1)
-            return tr("%1 Ω").arg(QString::fromStdString(calc::OhmsText(m_search->query.r1.values[row.r1])));
+            return tr("%1 Ω").arg(QString::fromStdString(calc::CandidateOhmsText(m_search->query.r1, row.r1)));
         if (index.column() == R2)
-            return tr("%1 Ω").arg(QString::fromStdString(calc::OhmsText(m_search->query.r2.values[row.r2])));
+            return tr("%1 Ω").arg(QString::fromStdString(calc::CandidateOhmsText(m_search->query.r2, row.r2)));
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

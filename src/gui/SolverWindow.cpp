@@ -29,6 +29,7 @@
 #include "ResultsModel.h"
 #include "SolverRun.h"
 #include "calc/solver/Breakdown.h"
+#include "calc/solver/Leg.h"
 
 #include "cli/OptionText.h"
 #include "output/OutputBuffer.h"
@@ -59,6 +60,12 @@ std::vector<KeptText> KeptTexts()
         {"current", [](cli::SearchTexts& t) -> cli::Text& { return t.current; }},
         {"sort", [](cli::SearchTexts& t) -> cli::Text& { return t.sort; }},
         {"limit", [](cli::SearchTexts& t) -> cli::Text& { return t.limit; }},
+        {"dist", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.dist; }},
+        {"sigma", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.sigma; }},
+        {"samples", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.samples; }},
+        {"seed", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.seed; }},
+        {"fit", [](cli::SearchTexts& t) -> cli::Text& { return t.fit; }},
+        {"min-yield", [](cli::SearchTexts& t) -> cli::Text& { return t.minYield; }},
     };
     struct Part {
         const char* suffix;
@@ -72,7 +79,7 @@ std::vector<KeptText> KeptTexts()
         };
         for (const Field field : {Field{"series", &cli::ResistorTexts::series}, Field{"values", &cli::ResistorTexts::values},
                                   Field{"range", &cli::ResistorTexts::range}, Field{"tol", &cli::ResistorTexts::tol},
-                                  Field{"tcr", &cli::ResistorTexts::tcr}}) {
+                                  Field{"tcr", &cli::ResistorTexts::tcr}, Field{"leg", &cli::ResistorTexts::leg}}) {
             static std::vector<std::string> names;  // the keys live as long as the program
             names.push_back(std::string(field.base) + part.suffix);
             kept.push_back({names.back().c_str(), [part, field](cli::SearchTexts& t) -> cli::Text& {
@@ -314,11 +321,15 @@ void SolverWindow::ShowSelected()
     }
     const calc::PairRow row = m_model->Rows()[static_cast<std::size_t>(current.row())];
     const calc::Query& q = m_model->Search()->query;
-    const calc::Resistance& r1 = q.r1.values[row.r1];
-    const calc::Resistance& r2 = q.r2.values[row.r2];
+    const calc::LegParts r1 = calc::CandidateParts(q.r1, row.r1);
+    const calc::LegParts r2 = calc::CandidateParts(q.r2, row.r2);
     calc::Breakdown b{};
+    std::optional<calc::ForwardStatistics> statistics;
     try {
         b = calc::BreakDown(q, r1, r2);
+        // The band (and the yield) when the query asks for statistics.
+        if (q.withBand || q.fit == calc::FitTest::Rss || q.minYieldPercent)
+            statistics = calc::ComputeForwardStatistics(q, r1, r2);
     } catch (const std::exception& error) {
         m_details->setPlainText(QString::fromStdString(error.what()));
         return;
@@ -329,11 +340,19 @@ void SolverWindow::ShowSelected()
     };
     QString html;
     html += tr("<h3>R1 = %1 Ω，R2 = %2 Ω</h3>")
-                .arg(QString::fromStdString(calc::OhmsText(r1)), QString::fromStdString(calc::OhmsText(r2)));
+                .arg(QString::fromStdString(calc::CandidatePartsText(q.r1, row.r1)),
+                     QString::fromStdString(calc::CandidatePartsText(q.r2, row.r2)));
     html += tr("<p>标称输出：<b>%1 V</b></p>").arg(volts(b.output.vout));
     html += tr("<p>最低：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMin), CornerText(b.lowest));
     html += tr("<p>最高：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMax), CornerText(b.highest));
     html += tr("<p>温度在离 25 °C 最远的一端。</p>");
+    if (statistics) {
+        html += tr("<p>σ = %1 V，±%2σ 带：%3 ~ %4 V</p>")
+                    .arg(QString::number(statistics->band.sigma, 'g', 4), QString::number(q.statistics.sigmas),
+                         volts(statistics->band.min), volts(statistics->band.max));
+        if (statistics->yieldPercent)
+            html += tr("<p>蒙特卡洛良率：%1%</p>").arg(QString::number(*statistics->yieldPercent, 'f', 3));
+    }
     html += tr("<p>偏差来源（只变一项，其余取标称）：</p><table>");
     const std::pair<QString, calc::Breakdown::Share> rows[] = {
         {tr("R1 公差"), b.r1}, {tr("R2 公差"), b.r2}, {tr("基准"), b.vref}, {tr("反馈脚电流"), b.ifb},
@@ -443,6 +462,8 @@ void SolverWindow::SaveSettings()
             settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
     if (texts.reverse)
         settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
+    if (texts.statistics.stats)
+        settings->setValue(QStringLiteral("stats"), QStringLiteral("true"));
     QStringList files;
     for (const std::string& file : texts.spreads.regulatorFiles)
         files.append(QString::fromStdString(file));
@@ -486,6 +507,10 @@ void SolverWindow::LoadSettings()
     for (const QString& key : keys) {
         if (key == QLatin1String("reverse")) {
             texts.reverse = settings->value(key).toString() == QLatin1String("true");
+            continue;
+        }
+        if (key == QLatin1String("stats")) {
+            texts.statistics.stats = settings->value(key).toString() == QLatin1String("true");
             continue;
         }
         if (key == QLatin1String("regulators")) {

@@ -44,14 +44,15 @@ TEST(Breakdown, CornersAndSharesOverATableOfSpreads)
         {"resistors and reference only", Spreads(0, 0, 0), "32k8", "10k5", End::Low, End::High, false, false},
         {"feedback current into the pin", Spreads(10e-9, 50e-9, 0), "32k8", "10k5", End::Low, End::High, true, false},
         {"temperature drift", Spreads(0, 0, 25), "71k5", "22k9", End::Low, End::High, false, true},
+        {"legs of two parts", Spreads(10e-9, 50e-9, 25), "68k+3k3", "47k|47k", End::Low, End::High, true, true},
         // A large current out of the pin turns the slope along R1 negative at both corners.
         {"current out of the pin beats Vref / R2", Spreads(-2e-4, -1e-4, 0), "10k", "100k", End::High, End::Low,
          true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const calc::Resistance r1 = calc::ParseResistanceValue(c.r1);
-        const calc::Resistance r2 = calc::ParseResistanceValue(c.r2);
+        const calc::LegParts r1 = calc::ParseLegParts(c.r1);
+        const calc::LegParts r2 = calc::ParseLegParts(c.r2);
         const calc::Breakdown b = calc::BreakDown(c.q, r1, r2);
         const calc::Output forward = calc::ComputeForward(c.q, r1, r2);
         EXPECT_TRUE(SameBits(b.output.vout, forward.vout) && SameBits(b.output.voutMin, forward.voutMin)
@@ -78,8 +79,8 @@ TEST(Breakdown, ASingleSourceCarriesTheWholeSpread)
     Query q = Spreads(0, 0, 0);
     q.r1.tolerance = {1, 1};
     q.r2.tolerance = {1, 1};
-    const calc::Resistance r1 = calc::ParseResistanceValue("30k");
-    const calc::Resistance r2 = calc::ParseResistanceValue("10k");
+    const calc::LegParts r1 = calc::ParseLegParts("30k");
+    const calc::LegParts r2 = calc::ParseLegParts("10k");
     const calc::Breakdown b = calc::BreakDown(q, r1, r2);
     EXPECT_DOUBLE_EQ(b.vref.millivolts, (b.output.voutMax - b.output.voutMin) * 1000);
     EXPECT_DOUBLE_EQ(b.vref.percent, 100);

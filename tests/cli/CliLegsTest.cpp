@@ -34,10 +34,9 @@ calc::Query LegsQuery()
     q.r2 = q.r1;
     calc::SetLeg(q.r1, calc::LegKind::Any);
     calc::SetLeg(q.r2, calc::LegKind::Parallel);
-    q.vref = 0.8;
-    q.vrefRange = {0.8, 0.8};
-    q.vout = 3.3;
-    q.wanted = calc::PercentRange(3.3, calc::ParseDecimal("3"));
+    dividra_test::AsCsvOrJson(q, "0.8", "3.3");
+    q.vrefRange = dividra_test::Between("0.8", "0.8");
+    q.wanted = dividra_test::Spread("3.3", "3");
     return q;
 }
 

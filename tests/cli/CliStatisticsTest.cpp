@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CliProcess.h"
+#include "SolverPairs.h"
 #include "CsvReader.h"
 #include "calc/ValueText.h"
 #include "calc/solver/Solver.h"
@@ -132,10 +133,9 @@ TEST(CliStatistics, SearchBandFitAndYieldAreTheSolversPairs)
     const calc::ResistanceRange range{calc::ParseResistanceValue("1k"), calc::ParseResistanceValue("100k")};
     q.r1 = {calc::SeriesValues("E96", range), Tol("1"), 0};
     q.r2 = q.r1;
-    q.vref = 1.25;
-    q.vrefRange = calc::PercentRange(1.25, calc::ParseDecimal("1"));
-    q.vout = 5;
-    q.wanted = calc::PercentRange(5, calc::ParseDecimal("3"));
+    dividra_test::AsCsvOrJson(q, "1.25", "5");
+    q.vrefRange = dividra_test::Spread("1.25", "1");
+    q.wanted = dividra_test::Spread("5", "3");
     const std::vector<std::string> base = {"search", "--vout", "5", "--vout-tol", "3", "--vref", "1.25", "--vref-tol",
                                            "1", "--series", "E96", "--range", "1k..100k", "--tol", "1", "--format", "csv"};
     struct Case {

@@ -91,13 +91,20 @@ TEST(CliSearch, LargeJsonDocumentIsWholeAndInOrder)
     ASSERT_EQ(doc.at("count"), expected.size());
     const nlohmann::json& results = doc.at("results");
     ASSERT_EQ(results.size(), expected.size());
-    // The series values in ohms, exactly: their kilohm text times 1000.
+    // The series values in ohms, exactly: their kilohm text times 1000. The window's pairs,
+    // each voltage the double nearest its exact value, as forward computes it alone.
     auto ohms = [](double kilohms) { return calc::NearestDouble(calc::ParseDecimal(rtl::FloatToStr(kilohms) + "e3")); };
+    calc::Query spreads;
+    spreads.r1.tolerance = spreads.r2.tolerance = Tol("1");
+    dividra_test::AsCsvOrJson(spreads, "1", "10");
+    spreads.vrefRange = dividra_test::Between("1", "1");
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const calc::TResistorCombo& record = calc::ComboTable.records[i];
         ASSERT_EQ(results[i].at("r1_ohm").get<double>(), ohms(record.R1)) << "record " << i;
         ASSERT_EQ(results[i].at("r2_ohm").get<double>(), ohms(record.R2)) << "record " << i;
-        ASSERT_EQ(results[i].at("vout_max").get<double>(), record.VoutMax) << "record " << i;
+        const calc::Output alone = calc::ComputeForward(spreads, R((rtl::FloatToStr(record.R1) + "k").c_str()),
+                                                        R((rtl::FloatToStr(record.R2) + "k").c_str()));
+        ASSERT_EQ(results[i].at("vout_max").get<double>(), alone.voutMax) << "record " << i;
     }
 }
 
@@ -113,11 +120,10 @@ TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
     const calc::ResistanceRange range{R("1k"), R("100k")};
     query.r1 = {calc::SeriesValues("E48", range), Tol("1"), 0};
     query.r2 = {calc::SeriesValues("E96", range), Tol("0.5"), 0};
-    query.vref = 0.8;
-    query.vrefRange = calc::PercentRange(0.8, calc::ParseDecimal("0.5"));
-    query.ifb = {10e-9, 50e-9};
-    query.vout = 3.3;
-    query.wanted = calc::PercentRange(3.3, calc::ParseDecimal("3"));
+    dividra_test::AsCsvOrJson(query, "0.8", "3.3");
+    query.vrefRange = dividra_test::Spread("0.8", "0.5");
+    query.ifb = dividra_test::Between("10e-9", "50e-9");
+    query.wanted = dividra_test::Spread("3.3", "3");
     const std::vector<calc::Pair> pairs = InOrder(query);
     ASSERT_GT(pairs.size(), 10u);
 
@@ -153,11 +159,10 @@ TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
     calc::Query query;
     const std::vector<calc::Resistance> values = calc::SeriesValues("E96", calc::DefaultSeriesRange());
     query.r1 = query.r2 = {values, Tol("1"), 50};
-    query.vref = 1.25;
-    query.vrefRange = {1.24, 1.26};
-    query.temperature = calc::Range{-40, 85};
-    query.vout = 5;
-    query.wanted = calc::Range{4.8, 5.2};
+    dividra_test::AsCsvOrJson(query, "1.25", "5");
+    query.vrefRange = dividra_test::Between("1.24", "1.26");
+    query.temperature = dividra_test::Between("-40", "85");
+    query.wanted = dividra_test::Between("4.8", "5.2");
     query.total = std::make_pair(R("10k").ohms, R("50k").ohms);
     query.current = calc::Range{1e-4, 1};
     const std::vector<calc::Pair> pairs = InOrder(query);
@@ -226,14 +231,20 @@ TEST(CliSearch, SortAndLimitAreTheSolversRanking)
     calc::Query query;
     const std::vector<calc::Resistance> values = calc::SeriesValues("E192", {R("10"), R("10M")});
     query.r1 = query.r2 = {values, Tol("0.1"), 0};
-    query.vref = query.vrefRange.min = query.vrefRange.max = 0.8;
-    query.vout = 3.3;
+    dividra_test::AsCsvOrJson(query, "0.8", "3.3");
+    query.vrefRange = dividra_test::Between("0.8", "0.8");
     for (const Case& c : cases) {
         std::vector<std::string> args = {"search", "--vout", "3.3", "--vref", "0.8", "--series", "E192",
                                          "--range", "10..10M", "--tol", "0.1", "--format", "csv"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         SCOPED_TRACE(testing::PrintToString(args));
+        // The window's ends as the command line reads them.
         query.wanted = c.window;
+        if (c.window) {
+            const auto& w = c.extra[1];
+            const std::string min = w.substr(0, w.find("..")), max = w.substr(w.find("..") + 2);
+            query.wanted = dividra_test::Between(min.c_str(), max.c_str());
+        }
         const std::vector<calc::Pair> ranked = calc::SolveRanked(query, c.key, c.limit, c.direction);
         if (c.limit != 0)
             ASSERT_EQ(ranked.size(), c.limit);

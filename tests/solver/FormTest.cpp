@@ -73,6 +73,11 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         {{"--total", "1M..1k"}, "--total", "--total: the minimum is above the maximum in '1M..1k'"},
         {{"--current", "1e-3"}, "--current", "--current: '1e-3' is not a range MIN..MAX, MIN.. or ..MAX"},
         {{"--limit", "5x"}, "--limit", "--limit: '5x' is not a whole number or all"},
+        {{"--stats", "--sigma", "0"}, "--sigma", "--sigma: '0' is not above 0"},
+        {{"--fit", "rss", "--limit", "5", "--min-yield", "101"}, "--min-yield",
+         "--min-yield: '101' is not above 0 and at most 100"},
+        {{"--min-yield", "99"}, "--min-yield", "--min-yield: needs --limit N (each pair's yield takes its own samples)"},
+        {{"--stats", "--samples", "1x"}, "--samples", "--samples: needs --min-yield"},
         {{"--regulator", "LM9999"}, "--regulator", "--regulator: 'LM9999' is not a known regulator (see dividra-cli regulators)"},
     };
     auto window = NewWindow();
@@ -173,7 +178,9 @@ TEST_F(Form, TheQueryRoundTripsThroughTheFieldsAndTheSettings)
         "--vout", "3.3", "--window", "3.2..3.4", "--vref", "0.8", "--vref-range", "0.79..0.81", "--ifb", "1e-8..5e-8",
         "--temp=-40..85", "--series1", "E192", "--range1", "10k..1M", "--tol1", "0.1", "--tcr1", "25",
         "--values2", "1k,2k2,4k7", "--tol2", "1", "--total", "10k..2M", "--current", "1e-6..1e-3", "--sort", "span",
-        "--reverse", "--limit", "20", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE};
+        "--reverse", "--limit", "20", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE, "--leg2", "parallel",
+        "--stats", "--dist", "uniform", "--sigma", "2", "--fit", "rss", "--min-yield", "90", "--samples", "1000",
+        "--seed", "5"};
     const cli::SearchTexts texts = TextsOf(words);
     QByteArray header;
     {
@@ -198,7 +205,12 @@ TEST_F(Form, TheQueryRoundTripsThroughTheFieldsAndTheSettings)
                 && same(back.total, texts.total) && same(back.current, texts.current) && same(back.sort, texts.sort)
                 && same(back.limit, texts.limit) && back.reverse == texts.reverse
                 && same(back.spreads.regulator, texts.spreads.regulator)
-                && back.spreads.regulatorFiles == texts.spreads.regulatorFiles);
+                && back.spreads.regulatorFiles == texts.spreads.regulatorFiles
+                && same(back.spreads.r2.leg, texts.spreads.r2.leg) && back.statistics.stats == texts.statistics.stats
+                && same(back.statistics.dist, texts.statistics.dist) && same(back.statistics.sigma, texts.statistics.sigma)
+                && same(back.statistics.samples, texts.statistics.samples)
+                && same(back.statistics.seed, texts.statistics.seed) && same(back.fit, texts.fit)
+                && same(back.minYield, texts.minYield));
 }
 
 TEST_F(Form, ADamagedOrForeignSettingsFileGivesTheDefaultsAndANote)

@@ -41,6 +41,10 @@ std::vector<std::string> SeededWords(unsigned seed)
         words.insert(words.end(), {"--sort", sorts[random() % 4]});
     if (random() % 2)
         words.push_back("--reverse");
+    if (random() % 3 == 0)
+        words.insert(words.end(), {"--leg2", random() % 2 ? "series" : "parallel"});
+    if (random() % 3 == 0)
+        words.insert(words.end(), {"--stats", "--fit", "rss"});
     if (random() % 2)
         words.insert(words.end(), {"--limit", std::to_string(1 + random() % 200)});
     return words;
@@ -203,6 +207,12 @@ TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
          "--reverse", "--total", "10k..200k", "--current", "1e-5..1e-3"},
         {"--vout", "5", "--vout-tol", "5", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE, "--series",
          "E96", "--tol", "1", "--limit", "40"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E24", "--tol", "1",
+         "--leg", "any", "--limit", "30"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E96", "--tol", "1",
+         "--stats", "--fit", "rss", "--sort", "span", "--limit", "20"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E96", "--tol", "1",
+         "--fit", "rss", "--min-yield", "95", "--samples", "2000", "--limit", "3"},
         {"--vout", "50", "--window", "49..51", "--vref", "1.25"},  // nothing fits
     };
     auto window = NewWindow();

@@ -32,7 +32,7 @@ Query Keeping(const Query& q, unsigned sources)
     return k;
 }
 
-Breakdown::Share ShareOf(const Query& q, unsigned sources, const Resistance& r1, const Resistance& r2,
+Breakdown::Share ShareOf(const Query& q, unsigned sources, const LegParts& r1, const LegParts& r2,
                          const Output& whole)
 {
     const Output out = ComputeForward(Keeping(q, sources), r1, r2);
@@ -44,13 +44,13 @@ Breakdown::Share ShareOf(const Query& q, unsigned sources, const Resistance& r1,
 
 }  // namespace
 
-Breakdown BreakDown(const Query& spreads, const Resistance& r1, const Resistance& r2)
+Breakdown BreakDown(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
     Breakdown b{};
     b.output = ComputeForward(spreads, r1, r2);
     // The output falls with R2 and rises with Vref and Ifb; along R1 it is a line of slope
     // Vref / R2 + Ifb, so R1's end follows that slope's sign at the corner of the others.
-    const double r2Ohms = NearestDouble(r2.ohms);
+    const double r2Ohms = LegOhms(r2);
     const auto slopeRises = [&](double vref, double ifb, double r2Factor) {
         return rtl::Add(rtl::Div(vref, rtl::Mul(r2Ohms, r2Factor)), ifb) >= 0;
     };

@@ -1,6 +1,7 @@
 // Where one pair's worst case comes from: the corner of the spreads behind each extreme and each spread's share.
 #pragma once
 
+#include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
 
@@ -34,7 +35,8 @@ struct Breakdown {
     Share temperature;
 };
 
-// Under the query's spreads (its value lists are not used). Raises as ComputeForward does.
-Breakdown BreakDown(const Query& spreads, const Resistance& r1, const Resistance& r2);
+// Under the query's spreads (its value lists are not used); a leg's parts each with its
+// resistor's spreads. Raises as ComputeForward does.
+Breakdown BreakDown(const Query& spreads, const LegParts& r1, const LegParts& r2);
 
 }  // namespace calc

@@ -36,12 +36,6 @@ ExactFactors ExactFactorsOf(const Query& spreads, const ResistorChoice& choice);
 // The tolerance's alone, 1 - p/100 and 1 + p/100.
 ExactFactors ExactToleranceFactors(const Factors& tolerance);
 
-// Whether the temperature range lies at or above -273.15 degrees Celsius, and whether a
-// resistor's lowest corner stays above 0: what CheckSpreads checks, for a caller that
-// names its own texts.
-bool AboveAbsoluteZero(const Range& temperature);
-bool LowestAboveZero(const Query& spreads, const ResistorChoice& choice);
-
 // The exact outputs of a pair under the query's spreads, for resistor values given as
 // exact rationals in ohms (a series value, or a leg of two parts in series or parallel):
 // Vout = Vref (1 + R1 / R2) + Ifb R1 at the nominal values (typical Ifb, the midpoint of

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "calc/solver/Leg.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 
@@ -55,17 +56,16 @@ RowKeys KeysOf(const Query& query, std::span<const PairRow> rows, RowKey key)
     RowKeys result{std::vector<double>(rows.size()), true};
     std::vector<double>& keys = result.keys;
     // The values' ohms once, not once a row.
-    const auto ohmsOf = [](const std::vector<Resistance>& values) {
-        std::vector<double> ohms;
-        ohms.reserve(values.size());
-        for (const Resistance& r : values)
-            ohms.push_back(NearestDouble(r.ohms));
+    const auto ohmsOf = [](const ResistorChoice& choice) {
+        std::vector<double> ohms(CandidateCount(choice));
+        for (std::size_t i = 0; i < ohms.size(); ++i)
+            ohms[i] = CandidateOhms(choice, i);
         return ohms;
     };
     std::vector<double> r1Ohms, r2Ohms;
     if (key == RowKey::Total || key == RowKey::Current) {
-        r1Ohms = ohmsOf(query.r1.values);
-        r2Ohms = ohmsOf(query.r2.values);
+        r1Ohms = ohmsOf(query.r1);
+        r2Ohms = ohmsOf(query.r2);
     }
     // Totals as whole numbers of the finest decimal place that any value has: exact while
     // they stay below 2^53, which a double holds exactly, so that equal keys are equal sums.
@@ -87,7 +87,8 @@ RowKeys KeysOf(const Query& query, std::span<const PairRow> rows, RowKey key)
             }
             return true;
         };
-        result.exact = unitsOf(query.r1.values, r1Units) && unitsOf(query.r2.values, r2Units);
+        result.exact = !HasTwoPartLeg(query.r1) && !HasTwoPartLeg(query.r2) && unitsOf(query.r1.values, r1Units)
+                       && unitsOf(query.r2.values, r2Units);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PairRow& row = rows[i];
@@ -113,8 +114,21 @@ RowKeys KeysOf(const Query& query, std::span<const PairRow> rows, RowKey key)
 
 std::strong_ordering CompareTotals(const Query& query, const PairRow& a, const PairRow& b)
 {
-    return CompareSums(query.r1.values[a.r1].ohms, query.r2.values[a.r2].ohms, query.r1.values[b.r1].ohms,
-                       query.r2.values[b.r2].ohms);
+    return CompareCandidateSums(query.r1, a.r1, b.r1, query.r2, a.r2, b.r2);
+}
+
+std::string CandidateText(const ResistorChoice& choice, std::uint32_t index)
+{
+    if (!HasTwoPartLeg(choice))
+        return ResistanceText(choice.values[index]);
+    const LegParts parts = CandidateParts(choice, index);
+    if (parts.join == Join::Single)
+        return ResistanceText(parts.a);
+    // The part that sets the value first, as the companion writes the parts.
+    const bool largerFirst = parts.join == Join::Series;
+    const Resistance& first = largerFirst ? parts.b : parts.a;
+    const Resistance& second = largerFirst ? parts.a : parts.b;
+    return ResistanceText(first) + (parts.join == Join::Series ? "+" : "|") + ResistanceText(second);
 }
 
 std::string ResistanceText(const Resistance& value)

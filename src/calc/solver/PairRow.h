@@ -24,7 +24,9 @@ static_assert(sizeof(PairRow) == 32);
 
 inline PairRow CompactRow(const Pair& pair) { return {pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax}; }
 
-// The solver's record of the row, error and current to the bit.
+// The solver's record of the row: current to the bit, and the error too with
+// Voltages::Window; with Voltages::Nearest the error is vout - wanted rounded once, which
+// may differ from the exact difference's nearest double in its last bit.
 Pair ExpandRow(const Query& query, const PairRow& row);
 
 // What a table shows of a row besides its values and voltages.
@@ -37,7 +39,7 @@ struct RowFigures {
 };
 RowFigures FiguresOf(const Query& query, const PairRow& row);
 
-// The exact R1 + R2 in ohms in plain notation ("43300").
+// The exact R1 + R2 in ohms in plain notation ("43300"), legs included.
 std::string TotalText(const Query& query, const PairRow& row);
 
 // What a table sorts its rows by.
@@ -60,5 +62,9 @@ std::strong_ordering CompareTotals(const Query& query, const PairRow& a, const P
 // A value as a table shows it, exact, with a k or M suffix from a thousand ohms on:
 // "470", "4.7k", "10k", "1.5M".
 std::string ResistanceText(const Resistance& value);
+
+// Candidate `index` of a resistor as a table shows it: its value, or a two-part leg's parts
+// joined by + (series) or | (parallel), the part that sets the value first ("4.7k+220").
+std::string CandidateText(const ResistorChoice& choice, std::uint32_t index);
 
 }  // namespace calc

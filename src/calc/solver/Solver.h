@@ -99,6 +99,10 @@ struct Query {
 // Celsius ("the temperature -300 is below -273.15"), or a resistor whose lowest corner
 // R f- (1 - drift) is not above 0 ("R1's lowest value is not above 0").
 void CheckSpreads(const Query& spreads);
+// Its two checks, for a caller that names its own texts: the temperature range lies at or
+// above -273.15, the resistor's lowest corner above 0.
+bool AboveAbsoluteZero(const Range& temperature);
+bool LowestAboveZero(const Query& spreads, const ResistorChoice& choice);
 
 // One fitting pair.
 struct Pair {

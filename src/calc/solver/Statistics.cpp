@@ -1,6 +1,7 @@
 // The output's spreads as random variables: the linearised sigma and band, and the yield counted over Philox samples.
 #include "calc/solver/Statistics.h"
 
+#include <bit>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -32,19 +33,22 @@ namespace {
 [[gnu::always_inline]] inline double Log(double x)
 {
     // x = m 2^e with sqrt(1/2) <= m < sqrt(2); ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| < 0.172.
-    int e = 0;
-    double m = std::frexp(x, &e);  // exact, in [1/2, 1)
+    // The exponent and significand from the bits (x is a normal double: samples are at least 2^-53).
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    int e = static_cast<int>(bits >> 52) - 1022;
+    double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFu) | 0x3FE0000000000000u);  // in [1/2, 1)
     if (m < 0.70710678118654752440) {
         m *= 2;
         --e;
     }
     const double s = (m - 1) / (m + 1);
-    const double s2 = s * s;
-    // 2 (s + s^3/3 + ... + s^21/21): the next term is below 1e-18 of the sum.
-    double sum = 0;
-    for (int k = 21; k >= 3; k -= 2)
-        sum = (sum + 1.0 / k) * s2;
-    return 2 * s * (1 + sum) + e * 0.693147180559945309417232121458;
+    // 2 s (1 + t/3 + t^2/5 + ... + t^9/19), t = s^2 < 0.0295: the next term is below 3e-17
+    // of the sum. In Estrin's order like the quantile's polynomials.
+    const double t = s * s, t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+    const double low = (1 + t / 3.0) + (1 / 5.0 + t / 7.0) * t2;
+    const double middle = (1 / 9.0 + t / 11.0) + (1 / 13.0 + t / 15.0) * t2;
+    const double high = 1 / 17.0 + t / 19.0;
+    return 2 * s * (low + middle * t4 + high * t8) + e * 0.693147180559945309417232121458;
 }
 
 [[gnu::always_inline]] inline double Quantile(double p)
@@ -160,7 +164,7 @@ Band OutputSpreads::BandAt(double vout, const Row& row, long double ratio) const
     return {Store(reach / m_model.sigmas), Store(vout - reach), Store(vout + reach)};  // as the search tests them
 }
 
-double OutputSpreads::Draw(const Variable& v, std::uint32_t high, std::uint32_t low) const
+[[gnu::always_inline]] inline double OutputSpreads::Draw(const Variable& v, std::uint32_t high, std::uint32_t low) const
 {
     const double u = OpenUnit(high, low);
     if (m_model.distribution == Distribution::Normal)

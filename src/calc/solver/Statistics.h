@@ -166,7 +166,8 @@ private:
 // the same bits.
 double InverseNormal(double p);
 
-// The natural logarithm of x > 0 with the same operations, to about 1e-16.
+// The natural logarithm of a normal double x > 0 (not below 2^-1022) with the same
+// operations, to about 1e-16.
 double Logarithm(double x);
 
 }  // namespace calc

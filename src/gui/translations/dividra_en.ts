@@ -270,6 +270,98 @@
         <source>R1 从输出接到 FB，R2 从 FB 接到地；Ifb 是流入 FB 的电流。</source>
         <translation>R1 goes from the output to FB, R2 from FB to ground; Ifb is the current into FB.</translation>
     </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>给出 σ 与 ±Kσ 带</source>
+        <translation>Give σ and the ±Kσ band</translation>
+    </message>
+    <message>
+        <source>默认（最坏情况）</source>
+        <translation>Default (worst case)</translation>
+    </message>
+    <message>
+        <source>最坏情况</source>
+        <translation>Worst case</translation>
+    </message>
+    <message>
+        <source>±Kσ 带 (rss)</source>
+        <translation>±Kσ band (rss)</translation>
+    </message>
+    <message>
+        <source>须在范围内</source>
+        <translation>Must stay in range</translation>
+    </message>
+    <message>
+        <source>%，需要最多条数</source>
+        <translation>%; needs At most</translation>
+    </message>
+    <message>
+        <source>最低良率</source>
+        <translation>Minimum yield</translation>
+    </message>
+    <message>
+        <source>默认（范围为 ±Kσ 的正态）</source>
+        <translation>Default (normal, the range ±Kσ)</translation>
+    </message>
+    <message>
+        <source>正态</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>均匀</source>
+        <translation>Uniform</translation>
+    </message>
+    <message>
+        <source>分布</source>
+        <translation>Distribution</translation>
+    </message>
+    <message>
+        <source>K；不填：3</source>
+        <translation>K; empty: 3</translation>
+    </message>
+    <message>
+        <source>K (σ 数)</source>
+        <translation>K (sigmas)</translation>
+    </message>
+    <message>
+        <source>不填：100000</source>
+        <translation>empty: 100000</translation>
+    </message>
+    <message>
+        <source>样本数</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>不填：0</source>
+        <translation>empty: 0</translation>
+    </message>
+    <message>
+        <source>种子</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>单个（默认）</source>
+        <translation>One part (default)</translation>
+    </message>
+    <message>
+        <source>两个串联</source>
+        <translation>Two in series</translation>
+    </message>
+    <message>
+        <source>两个并联</source>
+        <translation>Two in parallel</translation>
+    </message>
+    <message>
+        <source>单个、串联或并联</source>
+        <translation>One, series or parallel</translation>
+    </message>
+    <message>
+        <source>组成</source>
+        <translation>Made of</translation>
+    </message>
 </context>
 <context>
     <name>ResultsModel</name>
@@ -495,6 +587,14 @@
     <message>
         <source>内容不符</source>
         <translation>unexpected content</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;σ = %1 V，±%2σ 带：%3 ~ %4 V&lt;/p&gt;</source>
+        <translation>&lt;p&gt;σ = %1 V, ±%2σ band: %3 ~ %4 V&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;蒙特卡洛良率：%1%&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Monte Carlo yield: %1%&lt;/p&gt;</translation>
     </message>
 </context>
 </TS>
