@@ -10,6 +10,9 @@
 #include <string_view>
 #include <typeinfo>
 
+#include <optional>
+
+#include "calc/solver/InputError.h"
 #include "rtl/Exceptions.h"
 
 namespace fuzz {
@@ -45,6 +48,24 @@ inline std::string Escaped(std::string_view text)
         if (!(holds)) [[unlikely]]               \
             ::fuzz::Fail((property), (details)); \
     } while (false)
+
+// What a parser of calc made of a text: its result, or nothing once the input error it
+// raised is checked to name the whole text. Any other exception stops the run.
+template <class Parse>
+auto ParsedOrNamedError(const std::string& text, Parse parse) -> std::optional<decltype(parse())>
+{
+    const auto quoted = [&] { return "text \"" + Escaped(text) + "\""; };
+    try {
+        return parse();
+    } catch (const calc::InputError& e) {
+        const std::string& message = e.Message();  // what() would stop at a NUL byte of the text
+        FUZZ_CHECK(message.starts_with("'" + text + "' "), "an input error names the whole text",
+                   quoted() + ": " + Escaped(message));
+    } catch (const std::exception& e) {
+        Fail("only InputError escapes", quoted() + ": " + typeid(e).name() + ": " + e.what());
+    }
+    return std::nullopt;
+}
 
 // The message of the conversion error for a text.
 inline std::string ConvertMessage(std::string_view text)

@@ -24,17 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > MaxLength)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    calc::Resistance value;
-    try {
-        value = calc::ParseResistanceValue(text);
-    } catch (const calc::InputError& e) {
-        const std::string& message = e.Message();  // what() would stop at a NUL byte of the text
-        FUZZ_CHECK(message.starts_with("'" + text + "' "), "an input error names the whole text",
-                   Quoted(text) + ": " + fuzz::Escaped(message));
+    const auto parsed = fuzz::ParsedOrNamedError(text, [&] { return calc::ParseResistanceValue(text); });
+    if (!parsed)
         return 0;
-    } catch (const std::exception& e) {
-        fuzz::Fail("only InputError escapes", Quoted(text) + ": " + typeid(e).name() + ": " + e.what());
-    }
+    const calc::Resistance& value = *parsed;
 
     FUZZ_CHECK(!value.ohms.negative && value.ohms.digits != 0 && value.kilohms > 0, "the value is above 0",
                Quoted(text));

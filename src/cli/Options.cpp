@@ -175,6 +175,8 @@ void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choic
     const calc::LegKind kind = ReadLegKind(leg.option, leg.value());
     try {
         calc::SetLeg(choice, kind);
+    } catch (const rtl::EOverflow&) {
+        RaiseUsage(leg.option, "a leg of two values is beyond the range of numbers");
     } catch (const calc::InputError& error) {
         RaiseUsage(leg.option, error.what());
     }

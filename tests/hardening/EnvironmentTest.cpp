@@ -42,6 +42,32 @@ bool WaylandPluginInstalled()
     return !platforms.entryList({QStringLiteral("*wayland*")}).isEmpty();
 }
 
+// Sends the signal and waits for the process to end; one still running then is killed.
+// Says whether it ended by itself.
+bool EndsAfterSignal(QProcess& process, int signal, int waitMs)
+{
+    if (::kill(pid_t(process.processId()), signal) != 0)
+        return false;
+    if (process.waitForFinished(waitMs))
+        return true;
+    process.kill();
+    process.waitForFinished();
+    return false;
+}
+
+// Starts the signal helper and waits until it says that it lists; gives what it printed.
+QByteArray StartListingHelper(QProcess& child, const QStringList& arguments)
+{
+    child.start(QStringLiteral(DIVIDRA_SIGNAL_HELPER), arguments);
+    QByteArray out;
+    if (!child.waitForStarted(kStartUpMs))
+        return out;
+    while (!out.contains("listing ") && child.state() == QProcess::Running)
+        if (child.waitForReadyRead(kStartUpMs))
+            out += child.readAllStandardOutput();
+    return out;
+}
+
 } // namespace
 
 // Where no window can be shown the program says why on one line, names dividra-cli and ends with 1,
@@ -127,13 +153,7 @@ TEST(TooLittleMemory, UnderAnAddressSpaceLimitTheProgramWorksOrSaysSoOnOneLine)
         ASSERT_TRUE(program.waitForStarted(kStartUpMs));
         if (!program.waitForFinished(3000)) {
             // Still running: it must be a working window that a signal closes.
-            ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
-            const bool ended = program.waitForFinished(kStartUpMs);
-            if (!ended) {
-                program.kill();
-                program.waitForFinished();
-            }
-            ASSERT_TRUE(ended) << "the window ignores the close";
+            ASSERT_TRUE(EndsAfterSignal(program, SIGTERM, kStartUpMs)) << "the window ignores the close";
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(program.exitCode(), 0);
             continue;
@@ -204,20 +224,10 @@ TEST(Signals, IntTermAndHupMidListingCloseTheWindowAndTheProgramEndsWithZero)
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(testing::Message() << "signal " << signal);
         QProcess child;
-        child.start(QStringLiteral(DIVIDRA_SIGNAL_HELPER), {});
-        ASSERT_TRUE(child.waitForStarted(kStartUpMs));
-        QByteArray out;
-        while (!out.contains("listing ") && child.state() == QProcess::Running)
-            if (child.waitForReadyRead(kStartUpMs))
-                out += child.readAllStandardOutput();
+        QByteArray out = StartListingHelper(child, {});
         ASSERT_TRUE(out.contains("listing ")) << out.toStdString() << child.readAllStandardError().toStdString();
 
-        ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
-        const bool ended = child.waitForFinished(10000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
+        const bool ended = EndsAfterSignal(child, signal, 10000);
         out += child.readAllStandardOutput();
         ASSERT_TRUE(ended) << "still running after the signal; output: " << out.toStdString();
         ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "killed by the signal";
@@ -232,21 +242,10 @@ TEST(Signals, IntTermAndHupMidListingCloseTheWindowAndTheProgramEndsWithZero)
 TEST(Signals, AWindowThatDoesNotAnswerTheSignalEndsOnOneLineAfterTheWait)
 {
     QProcess child;
-    child.start(QStringLiteral(DIVIDRA_SIGNAL_HELPER), {QStringLiteral("deaf")});
-    ASSERT_TRUE(child.waitForStarted(kStartUpMs));
-    QByteArray out;
-    while (!out.contains("listing ") && child.state() == QProcess::Running)
-        if (child.waitForReadyRead(kStartUpMs))
-            out += child.readAllStandardOutput();
+    const QByteArray out = StartListingHelper(child, {QStringLiteral("deaf")});
     ASSERT_TRUE(out.contains("listing ")) << out.toStdString();
 
-    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
-    const bool ended = child.waitForFinished(20000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    ASSERT_TRUE(ended) << "the signal was ignored";
+    ASSERT_TRUE(EndsAfterSignal(child, SIGTERM, 20000)) << "the signal was ignored";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 1);
     EXPECT_TRUE(child.readAllStandardError().endsWith(

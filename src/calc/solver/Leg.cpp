@@ -12,8 +12,10 @@
 #include <utility>
 
 #include "calc/solver/InputError.h"
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
+#include "rtl/Exceptions.h"
 #include "rtl/FloatText.h"
 
 namespace calc {
@@ -31,8 +33,6 @@ mpz_class PowerOfTen(unsigned long power)
     return result;
 }
 
-mpq_class Exact(const Decimal& value) { return ToRational(value); }
-
 // The leg's value from its parts' values, in any arithmetic.
 template <class Number>
 Number Joined(Join join, const Number& a, const Number& b)
@@ -46,18 +46,6 @@ Number Joined(Join join, const Number& a, const Number& b)
         return a * b / (a + b);
     }
     return a;
-}
-
-mpq_class Exact(const LegParts& leg) { return Joined(leg.join, Exact(leg.a.ohms), Exact(leg.b.ohms)); }
-
-// The double nearest q > 0; InputError beyond the double range.
-double NearestLegDouble(const mpq_class& q)
-{
-    try {
-        return NearestDouble(q);
-    } catch (const rtl::EOverflow&) {
-        throw InputError("a leg value is out of range");
-    }
 }
 
 // The double nearest a value known as x to a relative error below 2^-60, or nothing when
@@ -99,7 +87,7 @@ double Nearest(std::optional<long double> accurate, Exactly exactly)
     if (accurate)
         if (const auto d = RoundedSafely(*accurate))
             return *d;
-    return NearestLegDouble(exactly());
+    return NearestDouble(exactly());
 }
 
 // 10^k as an exact extended value for 0 <= k <= 27 (5^27 < 2^64).
@@ -358,7 +346,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
                                                      : NearestDouble(ScaledByPowerOfTen(decimal, -3));
             const double ohms = ohmsScale != 0 ? scaled(static_cast<double>(sum), ohmsScale, s.e0) : NearestDouble(decimal);
             if (kilohms == 0 || !std::isfinite(ohms))
-                throw InputError("a leg value is out of range");
+                rtl::RaiseOverflow();
             out.push_back(Candidate(r, kilohms, ohms, decimal));
             continue;
         }
@@ -368,8 +356,8 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
             out.push_back(Candidate(r, *kilohms, *ohms));
             continue;
         }
-        const mpq_class exact = Exact(PartsOf(parts, Candidate(r, 0, 0)));
-        out.push_back(Candidate(r, NearestLegDouble(mpq_class(exact / 1000)), NearestLegDouble(exact)));
+        const mpq_class exact = ExactOhms(PartsOf(parts, Candidate(r, 0, 0)));
+        out.push_back(Candidate(r, NearestDouble(mpq_class(exact / 1000)), NearestDouble(exact)));
     }
     return out;
 }
@@ -397,7 +385,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
     std::vector<mpq_class> exact;
     exact.reserve(parts.size());
     for (const Resistance& part : parts)
-        exact.push_back(Exact(part.ohms));
+        exact.push_back(ToRational(part.ohms));
     for (const Raw& r : Compositions(parts.size(), kind))
         items.push_back({Joined(r.join, exact[r.a], exact[r.b]), r});
     std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
@@ -408,16 +396,16 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (k > 0 && items[k - 1].value == items[k].value)
             continue;
-        const double kilohms = NearestLegDouble(mpq_class(items[k].value / 1000));
+        const double kilohms = NearestDouble(mpq_class(items[k].value / 1000));
         if (kilohms == 0)
-            throw InputError("a leg value is out of range");
+            rtl::RaiseOverflow();
         const Raw& r = items[k].raw;
         Decimal decimal;
         if (r.join == Join::Single)
             decimal = parts[r.a].ohms;
         else if (r.join == Join::Series)
             decimal = DecimalIfShort(items[k].value);
-        out.push_back(Candidate(r, kilohms, NearestLegDouble(items[k].value), decimal));
+        out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
     }
     return out;
 }
@@ -568,9 +556,9 @@ double LegKilohms(const LegParts& leg)
         return leg.a.kilohms;
     const auto accurate = Accurate(leg);
     const double kilohms = Nearest(accurate ? std::optional<long double>(*accurate / 1000) : std::nullopt,
-                                   [&] { return mpq_class(Exact(leg) / 1000); });
+                                   [&] { return mpq_class(ExactOhms(leg) / 1000); });
     if (kilohms == 0)
-        throw InputError("a leg value is out of range");
+        rtl::RaiseOverflow();
     return kilohms;
 }
 
@@ -578,7 +566,7 @@ double LegOhms(const LegParts& leg)
 {
     if (leg.join == Join::Single)
         return calc::NearestDouble(leg.a.ohms);
-    return Nearest(Accurate(leg), [&] { return Exact(leg); });
+    return Nearest(Accurate(leg), [&] { return ExactOhms(leg); });
 }
 
 namespace {
@@ -588,7 +576,7 @@ double NearestSum(const LegParts& x, const LegParts& y)
 {
     const auto a = Accurate(x);
     const auto b = Accurate(y);
-    return Nearest(a && b ? std::optional<long double>(*a + *b) : std::nullopt, [&] { return mpq_class(Exact(x) + Exact(y)); });
+    return Nearest(a && b ? std::optional<long double>(*a + *b) : std::nullopt, [&] { return mpq_class(ExactOhms(x) + ExactOhms(y)); });
 }
 
 }  // namespace
@@ -599,7 +587,7 @@ std::strong_ordering CompareLegs(const LegParts& x, const LegParts& y)
         return x.a.ohms <=> y.a.ohms;
     if (const auto rough = RoughOrder(Rough(x), Rough(y)))
         return *rough;
-    return Order(cmp(Exact(x), Exact(y)));
+    return Order(cmp(ExactOhms(x), ExactOhms(y)));
 }
 
 std::strong_ordering CompareLegSum(const LegParts& x, const LegParts& y, const Decimal& limit)
@@ -608,7 +596,7 @@ std::strong_ordering CompareLegSum(const LegParts& x, const LegParts& y, const D
         return CompareSum(x.a.ohms, y.a.ohms, limit);
     if (const auto rough = RoughOrder(Rough(x) + Rough(y), calc::NearestDouble(limit)))
         return *rough;
-    return Order(cmp(Exact(x) + Exact(y), Exact(limit)));
+    return Order(cmp(ExactOhms(x) + ExactOhms(y), ToRational(limit)));
 }
 
 std::strong_ordering CompareLegSums(const LegParts& w, const LegParts& x, const LegParts& y, const LegParts& z)
@@ -617,7 +605,7 @@ std::strong_ordering CompareLegSums(const LegParts& w, const LegParts& x, const 
         return CompareSums(w.a.ohms, x.a.ohms, y.a.ohms, z.a.ohms);
     if (const auto rough = RoughOrder(Rough(w) + Rough(x), Rough(y) + Rough(z)))
         return *rough;
-    return Order(cmp(Exact(w) + Exact(x), Exact(y) + Exact(z)));
+    return Order(cmp(ExactOhms(w) + ExactOhms(x), ExactOhms(y) + ExactOhms(z)));
 }
 
 std::string PartsText(const LegParts& leg)
@@ -643,7 +631,7 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
     if (x.join == Join::Single && y.join == Join::Single)
         return SumText(x.a.ohms, y.a.ohms);
     if (x.join != Join::Parallel && y.join != Join::Parallel)
-        return DecimalText(Exact(x) + Exact(y));
+        return DecimalText(ExactOhms(x) + ExactOhms(y));
     return ShortestText(NearestSum(x, y));
 }
 
@@ -757,7 +745,7 @@ char* WriteCandidateSumText(char* out, const ResistorChoice& r1, std::size_t i, 
         return WriteSumText(out, *a, *b);
     const LegParts x = CandidateParts(r1, i), y = CandidateParts(r2, j);
     if (x.join != Join::Parallel && y.join != Join::Parallel) {
-        const std::string text = DecimalText(Exact(x) + Exact(y));
+        const std::string text = DecimalText(ExactOhms(x) + ExactOhms(y));
         return std::copy(text.begin(), text.end(), out);
     }
     return WriteShortest(out, NearestSum(x, y));
@@ -781,7 +769,7 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
 {
     if (wanted.join == Join::Single)
         return FindNearest(seriesName, wanted.a);
-    const mpq_class w = Exact(wanted);
+    const mpq_class w = ExactOhms(wanted);
     // Every series value next to w lies within a decade of it.
     const int decade = static_cast<int>(std::floor(std::log10(LegOhms(wanted))));
     const ResistanceRange range{ParseResistanceValue("1e" + std::to_string(decade - 1)),
@@ -789,18 +777,18 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
     const std::vector<Resistance> values = SeriesValues(seriesName, range);
     NearestValues result{};
     for (const Resistance& v : values) {
-        const int side = cmp(Exact(v.ohms), w);
+        const int side = cmp(ToRational(v.ohms), w);
         if (side <= 0)
             result.below = v;
         if (side >= 0 && !result.above)
             result.above = v;
     }
     const auto signedDeviation = [&](const Resistance& v) {
-        const int side = cmp(Exact(v.ohms), w);
+        const int side = cmp(ToRational(v.ohms), w);
         if (side == 0)
             return 0.0;
-        const mpq_class d = (Exact(v.ohms) - w) * 100 / w;
-        return side < 0 ? -NearestLegDouble(mpq_class(-d)) : NearestLegDouble(d);
+        const mpq_class d = (ToRational(v.ohms) - w) * 100 / w;
+        return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
     };
     if (result.below)
         result.belowDeviationPercent = signedDeviation(*result.below);
@@ -808,7 +796,7 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         result.aboveDeviationPercent = signedDeviation(*result.above);
     // The lower one is the nearer when w - below <= above - w.
     if (result.below && result.above)
-        result.nearest = 2 * w <= Exact(result.below->ohms) + Exact(result.above->ohms) ? *result.below : *result.above;
+        result.nearest = 2 * w <= ToRational(result.below->ohms) + ToRational(result.above->ohms) ? *result.below : *result.above;
     else
         result.nearest = result.below ? *result.below : *result.above;
     result.nearestDeviationPercent = signedDeviation(result.nearest);

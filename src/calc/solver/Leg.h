@@ -51,8 +51,8 @@ struct Leg {
 
 // Every value that `kind` makes of the ascending parts, ascending by exact value. Values
 // equal as exact values are one candidate: the composition with the fewest parts, then
-// the one with the smallest largest part. Raises InputError when a value leaves the
-// double range in kilohms.
+// the one with the smallest largest part. Raises EOverflow when a value leaves the
+// double range, InputError for more than 4 194 304 compositions.
 std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKind kind);
 
 // A leg as values: "4k7+220" is {Series, 220, 4700}. a <= b; b == a for a single part.
@@ -69,7 +69,7 @@ LegParts ParseLegParts(std::string_view text);
 // The candidate's parts from the list it was made of.
 LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate);
 
-// The doubles nearest the exact value.
+// The doubles nearest the exact value; EOverflow beyond the double range.
 double LegKilohms(const LegParts& leg);
 double LegOhms(const LegParts& leg);
 
