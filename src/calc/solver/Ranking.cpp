@@ -274,7 +274,7 @@ public:
             std::uint32_t lo = first, hi = last;
             while (lo < hi) {
                 const std::uint32_t mid = lo + (hi - lo) / 2;
-                if (m_runs.Record(i, mid).error > 0)
+                if (m_runs.AboveWanted(i, mid))
                     lo = mid + 1;
                 else
                     hi = mid;

@@ -30,6 +30,8 @@ public:
     virtual std::pair<std::size_t, std::size_t> NextRun(std::size_t i) = 0;
     // The record of a pair inside a run; its voltages are formed whether or not it is kept.
     virtual Pair Record(std::size_t i, std::size_t j) const = 0;
+    // Whether the pair's nominal output is above the wanted one, as its record's error tells.
+    virtual bool AboveWanted(std::size_t i, std::size_t j) const = 0;
     virtual SpanSlopes SpanSlopesOf(std::size_t i) const = 0;
     virtual double R2Kilohms(std::size_t j) const = 0;
     // R1 + R2 in ohms: the sum of the candidates' nearest doubles, rounded to double.

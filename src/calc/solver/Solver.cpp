@@ -735,12 +735,16 @@ namespace {
 // The finder as the ranking's merge reads it.
 class FinderRuns final : public RankedRuns {
 public:
-    explicit FinderRuns(const PairFinder& finder) : m_finder(finder), m_factors(finder.SpanFactorsOf()) {}
+    FinderRuns(const PairFinder& finder, double vout)
+        : m_finder(finder), m_factors(finder.SpanFactorsOf()), m_vout(vout)
+    {
+    }
 
     std::size_t Count1() const override { return m_finder.Count1(); }
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
     double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
+    bool AboveWanted(std::size_t i, std::size_t j) const override { return m_finder.NominalOutput(i, j) > m_vout; }
     SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
     double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
     bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
@@ -748,6 +752,7 @@ public:
 private:
     const PairFinder& m_finder;
     PairFinder::SpanFactors m_factors;
+    double m_vout;
     PairFinder::Cursor m_cursor;
 };
 
@@ -757,7 +762,7 @@ std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction directio
                              const std::function<bool(const Pair&)>& goOn)
 {
     const PairFinder finder(query);
-    FinderRuns runs(finder);
+    FinderRuns runs(finder, query.vout);
     return MergeRuns(query, runs, key, direction, goOn);
 }
 
