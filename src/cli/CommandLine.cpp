@@ -274,7 +274,7 @@ int RunCommandLine(int argc, const char* const* argv)
         AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM",
                       "the resistor from the feedback pin to ground, one or two parts (required)");
         AddSpreadOptions(*forwardCommand, forward.spreads, false);
-        AddStatsOptions(*forwardCommand, forward.statistics, "with --window ");
+        AddStatsOptions(*forwardCommand, forward.statistics, "for --window ");
         AddTextOption(*forwardCommand, "--window", forward.window, "MIN..MAX",
                       "with --stats: the wanted output range, for the Monte Carlo yield");
         AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");

@@ -115,7 +115,7 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
                      "ascending); with --sort order the window's order backwards");
     AddTextOption(command, "--limit", texts.limit, "N|all",
                   "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
-    AddStatsOptions(command, texts.statistics, "with a wanted range ");
+    AddStatsOptions(command, texts.statistics, "for --min-yield ");
     AddTextOption(command, "--fit", texts.fit, "worst|rss",
                   "what must stay in the wanted range: the worst case (default) or the K-sigma band (rss)");
     AddTextOption(command, "--min-yield", texts.minYield, "P",

@@ -95,9 +95,8 @@ TEST(CliStatistics, ForwardBandAndYieldAreTheSolversInEachFormat)
         ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err;
         const nlohmann::json document = nlohmann::json::parse(jsonRun.out);
         const nlohmann::json& result = document.at("result");
-        for (std::size_t k = 0; k < csv.header.size(); ++k)
-            if (k >= 2)
-                EXPECT_EQ(result.at(csv.header[k]).get<double>(), Number(row[k])) << csv.header[k];
+        for (std::size_t k = 2; k < csv.header.size(); ++k)  // after the two resistances
+            EXPECT_EQ(result.at(csv.header[k]).get<double>(), Number(row[k])) << csv.header[k];
         const nlohmann::json& statistics = document.at("query").at("statistics");
         EXPECT_EQ(statistics.at("distribution"), c.distribution == calc::Distribution::Normal ? "normal" : "uniform");
         EXPECT_EQ(statistics.at("sigmas").get<double>(), c.sigmas);

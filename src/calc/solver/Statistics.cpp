@@ -2,6 +2,7 @@
 #include "calc/solver/Statistics.h"
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -51,42 +52,56 @@ namespace {
     return 2 * s * (low + middle * t4 + high * t8) + e * 0.693147180559945309417232121458;
 }
 
-[[gnu::always_inline]] inline double Quantile(double p)
+// Wichura's coefficients (AS 241, PPND16): the centre, then the tails near and far.
+constexpr double QuantileA[] = {3.3871328727963666080e0, 1.3314166789178437745e+2, 1.9715909503065514427e+3,
+                               1.3731693765509461125e+4, 4.5921953931549871457e+4, 6.7265770927008700853e+4,
+                               3.3430575583588128105e+4, 2.5090809287301226727e+3};
+constexpr double QuantileB[] = {1.0, 4.2313330701600911252e+1, 6.8718700749205790830e+2,
+                               5.3941960214247511077e+3, 2.1213794301586595867e+4, 3.9307895800092710610e+4,
+                               2.8729085735721942674e+4, 5.2264952788528545610e+3};
+constexpr double QuantileC[] = {1.42343711074968357734e0, 4.63033784615654529590e0, 5.76949722146069140550e0,
+                               3.64784832476320460504e0, 1.27045825245236838258e0, 2.41780725177450611770e-1,
+                               2.27238449892691845833e-2, 7.74545014278341407640e-4};
+constexpr double QuantileD[] = {1.0, 2.05319162663775882187e0, 1.67638483018380384940e0,
+                               6.89767334985100004550e-1, 1.48103976427480074590e-1, 1.51986665636164571966e-2,
+                               5.47593808499534494600e-4, 1.05075007164441684324e-9};
+constexpr double QuantileE[] = {6.65790464350110377720e0, 5.46378491116411436990e0, 1.78482653991729133580e0,
+                               2.96560571828504891230e-1, 2.65321895265761230930e-2, 1.24266094738807843860e-3,
+                               2.71155556874348757815e-5, 2.01033439929228813265e-7};
+constexpr double QuantileF[] = {1.0, 5.99832206555887937690e-1, 1.36929880922735805310e-1,
+                               1.48753612908506148525e-2, 7.86869131145613259100e-4, 1.84631831751005468180e-5,
+                               1.42151175831644588870e-7, 2.04426310338993978564e-15};
+
+// The quantile's two regions apart: the centre |p - 1/2| <= 0.425 and the tails beyond.
+[[gnu::always_inline]] inline bool InCentre(double p)
 {
-    static constexpr double a[] = {3.3871328727963666080e0, 1.3314166789178437745e+2, 1.9715909503065514427e+3,
-                                   1.3731693765509461125e+4, 4.5921953931549871457e+4, 6.7265770927008700853e+4,
-                                   3.3430575583588128105e+4, 2.5090809287301226727e+3};
-    static constexpr double b[] = {1.0, 4.2313330701600911252e+1, 6.8718700749205790830e+2,
-                                   5.3941960214247511077e+3, 2.1213794301586595867e+4, 3.9307895800092710610e+4,
-                                   2.8729085735721942674e+4, 5.2264952788528545610e+3};
-    static constexpr double c[] = {1.42343711074968357734e0, 4.63033784615654529590e0, 5.76949722146069140550e0,
-                                   3.64784832476320460504e0, 1.27045825245236838258e0, 2.41780725177450611770e-1,
-                                   2.27238449892691845833e-2, 7.74545014278341407640e-4};
-    static constexpr double d[] = {1.0, 2.05319162663775882187e0, 1.67638483018380384940e0,
-                                   6.89767334985100004550e-1, 1.48103976427480074590e-1, 1.51986665636164571966e-2,
-                                   5.47593808499534494600e-4, 1.05075007164441684324e-9};
-    static constexpr double e[] = {6.65790464350110377720e0, 5.46378491116411436990e0, 1.78482653991729133580e0,
-                                   2.96560571828504891230e-1, 2.65321895265761230930e-2, 1.24266094738807843860e-3,
-                                   2.71155556874348757815e-5, 2.01033439929228813265e-7};
-    static constexpr double f[] = {1.0, 5.99832206555887937690e-1, 1.36929880922735805310e-1,
-                                   1.48753612908506148525e-2, 7.86869131145613259100e-4, 1.84631831751005468180e-5,
-                                   1.42151175831644588870e-7, 2.04426310338993978564e-15};
     const double q = p - 0.5;
-    if (q <= 0.425 && q >= -0.425) {
-        const double r = 0.180625 - q * q;
-        return q * Polynomial(a, r) / Polynomial(b, r);
-    }
+    return q <= 0.425 && q >= -0.425;
+}
+
+[[gnu::always_inline]] inline double QuantileCentre(double p)
+{
+    const double q = p - 0.5;
+    const double r = 0.180625 - q * q;
+    return q * Polynomial(QuantileA, r) / Polynomial(QuantileB, r);
+}
+
+double QuantileTail(double p)
+{
+    const double q = p - 0.5;
     double r = std::sqrt(-Log(q < 0 ? p : 1 - p));
     double z;
     if (r <= 5) {
         r -= 1.6;
-        z = Polynomial(c, r) / Polynomial(d, r);
+        z = Polynomial(QuantileC, r) / Polynomial(QuantileD, r);
     } else {
         r -= 5;
-        z = Polynomial(e, r) / Polynomial(f, r);
+        z = Polynomial(QuantileE, r) / Polynomial(QuantileF, r);
     }
     return q < 0 ? -z : z;
 }
+
+double Quantile(double p) { return InCentre(p) ? QuantileCentre(p) : QuantileTail(p); }
 
 }  // namespace
 
@@ -164,14 +179,6 @@ Band OutputSpreads::BandAt(double vout, const Row& row, long double ratio) const
     return {Store(reach / m_model.sigmas), Store(vout - reach), Store(vout + reach)};  // as the search tests them
 }
 
-[[gnu::always_inline]] inline double OutputSpreads::Draw(const Variable& v, std::uint32_t high, std::uint32_t low) const
-{
-    const double u = OpenUnit(high, low);
-    if (m_model.distribution == Distribution::Normal)
-        return v.mid + v.sigma * Quantile(u);
-    return v.mid + v.half * (2 * u - 1);
-}
-
 std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range& wanted, std::uint64_t seed,
                                          std::uint64_t first, std::uint64_t last) const
 {
@@ -179,39 +186,68 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
     // (i, n / 2): f1, f2 | Vref, Ifb | T. A fixed variable draws nothing, and the others
     // draw the same words whichever are fixed.
     const PhiloxKey key{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
-    const bool drawResistors = m_f1.half != 0 || m_f2.half != 0;
-    const bool drawSources = m_vrefSpread.half != 0 || m_ifb.half != 0;
-    const bool drawTemperature = m_drift && m_temperature.half != 0;
-    // In doubles, each step rounded as IEEE 754 defines it: the same bits on every machine.
+    const Variable* variables[] = {&m_f1, &m_f2, &m_vrefSpread, &m_ifb, &m_temperature};
+    bool drawn[5];
+    for (int n = 0; n < 5; ++n)
+        drawn[n] = variables[n]->half != 0 && (n < 4 || m_drift);
+    // The samples in batches, each step over the whole batch in a short loop of its own, so
+    // that the processor overlaps the samples' independent work. In doubles, each step
+    // rounded as IEEE 754 defines it: the same bits on every machine.
+    constexpr std::size_t Batch = 64;
+    double values[5][Batch];
     std::uint64_t inside = 0;
-    for (std::uint64_t i = first; i < last; ++i) {
-        const auto lo = static_cast<std::uint32_t>(i), hi = static_cast<std::uint32_t>(i >> 32);
-        double f1 = m_f1.mid, f2 = m_f2.mid, vref = m_vrefSpread.mid, ifb = m_ifb.mid, t = m_temperature.mid;
-        if (drawResistors) {
-            const PhiloxWords w = Philox4x32({lo, hi, 0, 0}, key);
-            if (m_f1.half != 0)
-                f1 = Draw(m_f1, w[0], w[1]);
-            if (m_f2.half != 0)
-                f2 = Draw(m_f2, w[2], w[3]);
+    for (std::uint64_t start = first; start < last; start += Batch) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(Batch, last - start));
+        for (int block = 0; block < 3; ++block) {
+            const int n0 = 2 * block, n1 = 2 * block + 1;
+            if (!drawn[n0] && !(n1 < 5 && drawn[n1]))
+                continue;
+            // The uniforms first, then each variable's draws.
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::uint64_t i = start + k;
+                const PhiloxWords w = Philox4x32(
+                    {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i >> 32), static_cast<std::uint32_t>(block), 0},
+                    key);
+                values[n0][k] = OpenUnit(w[0], w[1]);
+                if (n1 < 5)
+                    values[n1][k] = OpenUnit(w[2], w[3]);
+            }
         }
-        if (drawSources) {
-            const PhiloxWords w = Philox4x32({lo, hi, 1, 0}, key);
-            if (m_vrefSpread.half != 0)
-                vref = Draw(m_vrefSpread, w[0], w[1]);
-            if (m_ifb.half != 0)
-                ifb = Draw(m_ifb, w[2], w[3]);
+        for (int n = 0; n < 5; ++n) {
+            const Variable& v = *variables[n];
+            if (!drawn[n]) {
+                for (std::size_t k = 0; k < count; ++k)
+                    values[n][k] = v.mid;
+                continue;
+            }
+            if (m_model.distribution == Distribution::Normal) {
+                // The centre's formula for every sample and a list of those in the tails, which
+                // then get theirs: no branch in the long loop, the few tails apart.
+                double units[Batch];
+                std::size_t tails[Batch];
+                std::size_t tailCount = 0;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const double u = units[k] = values[n][k];
+                    tails[tailCount] = k;
+                    tailCount += !InCentre(u);
+                    values[n][k] = v.mid + v.sigma * QuantileCentre(u);
+                }
+                for (std::size_t t = 0; t < tailCount; ++t)
+                    values[n][tails[t]] = v.mid + v.sigma * QuantileTail(units[tails[t]]);
+            } else
+                for (std::size_t k = 0; k < count; ++k)
+                    values[n][k] = v.mid + v.half * (2 * values[n][k] - 1);
         }
-        if (drawTemperature) {
-            const PhiloxWords w = Philox4x32({lo, hi, 2, 0}, key);
-            t = Draw(m_temperature, w[0], w[1]);
+        for (std::size_t k = 0; k < count; ++k) {
+            double a = r1Ohm * values[0][k], b = r2Ohm * values[1][k];
+            if (m_drift) {
+                const double t = values[4][k];
+                a *= 1 + m_a1 * (t - 25);
+                b *= 1 - m_a2 * (t - 25);
+            }
+            const double vout = values[2][k] * (1 + a / b) + values[3][k] * a;
+            inside += vout >= wanted.min && vout <= wanted.max;
         }
-        double a = r1Ohm * f1, b = r2Ohm * f2;
-        if (m_drift) {
-            a *= 1 + m_a1 * (t - 25);
-            b *= 1 - m_a2 * (t - 25);
-        }
-        const double vout = vref * (1 + a / b) + ifb * a;
-        inside += vout >= wanted.min && vout <= wanted.max;
     }
     return inside;
 }

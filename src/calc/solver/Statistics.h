@@ -145,7 +145,6 @@ private:
         double sigma = 0;
     };
     Variable Make(double low, double high) const;
-    double Draw(const Variable& v, std::uint32_t high, std::uint32_t low) const;
 
     StatModel m_model;
     double m_vref;  // nominal
