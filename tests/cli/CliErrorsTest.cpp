@@ -167,7 +167,7 @@ TEST(CliErrors, ArithmeticErrorsNameTheOptions)
 // Bytes from a file or the command line that a terminal would act on are shown escaped, all of them.
 TEST(CliErrors, UnprintableTextIsEscaped)
 {
-    const cli_test::TempFile file("stock.txt", std::string("4k7\n\x1b[2Jred\0zz\n", 18));
+    const cli_test::TempFile file("stock.txt", std::string("4k7\n\x1b[2Jred\0zz\n", 14));
     const std::vector<BadInput> cases = {
         {Search({"--values", file.path()}), "--values: " + file.path() + ": line 2: '\\x1B[2Jred\\x00zz' is not a resistance"},
         {Search({"--vref", "1\t2\\3\xe2\x80\xae" "4\xff"}), "--vref: '1\\x092\\\\3\\u{202E}4\\xFF' is not a number"},
