@@ -103,13 +103,13 @@ def test_sequence_indexing_and_slices():
 
 
 def test_solver_runs_without_the_interpreter_lock():
-    # The all-fit query of E192 over six decades takes a tenth of a second or more: meanwhile
+    # Every pair of E96 over six decades fits, a third of a million: while the solver forms them
     # this thread must go on running Python.
     done = threading.Event()
     found = []
 
     def run():
-        found.append(len(dividra.search(vout=3.3, window=(0, 1e7), vref=0.8, series="E192", range=(10, "10M"))))
+        found.append(len(dividra.search(vout=3.3, window=(0, 1e7), vref=0.8, series="E96", range=(10, "10M"))))
         done.set()
 
     worker = threading.Thread(target=run)
@@ -118,5 +118,5 @@ def test_solver_runs_without_the_interpreter_lock():
     while not done.is_set():
         steps += 1
     worker.join()
-    assert found == [1153 * 1153]
+    assert found == [577 * 577]
     assert steps > 10000
