@@ -448,12 +448,17 @@ void SolverWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+std::unique_ptr<QSettings> SolverWindow::OpenSettings() const
+{
+    if (m_settingsFile.isEmpty())
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dividra"),
+                                           QStringLiteral("solver"));
+    return std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+}
+
 void SolverWindow::SaveSettings()
 {
-    std::unique_ptr<QSettings> settings =
-        m_settingsFile.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                               QStringLiteral("dividra"), QStringLiteral("solver"))
-                                 : std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+    const std::unique_ptr<QSettings> settings = OpenSettings();
     settings->clear();
     cli::SearchTexts texts = m_form->Texts();
     settings->beginGroup(QStringLiteral("query"));
@@ -478,12 +483,9 @@ void SolverWindow::SaveSettings()
 
 void SolverWindow::LoadSettings()
 {
-    std::unique_ptr<QSettings> settings =
-        m_settingsFile.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                               QStringLiteral("dividra"), QStringLiteral("solver"))
-                                 : std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
-    const auto note = [this](const QString& text) {
-        m_settingsNote = tr("设置文件 %1 无法读取（%2），已使用默认值。").arg(QSettings(m_settingsFile, QSettings::IniFormat).fileName(), text);
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    const auto note = [this, &settings](const QString& text) {
+        m_settingsNote = tr("设置文件 %1 无法读取（%2），已使用默认值。").arg(settings->fileName(), text);
         SetStatus(m_settingsNote);
     };
     if (settings->status() != QSettings::NoError) {

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QProgressBar;
+class QSettings;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -68,6 +69,7 @@ private:
     void Export();
     void Copy();
     void LoadSettings();
+    std::unique_ptr<QSettings> OpenSettings() const;
     void SetStatus(const QString& text);
 
     QString m_settingsFile;

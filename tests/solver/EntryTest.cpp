@@ -82,10 +82,11 @@ TEST(SolverEntry, TheCommandLineAnswersWithoutADisplay)
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         const Finished run = RunProgram(QStringLiteral(DIVIDRA_PROGRAM), c.arguments, WithoutDisplay());
         EXPECT_EQ(run.code, c.code);
-        if (*c.out == '\0')
+        if (*c.out == '\0') {
             EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-        else
+        } else {
             EXPECT_TRUE(run.out.startsWith(QString::fromUtf8(c.out))) << run.out.toStdString();
+        }
         EXPECT_EQ(run.err.toStdString(), c.err);
     }
     // --help lists every option of dividra-cli search.

@@ -91,8 +91,9 @@ TEST_F(Results, AHeaderClickSortsStablyAscendingThenDescending)
             const auto a = rows[i - 1].r2;
             const auto b = rows[i].r2;
             ASSERT_TRUE(ascending ? a <= b : a >= b) << "row " << i;
-            if (a == b)
+            if (a == b) {
                 ASSERT_LE(rows[i - 1].vout, rows[i].vout) << "a tie left Vout's order at row " << i;
+            }
         }
     }
     // Every column sorts by what it shows.
