@@ -183,17 +183,17 @@ TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
                     darkest = std::min(darkest, l);
                     lightest = std::max(lightest, l);
                 }
-        const int face = QColor(table.pixel(table.width() - 2, table.height() - 2)).lightness();
-        return std::tuple{face, darkest, lightest};
+        struct Look {
+            int face, darkest, lightest;
+        };
+        return Look{QColor(table.pixel(table.width() - 2, table.height() - 2)).lightness(), darkest, lightest};
     };
-    const auto [lightFace, lightDarkest, lightLightest] = look(false);
-    const auto [darkFace, darkDarkest, darkLightest] = look(true);
-    EXPECT_GT(lightFace, 200);
-    EXPECT_LT(lightDarkest, 80) << "no dark text on the light face";
-    EXPECT_LT(darkFace, 80);
-    EXPECT_GT(darkLightest, 200) << "no light text on the dark face";
-    (void)lightLightest;
-    (void)darkDarkest;
+    const auto light = look(false);
+    const auto dark = look(true);
+    EXPECT_GT(light.face, 200);
+    EXPECT_LT(light.darkest, 80) << "no dark text on the light face";
+    EXPECT_LT(dark.face, 80);
+    EXPECT_GT(dark.lightest, 200) << "no light text on the dark face";
 }
 
 TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
