@@ -68,6 +68,10 @@ struct ForwardValues {
     double vout;
     double voutMin;
     double voutMax;
+    std::optional<double> voutSigma;
+    std::optional<double> voutBandMin;
+    std::optional<double> voutBandMax;
+    std::optional<double> yieldPercent;
 };
 
 std::string ReprNumber(double value)
@@ -235,6 +239,10 @@ PYBIND11_MODULE(dividra, m)
         .def_readonly("vout", &ForwardValues::vout)
         .def_readonly("vout_min", &ForwardValues::voutMin)
         .def_readonly("vout_max", &ForwardValues::voutMax)
+        .def_readonly("vout_sigma", &ForwardValues::voutSigma, "with stats: the standard deviation of Vout, else None")
+        .def_readonly("vout_band_min", &ForwardValues::voutBandMin)
+        .def_readonly("vout_band_max", &ForwardValues::voutBandMax)
+        .def_readonly("yield_percent", &ForwardValues::yieldPercent, "with stats and a window: the yield in it, else None")
         .def("__repr__", [](const ForwardValues& f) {
             return "Forward(vout=" + ReprNumber(f.vout) + ", vout_min=" + ReprNumber(f.voutMin)
                    + ", vout_max=" + ReprNumber(f.voutMax) + ")";
@@ -246,8 +254,16 @@ PYBIND11_MODULE(dividra, m)
             py::gil_scoped_release unlocked;
             const cli::ForwardInput input = cli::ReadForward(texts);
             const calc::Output output = cli::SolveForward(texts, input);
-            return ForwardValues{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
-                                 TwoParts(input.r2), output.vout, output.voutMin, output.voutMax};
+            ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
+                                 TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
+                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+            if (const auto stats = cli::SolveForwardStatistics(texts, input)) {
+                values.voutSigma = stats->band.sigma;
+                values.voutBandMin = stats->band.min;
+                values.voutBandMax = stats->band.max;
+                values.yieldPercent = stats->yieldPercent;
+            }
+            return values;
         },
         "forward(r1=..., r2=..., vref=..., **options): the output of a pair, as dividra-cli forward computes it.\n"
         "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords are\n"

@@ -163,6 +163,18 @@ TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
     window->hide();
 }
 
+TEST_F(Results, TheSelectedPairIsBrokenDownBesideTheTable)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"}));
+    window->Table()->selectRow(0);
+    const QString details = window->Details();
+    // The window's first 5% pair, 3K and 1K: 5 V, 4.4571 .. 5.6105 V, all of it from R1, R2 and the reference.
+    for (const char* part : {"R1 = 3000 Ω", "R2 = 1000 Ω", "5.00000 V", "4.45714 V", "5.61053 V", "R1 最小，R2 最大，基准 最低"})
+        EXPECT_TRUE(details.contains(QString::fromUtf8(part))) << part << "\n" << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("0.00 mV（0.0%）"))) << "Ifb and temperature add nothing here";
+}
+
 TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
 {
     // The table's face takes the palette's base, its text the palette's text: light on dark under a dark desktop.
