@@ -8,7 +8,8 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config \
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev libxcb1-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     libcli11-dev nlohmann-json3-dev help2man libgmp-dev desktop-file-utils \
-    libfontconfig-dev fonts-arphic-uming fonts-liberation fonts-urw-base35
+    libfontconfig-dev fonts-arphic-uming fonts-liberation fonts-urw-base35 \
+    pybind11-dev python3-dev python3-pytest python3-numpy
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

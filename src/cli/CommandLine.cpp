@@ -180,10 +180,10 @@ std::string Joined(const std::vector<std::string>& words)
     return text;
 }
 
-// CLI11's refusal in the program's own words: what is wrong, naming the options and texts in
-// the order given, and where to read more.
-std::string Explain(const CLI::ParseError& error, const CLI::App& app, const CLI::App* sub, int argc,
-                    const char* const* argv)
+}  // namespace
+
+std::string ExplainParseError(const CLI::ParseError& error, const CLI::App& app, const CLI::App* sub, int argc,
+                              const char* const* argv)
 {
     const std::string see = SeeHelp(sub);
     if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
@@ -240,8 +240,6 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app, const CLI
     return (sub ? sub->get_name() + ": " : std::string()) + error.what() + see;
 }
 
-}  // namespace
-
 int RunCommandLine(int argc, const char* const* argv)
 {
     CLI::App app(std::string("dividra-cli: ") + DIVIDRA_CLI_SUMMARY + ", Vout = Vref * (1 + R1/R2) + Ifb * R1.",
@@ -267,18 +265,8 @@ int RunCommandLine(int argc, const char* const* argv)
 
     ForwardTexts forward;
     CLI::App* forwardCommand = app.add_subcommand("forward", "the output voltage of one resistor pair and its worst case");
-    if (defines("forward")) {
-        AddTextOption(*forwardCommand, "--r1", forward.r1, "OHM",
-                      "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
-                      "(parallel) (required)");
-        AddTextOption(*forwardCommand, "--r2", forward.r2, "OHM",
-                      "the resistor from the feedback pin to ground, one or two parts (required)");
-        AddSpreadOptions(*forwardCommand, forward.spreads, false);
-        AddStatsOptions(*forwardCommand, forward.statistics, "for --window ");
-        AddTextOption(*forwardCommand, "--window", forward.window, "MIN..MAX",
-                      "with --stats: the wanted output range, for the Monte Carlo yield");
-        AddFormatOption(*forwardCommand, forward.format, "output: the window's line, CSV or JSON (default lines)");
-    }
+    if (defines("forward"))
+        AddForwardOptions(*forwardCommand, forward);
     forwardCommand->footer(ForwardExamples);
 
     NearestTexts nearest;
@@ -324,7 +312,7 @@ int RunCommandLine(int argc, const char* const* argv)
     } catch (const CLI::CallForVersion& version) {
         return Print(std::string(version.what()) + "\n");
     } catch (const CLI::ParseError& error) {
-        throw UsageError(Explain(error, app, chosen(), argc, argv));
+        throw UsageError(ExplainParseError(error, app, chosen(), argc, argv));
     }
     if (!chosen())
         throw UsageError("a subcommand is required: " + SubcommandNames(app) + SeeHelp(nullptr));

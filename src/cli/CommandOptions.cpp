@@ -95,6 +95,19 @@ void AddFormatOption(CLI::App& app, std::string& format, const std::string& help
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+void AddForwardOptions(CLI::App& command, ForwardTexts& texts)
+{
+    AddTextOption(command, "--r1", texts.r1, "OHM",
+                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
+                  "(parallel) (required)");
+    AddTextOption(command, "--r2", texts.r2, "OHM",
+                  "the resistor from the feedback pin to ground, one or two parts (required)");
+    AddSpreadOptions(command, texts.spreads, false);
+    AddStatsOptions(command, texts.statistics, "for --window ");
+    AddTextOption(command, "--window", texts.window, "MIN..MAX", "with --stats: the wanted output range, for the Monte Carlo yield");
+    AddFormatOption(command, texts.format, "output: the window's line, CSV or JSON (default lines)");
+}
+
 void AddSearchOptions(CLI::App& command, SearchTexts& texts)
 {
     AddTextOption(command, "--vout", texts.vout, "V", "the wanted output voltage (required)");

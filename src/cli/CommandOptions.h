@@ -34,4 +34,7 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts);
 // --stats, --dist, --sigma, --samples and --seed; yieldWhen says when a yield is counted.
 void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen);
 
+// Every option of dividra-cli forward: the two resistors, the spreads and the format.
+void AddForwardOptions(CLI::App& command, ForwardTexts& texts);
+
 }  // namespace cli

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,14 +101,19 @@ Json Deviation(const std::optional<calc::Resistance>& value, double percent)
 
 }  // namespace
 
+void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve)
+{
+    Named options = VoltageOptions(texts.spreads);
+    options.insert(options.end(), {{"--window", &texts.window}, {"--vout-tol", &texts.voutTol}});
+    Solved(options, solve);
+}
+
 int RunSearch(const SearchTexts& texts)
 {
     const SearchQuery search = ReadSearchQuery(texts);
     OutputBuffer out;
-    Named options = VoltageOptions(texts.spreads);
-    options.insert(options.end(), {{"--window", &texts.window}, {"--vout-tol", &texts.voutTol}});
-    const std::size_t count =
-        Solved(options, [&] { return output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
+    std::size_t count = 0;
+    SolveSearch(texts, [&] { count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
     out.Flush();
     if (count == 0) {
         Reason(NothingFits(search.query, texts));
@@ -116,25 +122,54 @@ int RunSearch(const SearchTexts& texts)
     return ExitResults;
 }
 
-int RunForward(const ForwardTexts& texts)
+ForwardInput ReadForward(const ForwardTexts& texts)
 {
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
-    const calc::LegParts r1 = ReadLegParts("--r1", *texts.r1);
-    const calc::LegParts r2 = ReadLegParts("--r2", *texts.r2);
-    ValueSource r1Source, r2Source;
-    calc::Query spreads = ReadSpreads(texts.spreads, r1Source, r2Source);
-    ReadForwardStatistics(texts, spreads);
-    const Format format = ReadFormat(texts.format);
-    spreads.voltages = VoltagesFor(format);
+    ForwardInput input;
+    input.r1 = ReadLegParts("--r1", *texts.r1);
+    input.r2 = ReadLegParts("--r2", *texts.r2);
+    input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source);
+    ReadForwardStatistics(texts, input.spreads);
+    input.format = ReadFormat(texts.format);
+    input.spreads.voltages = VoltagesFor(input.format);
+    return input;
+}
+
+namespace {
+
+Named ForwardOptions(const ForwardTexts& texts)
+{
     Named options = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
     const Named voltages = VoltageOptions(texts.spreads);
     options.insert(options.end(), voltages.begin(), voltages.end());
-    const calc::Output result = Solved(options, [&] { return calc::ComputeForward(spreads, r1, r2); });
-    // With --stats the band, and with --window the yield, after the worst case.
-    std::optional<calc::ForwardStatistics> stats;
-    if (spreads.withBand)
-        stats = Solved(options, [&] { return calc::ComputeForwardStatistics(spreads, r1, r2); });
+    return options;
+}
+
+}  // namespace
+
+calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input)
+{
+    return Solved(ForwardOptions(texts), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
+}
+
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input)
+{
+    if (!input.spreads.withBand)
+        return std::nullopt;
+    return Solved(ForwardOptions(texts),
+                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1, input.r2); });
+}
+
+int RunForward(const ForwardTexts& texts)
+{
+    const ForwardInput input = ReadForward(texts);
+    const calc::LegParts& r1 = input.r1;
+    const calc::LegParts& r2 = input.r2;
+    const calc::Query& spreads = input.spreads;
+    const Format format = input.format;
+    const calc::Output result = SolveForward(texts, input);
+    const std::optional<calc::ForwardStatistics> stats = SolveForwardStatistics(texts, input);
     std::vector<std::pair<PairField, double>> statsFields;
     if (stats) {
         statsFields = {{PairField::VoutSigma, stats->band.sigma},
@@ -185,7 +220,7 @@ int RunForward(const ForwardTexts& texts)
             query[std::string(output::FieldName(PairField::R1Parts))] = calc::PartsText(r1);
             query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
         }
-        query.update(output::SpreadsJson(spreads, r1Source, r2Source));
+        query.update(output::SpreadsJson(spreads, input.r1Source, input.r2Source));
         Json values{{std::string(output::FieldName(PairField::Vout)), result.vout},
                     {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
                     {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}};
@@ -210,11 +245,17 @@ int RunForward(const ForwardTexts& texts)
     return ExitResults;
 }
 
-int RunNearest(const NearestTexts& texts)
+Nearest FindNearest(const NearestTexts& texts)
 {
     const calc::LegParts wanted = Positional(texts.value, [&] { return calc::ParseLegParts(texts.value); });
-    const std::string series = texts.series ? ReadSeriesName("--series", *texts.series) : std::string("E24");
+    std::string series = texts.series ? ReadSeriesName("--series", *texts.series) : std::string("E24");
     const calc::NearestValues found = Positional(texts.value, [&] { return calc::FindNearestToLeg(series, wanted); });
+    return {wanted, std::move(series), found};
+}
+
+int RunNearest(const NearestTexts& texts)
+{
+    const auto [wanted, series, found] = FindNearest(texts);
     const Format format = ReadFormat(texts.format);
 
     struct Row {
@@ -252,19 +293,24 @@ int RunNearest(const NearestTexts& texts)
     return ExitResults;
 }
 
-int RunSeries(const SeriesTexts& texts)
+std::vector<calc::Resistance> ListSeries(const SeriesTexts& texts)
 {
     const calc::ResistanceRange range =
         texts.range ? ReadResistanceRange("--range", *texts.range) : calc::DefaultSeriesRange();
     const std::string name = ReadSeriesName("", texts.name);
-    std::vector<calc::Resistance> values;
     try {
-        values = calc::SeriesValues(name, range);
+        return calc::SeriesValues(name, range);
     } catch (const calc::InputError& error) {
         if (!texts.range)
             throw;
         RaiseUsage("--range", Quoted(*texts.range) + ": " + error.Message());
     }
+}
+
+int RunSeries(const SeriesTexts& texts)
+{
+    const std::vector<calc::Resistance> values = ListSeries(texts);
+    const std::string name = ReadSeriesName("", texts.name);
     OutputBuffer out;
     for (const calc::Resistance& value : values) {
         out.Append(calc::OhmsText(value));

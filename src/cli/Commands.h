@@ -1,6 +1,14 @@
 // The four subcommands: each reads its texts, validates all of them, then writes its output; returns the exit code.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/solver/Leg.h"
+#include "calc/solver/ResistorValues.h"
+#include "calc/solver/Solver.h"
 #include "cli/Options.h"
 
 namespace cli {
@@ -12,5 +20,37 @@ int RunSearch(const SearchTexts& texts);
 int RunForward(const ForwardTexts& texts);
 int RunNearest(const NearestTexts& texts);
 int RunSeries(const SeriesTexts& texts);
+
+// The steps of the subcommands that other front ends share, each raising UsageError (or calc's
+// errors) as the subcommand does.
+
+// Runs `solve`, the solver of the search read from `texts`; an overflow of its arithmetic is
+// raised as UsageError naming the voltage options given.
+void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve);
+
+// forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
+struct ForwardInput {
+    calc::LegParts r1;
+    calc::LegParts r2;
+    calc::Query spreads;
+    ValueSource r1Source;
+    ValueSource r2Source;
+    Format format = Format::Lines;
+};
+ForwardInput ReadForward(const ForwardTexts& texts);
+calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);
+// With --stats the band, and with --window the yield; none without --stats.
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input);
+
+// nearest's value, series (E24 unless given) and the series values next to it.
+struct Nearest {
+    calc::LegParts wanted;
+    std::string series;
+    calc::NearestValues found;
+};
+Nearest FindNearest(const NearestTexts& texts);
+
+// series' values in its range; empty when none lies in it.
+std::vector<calc::Resistance> ListSeries(const SeriesTexts& texts);
 
 }  // namespace cli

@@ -21,14 +21,10 @@ using output::OutputBuffer;
 using output::ShortestText;
 using regulators::Regulator;
 
-// A bad presets file is a usage error: one line naming the file, the line and what is wrong.
-regulators::Catalogue Load(const std::vector<std::string>& files)
+std::filesystem::path& PresetsProgram()
 {
-    try {
-        return regulators::LoadCatalogue(regulators::RunningExecutable(), files);
-    } catch (const regulators::FileError& error) {
-        throw UsageError(error.what());
-    }
+    static std::filesystem::path program = regulators::RunningExecutable();
+    return program;
 }
 
 std::string RangeText(double min, double max)
@@ -100,10 +96,25 @@ nlohmann::ordered_json Json(const Regulator& r)
 
 }  // namespace
 
+void SetPresetsProgram(const std::filesystem::path& program)
+{
+    PresetsProgram() = program;
+}
+
+regulators::Catalogue LoadPresets(const std::vector<std::string>& files)
+{
+    // A bad presets file is a usage error: one line naming the file, the line and what is wrong.
+    try {
+        return regulators::LoadCatalogue(PresetsProgram(), files);
+    } catch (const regulators::FileError& error) {
+        throw UsageError(error.what());
+    }
+}
+
 int RunRegulators(const RegulatorsTexts& texts)
 {
     const Format format = ReadFormat(texts.format);
-    const regulators::Catalogue catalogue = Load(texts.files);
+    const regulators::Catalogue catalogue = LoadPresets(texts.files);
     const std::vector<Regulator>& all = catalogue.All();
 
     OutputBuffer out;
@@ -137,7 +148,7 @@ SpreadTexts WithRegulator(const SpreadTexts& given)
 {
     if (!given.regulator)
         return given;
-    const regulators::Catalogue catalogue = Load(given.regulatorFiles);
+    const regulators::Catalogue catalogue = LoadPresets(given.regulatorFiles);
     const Regulator* found = catalogue.Find(*given.regulator);
     if (!found)
         RaiseUsage("--regulator", "'" + *given.regulator + "' is not a known regulator (see dividra-cli regulators)");

@@ -1,9 +1,21 @@
 // The regulator presets on the command line: the listing subcommand, and the defaults that --regulator gives search and forward.
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "cli/Options.h"
+#include "regulators/Regulator.h"
 
 namespace cli {
+
+// The program whose shipped presets file is read (regulators::ShippedFile): the running program
+// unless set, as a module loaded into another program sets the path of its own installation.
+void SetPresetsProgram(const std::filesystem::path& program);
+
+// The shipped presets, the user's and then `files`; a bad file raises UsageError naming it.
+regulators::Catalogue LoadPresets(const std::vector<std::string>& files);
 
 int RunRegulators(const RegulatorsTexts& texts);
 

@@ -88,24 +88,9 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     auto* outputForm = new QFormLayout(output);
     m_vout = Field(tr("例如 3.3"));
     outputForm->addRow(tr("输出电压 (V)"), m_vout);
-    m_windowMode = new QComboBox(output);
-    m_windowMode->addItems({tr("范围 MIN..MAX"), tr("± 百分比")});
-    m_windowMode->setAccessibleName(tr("输出范围的写法"));
     m_window = Field(tr("例如 3.2..3.4"));
     m_voutTol = Field(tr("例如 2"));
-    m_windowStack = new QStackedWidget(output);
-    m_windowStack->addWidget(m_window);
-    m_windowStack->addWidget(m_voutTol);
-    auto* windowRow = new QHBoxLayout;
-    windowRow->addWidget(m_windowMode);
-    windowRow->addWidget(m_windowStack, 1);
-    auto* windowLabel = new QLabel(tr("输出范围"), output);
-    windowLabel->setBuddy(m_windowMode);
-    outputForm->addRow(windowLabel, windowRow);
-    m_labels[m_window] = tr("输出范围");
-    m_labels[m_voutTol] = tr("输出范围 (±%)");
-    m_window->setAccessibleName(tr("输出范围"));
-    m_voutTol->setAccessibleName(tr("输出范围 (±%)"));
+    m_windowMode = AddRangeRow(outputForm, tr("输出范围"), m_window, m_voutTol, m_windowStack);
     layout->addWidget(output);
 
     auto* reference = new QGroupBox(tr("基准与反馈"), this);
@@ -120,24 +105,9 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     referenceForm->addRow(tr("预设文件"), m_regulatorFiles);
     m_vref = Field(tr("例如 0.8"));
     referenceForm->addRow(tr("基准电压 (V)"), m_vref);
-    m_vrefMode = new QComboBox(reference);
-    m_vrefMode->addItems({tr("范围 MIN..MAX"), tr("± 百分比")});
-    m_vrefMode->setAccessibleName(tr("基准范围的写法"));
     m_vrefRange = Field(tr("不填：无偏差"));
     m_vrefTol = Field(tr("不填：无偏差"));
-    m_vrefStack = new QStackedWidget(reference);
-    m_vrefStack->addWidget(m_vrefRange);
-    m_vrefStack->addWidget(m_vrefTol);
-    auto* vrefRow = new QHBoxLayout;
-    vrefRow->addWidget(m_vrefMode);
-    vrefRow->addWidget(m_vrefStack, 1);
-    auto* vrefLabel = new QLabel(tr("基准范围"), reference);
-    vrefLabel->setBuddy(m_vrefMode);
-    referenceForm->addRow(vrefLabel, vrefRow);
-    m_labels[m_vrefRange] = tr("基准范围");
-    m_labels[m_vrefTol] = tr("基准范围 (±%)");
-    m_vrefRange->setAccessibleName(tr("基准范围"));
-    m_vrefTol->setAccessibleName(tr("基准范围 (±%)"));
+    m_vrefMode = AddRangeRow(referenceForm, tr("基准范围"), m_vrefRange, m_vrefTol, m_vrefStack);
     m_ifb = Field(tr("A，或 MIN..MAX；不填：0"));
     referenceForm->addRow(tr("反馈脚电流"), m_ifb);
     m_temp = Field(tr("°C MIN..MAX，例如 -40..85"));
@@ -235,6 +205,28 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
         changed();
     });
     UpdateEnabled();
+}
+
+QComboBox* QueryForm::AddRangeRow(QFormLayout* form, const QString& name, QLineEdit* range, QLineEdit* percent,
+                                  QStackedWidget*& stack)
+{
+    auto* mode = new QComboBox(form->parentWidget());
+    mode->addItems({tr("范围 MIN..MAX"), tr("± 百分比")});
+    mode->setAccessibleName(tr("%1的写法").arg(name));
+    stack = new QStackedWidget(form->parentWidget());
+    stack->addWidget(range);
+    stack->addWidget(percent);
+    auto* row = new QHBoxLayout;
+    row->addWidget(mode);
+    row->addWidget(stack, 1);
+    auto* label = new QLabel(name, form->parentWidget());
+    label->setBuddy(mode);
+    form->addRow(label, row);
+    m_labels[range] = name;
+    m_labels[percent] = tr("%1 (±%)").arg(name);
+    range->setAccessibleName(m_labels[range]);
+    percent->setAccessibleName(m_labels[percent]);
+    return mode;
 }
 
 QLineEdit* QueryForm::Field(const QString& placeholder)
@@ -374,9 +366,14 @@ void QueryForm::UpdateEnabled()
 
 void QueryForm::FillResistor(cli::ResistorTexts& texts, const ResistorFields& f) const
 {
-    if (f.source->currentIndex() == f.source->count() - 1)
-        texts.values = f.values->text().toStdString();
-    else
+    if (f.source->currentIndex() == f.source->count() - 1) {
+        // Values pasted a line each become the companion's comma list; the field keeps them as pasted.
+        QStringList lines = f.values->text().split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        texts.values = (lines.size() > 1 ? lines.join(QLatin1Char(',')) : f.values->text()).toStdString();
+    } else
         texts.series = f.source->currentText().toStdString();
     texts.leg = ChoiceOf(f.leg, LegNames);
     texts.range = TextOf(f.range);

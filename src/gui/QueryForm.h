@@ -57,6 +57,10 @@ private:
     };
     QWidget* MakeResistor(ResistorFields& fields, const QString& name, const QString& title, QCheckBox* same);
     QLineEdit* Field(const QString& placeholder);
+    // A row of a range in either form, MIN..MAX or +-percent, each in a field of its own:
+    // returns the choice of form.
+    QComboBox* AddRangeRow(QFormLayout* form, const QString& name, QLineEdit* range, QLineEdit* percent,
+                           QStackedWidget*& stack);
     void FillResistor(cli::ResistorTexts& texts, const ResistorFields& fields) const;
     void SetResistor(const cli::ResistorTexts& texts, ResistorFields& fields);
     void UpdateEnabled();

@@ -235,8 +235,7 @@ bool SolverWindow::Compute()
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
     // The first rows and the end are taken as soon as they are there, the rows between once a frame.
-    m_run = std::make_unique<SolverRun>(
-        m_search, [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); });
+    m_run = std::make_unique<SolverRun>(m_search, [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); });
     m_poll.start();
     return true;
 }
@@ -448,12 +447,17 @@ void SolverWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+std::unique_ptr<QSettings> SolverWindow::OpenSettings() const
+{
+    if (m_settingsFile.isEmpty())
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dividra"),
+                                           QStringLiteral("solver"));
+    return std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+}
+
 void SolverWindow::SaveSettings()
 {
-    std::unique_ptr<QSettings> settings =
-        m_settingsFile.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                               QStringLiteral("dividra"), QStringLiteral("solver"))
-                                 : std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+    const std::unique_ptr<QSettings> settings = OpenSettings();
     settings->clear();
     cli::SearchTexts texts = m_form->Texts();
     settings->beginGroup(QStringLiteral("query"));
@@ -478,12 +482,9 @@ void SolverWindow::SaveSettings()
 
 void SolverWindow::LoadSettings()
 {
-    std::unique_ptr<QSettings> settings =
-        m_settingsFile.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                               QStringLiteral("dividra"), QStringLiteral("solver"))
-                                 : std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
-    const auto note = [this](const QString& text) {
-        m_settingsNote = tr("设置文件 %1 无法读取（%2），已使用默认值。").arg(QSettings(m_settingsFile, QSettings::IniFormat).fileName(), text);
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    const auto note = [this, &settings](const QString& text) {
+        m_settingsNote = tr("设置文件 %1 无法读取（%2），已使用默认值。").arg(settings->fileName(), text);
         SetStatus(m_settingsNote);
     };
     if (settings->status() != QSettings::NoError) {

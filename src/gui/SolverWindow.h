@@ -14,6 +14,7 @@
 
 class QLabel;
 class QProgressBar;
+class QSettings;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -61,13 +62,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Poll();
+    // Takes what the run has published; queued from the worker by name, so that the hand-over
+    // is Qt's own event alone.
+    Q_INVOKABLE void Poll();
     void EndRun();
     void ShowSelected();
     void SortBy(int column);
     void Export();
     void Copy();
     void LoadSettings();
+    std::unique_ptr<QSettings> OpenSettings() const;
     void SetStatus(const QString& text);
 
     QString m_settingsFile;

@@ -326,6 +326,22 @@ std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search)
     return std::make_unique<LinesFormat>(search.query);
 }
 
+void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add)
+{
+    // The search stops with the last record wanted: no pair after it is formed.
+    std::size_t left = count;
+    const auto take = [&](const calc::Pair& pair) {
+        add(pair);
+        return --left > 0;
+    };
+    if (left == 0)
+        return;
+    if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && search.query.wanted)
+        calc::SolveInOrderWhile(search.query, take);
+    else
+        calc::SolveSortedWhile(search.query, search.sort, search.direction, take);
+}
+
 std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
                                const std::function<unsigned(std::size_t)>& threadsFor)
 {
@@ -356,18 +372,7 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
     const std::size_t count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
     format->Begin(out, count);
     PairStream stream(*format, out, threadsFor(count));
-    // The search stops with the limit's last record: no pair after it is formed.
-    std::size_t left = count;
-    const auto add = [&](const calc::Pair& pair) {
-        stream.Add(pair);
-        return --left > 0;
-    };
-    if (left > 0) {
-        if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && query.wanted)
-            calc::SolveInOrderWhile(query, add);
-        else
-            calc::SolveSortedWhile(query, search.sort, search.direction, add);
-    }
+    StreamPairs(search, count, [&](const calc::Pair& pair) { stream.Add(pair); });
     stream.Finish();
     format->End(out, count);
     return count;

@@ -1,4 +1,4 @@
-// The windows' style: the platform's, with flat list faces and group frames painted rather than read from images.
+// The windows' style: the platform's, with flat list faces, plain drop-down lists and group frames painted rather than read from images.
 #pragma once
 
 #include <QProxyStyle>
@@ -16,6 +16,10 @@ public:
                             const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    // A list's items drop down below it in a plain list in the list's own
+    // colours, not in a menu that takes the desktop's.
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
 };
 
 } // namespace vcl

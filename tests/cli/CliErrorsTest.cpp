@@ -84,6 +84,17 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--tol", "five"}), "--tol: 'five' is not a number"},
         {Search({"--tcr", "100"}), "--tcr: needs --temp MIN..MAX, the temperature range"},
         {Search({"--tcr1=-5", "--temp", "0..70"}), "--tcr1: '-5' is negative (give the magnitude in ppm/K)"},
+        // Spreads that make no sense: a resistor at or below 0 at its lowest corner, below absolute zero.
+        {Search({"--tcr", "20000", "--temp=-40..85"}),
+         "--tcr and --temp: '20000' ppm/K over '-40..85' takes R1's lowest value to 0 or below"},
+        {Search({"--tcr", "10000", "--temp=-75..125"}),
+         "--tcr and --temp: '10000' ppm/K over '-75..125' takes R1's lowest value to 0 or below"},
+        {Search({"--tcr1", "10", "--tcr2", "10000", "--temp", "25..125"}),
+         "--tcr2 and --temp: '10000' ppm/K over '25..125' takes R2's lowest value to 0 or below"},
+        {Search({"--temp=-500..-300"}), "--temp: '-500..-300' reaches below -273.15 degrees Celsius"},
+        {Search({"--tcr", "10", "--temp=-273.16..25"}), "--temp: '-273.16..25' reaches below -273.15 degrees Celsius"},
+        {{"forward", "--r1", "1k", "--r2", "1k", "--vref", "1", "--tcr", "20000", "--temp=-40..85"},
+         "--tcr and --temp: '20000' ppm/K over '-40..85' takes R1's lowest value to 0 or below"},
         {Search({"--series", "E25"}), "--series: 'E25' is not a series: E3, E6, E12, E24, E48, E96, E192, E96+E24"},
         {Search({"--series2", "e97"}), "--series2: 'e97' is not a series: E3, E6, E12, E24, E48, E96, E192, E96+E24"},
         {Search({"--range", "1..1e30"}),
@@ -167,7 +178,7 @@ TEST(CliErrors, ArithmeticErrorsNameTheOptions)
 // Bytes from a file or the command line that a terminal would act on are shown escaped, all of them.
 TEST(CliErrors, UnprintableTextIsEscaped)
 {
-    const cli_test::TempFile file("stock.txt", std::string("4k7\n\x1b[2Jred\0zz\n", 18));
+    const cli_test::TempFile file("stock.txt", std::string("4k7\n\x1b[2Jred\0zz\n", 14));
     const std::vector<BadInput> cases = {
         {Search({"--values", file.path()}), "--values: " + file.path() + ": line 2: '\\x1B[2Jred\\x00zz' is not a resistance"},
         {Search({"--vref", "1\t2\\3\xe2\x80\xae" "4\xff"}), "--vref: '1\\x092\\\\3\\u{202E}4\\xFF' is not a number"},

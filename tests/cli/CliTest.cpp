@@ -434,6 +434,42 @@ TEST(CliSearch, NothingFitsIsExitOneWithAnEmptyResult)
     }
 }
 
+// A pair whose exact worst case lies on a bound fits; CSV writes each voltage as the double
+// nearest its exact value, the same digits in search and in forward.
+TEST(CliSearch, PairsOnTheBoundsFitAndPrintAsForwardDoes)
+{
+    const cli_test::Run onLow = RunCli({"search", "--vout", "2", "--window", "1.6..3", "--vref", "1", "--values", "1k",
+                                        "--tol", "25"});
+    EXPECT_EQ(onLow.exitCode, 0) << onLow.err;
+    EXPECT_EQ(onLow.out, "R1 = 1K,  R2 = 1K;    Vout = 2.0000 V   ( 1.6000 ~ 2.6667)\n");
+    const cli_test::Run onHigh = RunCli({"search", "--vout", "2.5", "--vref", "1.2", "--vref-range", "1.169..1.235",
+                                         "--values1", "392", "--values2", "340", "--tol", "2", "--vout-tol", "8.68",
+                                         "--format", "csv"});
+    ASSERT_EQ(onHigh.exitCode, 0) << onHigh.err;
+    EXPECT_EQ(ReadCsv(onHigh.out).rows.at(0).at(4), "2.717");
+
+    const std::vector<std::string> spreads = {"--vref", "0.8", "--vref-tol", "0.5", "--ifb", "10n..50n", "--tol", "0.1",
+                                              "--tcr", "25", "--temp=-40..85", "--format", "csv"};
+    std::vector<std::string> search = {"search", "--vout", "3.3", "--vout-tol", "3", "--series", "E96", "--range",
+                                       "1k..100k"};
+    search.insert(search.end(), spreads.begin(), spreads.end());
+    const cli_test::Run found = RunCli(search);
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    const cli_test::Csv rows = ReadCsv(found.out);
+    ASSERT_GT(rows.rows.size(), 20u);
+    for (std::size_t i = 0; i < rows.rows.size(); i += rows.rows.size() / 20) {
+        const std::vector<std::string>& row = rows.rows[i];
+        std::vector<std::string> forward = {"forward", "--r1", row[0], "--r2", row[1]};
+        forward.insert(forward.end(), spreads.begin(), spreads.end());
+        const cli_test::Run alone = RunCli(forward);
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        const std::vector<std::string> values = ReadCsv(alone.out).rows.at(0);
+        EXPECT_EQ(std::vector<std::string>(values.begin() + 2, values.end()),
+                  std::vector<std::string>(row.begin() + 2, row.begin() + 5))
+            << row[0] << "/" << row[1];
+    }
+}
+
 TEST(CliForward, TheWindowsForwardComputation)
 {
     const std::vector<std::string> args = {"forward", "--r1", "3k", "--r2", "1K", "--vref", "1.25",

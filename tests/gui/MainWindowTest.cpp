@@ -6,6 +6,7 @@
 #include "dividra/Version.h"
 #include "vcl/Application.h"
 
+#include <QAbstractItemView>
 #include <QGroupBox>
 
 #include <optional>
@@ -386,6 +387,17 @@ TEST_F(FormTest, UnderADarkDesktopTheWindowDrawsInItsDesignColours)
     for (QWidget* w : std::initializer_list<QWidget*>{form->Label5, form->Edit3, form->ComboBox1, form->RadioButton2,
                                                       form->Button1})
         EXPECT_LT(dividra_test::DarkestLightness(Grab(w)), 60) << w->metaObject()->className();
+
+    // The list's items drop down in its own colours too.
+    form->ComboBox1->showPopup();
+    QAbstractItemView* items = form->ComboBox1->view();
+    ASSERT_TRUE(ServeUntil([&] { return items->isVisible(); }));
+    EXPECT_EQ(items->palette().color(QPalette::Base).name(), QStringLiteral("#ffffff"));
+    EXPECT_LT(dividra_test::DarkestLightness(Grab(items->viewport())), 60) << "the items' text";
+    // The last item is not the current one: its face is the field's white.
+    const QImage itemFaces = Grab(items->viewport());
+    EXPECT_EQ(QColor(itemFaces.pixel(itemFaces.width() - 2, itemFaces.height() - 2)).name(), QStringLiteral("#ffffff"));
+    form->ComboBox1->hidePopup();
 
     ToSearchMode();
     SetSearchFields(kSixteenPairs);

@@ -279,7 +279,15 @@ int DigitCount(std::uint64_t value)
 }
 
 
-std::strong_ordering Compare(const Decimal& a, const Decimal& b) { return CompareSums(a, Decimal{}, b, Decimal{}); }
+std::strong_ordering Compare(const Decimal& a, const Decimal& b)
+{
+    // Of one sign and neither zero, the magnitudes decide; a series' list makes thousands of these.
+    if (a.digits != 0 && b.digits != 0 && a.negative == b.negative) {
+        const std::strong_ordering order = CompareMagnitudes(a, b);
+        return a.negative ? 0 <=> order : order;
+    }
+    return CompareSums(a, Decimal{}, b, Decimal{});
+}
 
 Decimal ParseDecimal(std::string_view text)
 {

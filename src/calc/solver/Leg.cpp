@@ -65,31 +65,6 @@ std::optional<double> RoundedSafely(long double x)
     return std::nullopt;
 }
 
-// ---- The fast path: every part an integer multiple of one power of ten. ----
-
-long double ExactPowerOfTen(int k);
-std::optional<long double> Accurate(const Decimal& value);
-
-// A leg's value to a relative error below 2^-61 (the parts' errors and three roundings), or nothing.
-std::optional<long double> Accurate(const LegParts& leg)
-{
-    const auto a = Accurate(leg.a.ohms);
-    const auto b = Accurate(leg.b.ohms);
-    if (!a || !b)
-        return std::nullopt;
-    return Joined<long double>(leg.join, *a, *b);
-}
-
-// The double nearest the exact value: from the extended value where that decides it.
-template <class Exactly>
-double Nearest(std::optional<long double> accurate, Exactly exactly)
-{
-    if (accurate)
-        if (const auto d = RoundedSafely(*accurate))
-            return *d;
-    return NearestDouble(exactly());
-}
-
 // 10^k as an exact extended value for 0 <= k <= 27 (5^27 < 2^64).
 long double ExactPowerOfTen(int k)
 {
@@ -103,9 +78,8 @@ long double ExactPowerOfTen(int k)
     return powers[static_cast<std::size_t>(k)];
 }
 
-// A value to a relative error below 5 * 2^-64: the digits are exact in extended, the
-// power of ten too, and each of the at most four steps after them rounds once; nothing
-// when the power of ten is not exact.
+// A decimal in extended, one rounding off (2^-64 of it): its digits and the power of ten
+// are exact; nothing when the power is not.
 std::optional<long double> Accurate(const Decimal& value)
 {
     if (value.exponent < -27 || value.exponent > 27)
@@ -113,6 +87,31 @@ std::optional<long double> Accurate(const Decimal& value)
     const auto digits = static_cast<long double>(value.digits);
     return value.exponent >= 0 ? digits * ExactPowerOfTen(value.exponent) : digits / ExactPowerOfTen(-value.exponent);
 }
+
+// A leg's value in extended: the parts' errors and at most three roundings, below
+// 5 * 2^-64 of it, and with one more step (a sum of two legs, a scaling to kilohms) still
+// below 2^-61, inside what RoundedSafely needs; or nothing.
+std::optional<long double> Accurate(const LegParts& leg)
+{
+    const auto a = Accurate(leg.a.ohms);
+    const auto b = Accurate(leg.b.ohms);
+    if (!a || !b)
+        return std::nullopt;
+    return Joined<long double>(leg.join, *a, *b);
+}
+
+// The double nearest the exact value: from the extended value where that decides it, else
+// from the exact rational.
+template <class Exactly>
+double Nearest(std::optional<long double> accurate, Exactly exactly)
+{
+    if (accurate)
+        if (const auto d = RoundedSafely(*accurate))
+            return *d;
+    return NearestDouble(exactly());
+}
+
+// ---- The fast path of a list: every part an integer multiple of one power of ten. ----
 
 // The parts as m[i] * 10^e0 with every m below 2^40, so that the cross products of two
 // candidates' fractions, below 2^80 * 2^41, fit 128 bits.

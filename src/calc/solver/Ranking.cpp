@@ -327,13 +327,17 @@ private:
 // S(t) >= S(t_b) + low (t - t_b), and from the other end (t_a) S(t) >= S(t_a) - high (t_a - t),
 // and the lowest of the larger of the two over [t_b, t_a] bounds S on the piece (the
 // highest of the smaller, with the slopes swapped, from above, for descending). The
-// rounded spans lie within a margin of S: each output within a little over 2^-52 of its
-// exact value relatively to the sum of its terms' magnitudes, the difference rounded once,
-// at both ends and at the pair bounded, so 8 eta (|voutMax| + |voutMin| + ifbTerms) with
-// eta = 2^-51 covers them, the arithmetic of the bound itself too. Each end's output is
-// monotone along the run besides (every corner output falls as R2 rises), so voutMax is at
-// least its smaller value at the two ends and voutMin at most its larger: a second bound,
-// and the better of the two is taken.
+// rounded spans lie within a margin of S, relatively to the sum of the outputs' terms'
+// magnitudes: in the window's arithmetic each output within a little over 2^-52 of S's
+// (a rounded R2 extreme, four extended steps, the rounding to double); as the doubles
+// nearest the exact voltages within about 7 2^-53, the exact inputs being within 2^-53
+// of the doubles S is formed from (three roundings for R1's extremes) and the output
+// rounded once; the difference rounded once; the slopes formed from those doubles. Over
+// both ends and the pair bounded, 32 eta (|voutMax| + |voutMin| + ifbTerms) with
+// eta = 2^-51 covers all of it with room to spare, the bound's own arithmetic too.
+// Each end's output is monotone along the run besides (every corner output falls as R2
+// rises), so voutMax is at least its smaller value at the two ends and voutMin at most its
+// larger: a second bound, and the better of the two is taken.
 //
 // Where low >= 0 the span rises with t, and the bound of a piece is the span at its
 // highest R2 less the margin (descending, the span at its lowest plus it): that is always
@@ -436,7 +440,7 @@ private:
         using rtl::Extended;
         const SpanSlopes g = m_runs.SpanSlopesOf(i);
         const Extended margin = rtl::Mul(
-            8 * Eta, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
+            32 * Eta, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
                          + g.ifbTerms);
         const Extended spanA = Store(Sub(maxLo, minLo));  // at the lowest R2, t_a
         const Extended spanB = Store(Sub(maxHi, minHi));  // at the highest, t_b

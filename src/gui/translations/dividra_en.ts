@@ -51,10 +51,6 @@
         <translation>± percent</translation>
     </message>
     <message>
-        <source>输出范围的写法</source>
-        <translation>Output range as</translation>
-    </message>
-    <message>
         <source>例如 3.2..3.4</source>
         <translation>e.g. 3.2..3.4</translation>
     </message>
@@ -65,10 +61,6 @@
     <message>
         <source>输出范围</source>
         <translation>Output range</translation>
-    </message>
-    <message>
-        <source>输出范围 (±%)</source>
-        <translation>Output range (±%)</translation>
     </message>
     <message>
         <source>基准与反馈</source>
@@ -83,20 +75,12 @@
         <translation>Reference (V)</translation>
     </message>
     <message>
-        <source>基准范围的写法</source>
-        <translation>Reference range as</translation>
-    </message>
-    <message>
         <source>不填：无偏差</source>
         <translation>empty: no spread</translation>
     </message>
     <message>
         <source>基准范围</source>
         <translation>Reference range</translation>
-    </message>
-    <message>
-        <source>基准范围 (±%)</source>
-        <translation>Reference range (±%)</translation>
     </message>
     <message>
         <source>A，或 MIN..MAX；不填：0</source>
@@ -361,6 +345,14 @@
     <message>
         <source>组成</source>
         <translation>Made of</translation>
+    </message>
+    <message>
+        <source>%1的写法</source>
+        <translation>%1 as</translation>
+    </message>
+    <message>
+        <source>%1 (±%)</source>
+        <translation>%1 (±%)</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,354 @@
+// The Python module dividra: search, forward, nearest, series and regulators, read and checked as dividra-cli reads its options.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "calc/solver/Leg.h"
+#include "cli/Commands.h"
+#include "cli/OptionText.h"
+#include "cli/RegulatorPresets.h"
+#include "output/PairFields.h"
+#include "python/Keywords.h"
+#include "python/Results.h"
+#include "regulators/Presets.h"
+#include "rtl/Exceptions.h"
+
+namespace py = pybind11;
+using namespace pydividra;
+
+namespace {
+
+// The shipped presets are found from where the module lies: installed, the program's directory
+// is DIVIDRA_MODULE_TO_BIN from it; in the build tree, DIVIDRA_MODULE_TO_BUILD.
+void FindShippedPresets()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&FindShippedPresets), &info) || !info.dli_fname)
+        return;
+    const std::filesystem::path dir = std::filesystem::absolute(info.dli_fname).parent_path();
+    for (const char* relative : {DIVIDRA_MODULE_TO_BIN, DIVIDRA_MODULE_TO_BUILD}) {
+        const std::filesystem::path program = dir / relative / "dividra-cli";
+        if (regulators::ShippedFile(program)) {
+            cli::SetPresetsProgram(program);
+            return;
+        }
+    }
+}
+
+struct SeriesValue {
+    double ohm;
+    double deviationPercent;
+};
+
+struct NearestValues {
+    double valueOhm;
+    std::optional<std::string> parts;
+    std::string series;
+    std::optional<SeriesValue> below;
+    std::optional<SeriesValue> above;
+    SeriesValue nearest;
+};
+
+struct ForwardValues {
+    double r1Ohm;
+    double r2Ohm;
+    std::optional<std::string> r1Parts;
+    std::optional<std::string> r2Parts;
+    double vout;
+    double voutMin;
+    double voutMax;
+    std::optional<double> voutSigma;
+    std::optional<double> voutBandMin;
+    std::optional<double> voutBandMax;
+    std::optional<double> yieldPercent;
+};
+
+std::string ReprNumber(double value)
+{
+    return py::repr(py::float_(value));
+}
+
+std::string ReprParts(const std::optional<std::string>& parts)
+{
+    return parts ? "'" + *parts + "'" : std::string("None");
+}
+
+// Each record becomes a Pair as the iteration reaches it.
+struct ResultsIterator {
+    std::shared_ptr<Results> results;
+    std::size_t next;
+};
+
+std::optional<SeriesValue> Deviation(const std::optional<calc::Resistance>& value, double percent)
+{
+    if (!value)
+        return std::nullopt;
+    return SeriesValue{calc::NearestDouble(value->ohms), percent};
+}
+
+std::optional<std::string> TwoParts(const calc::LegParts& leg)
+{
+    if (leg.join == calc::Join::Single)
+        return std::nullopt;
+    return calc::PartsText(leg);
+}
+
+py::object ToNumpy(const Results& results)
+{
+    const py::module_ numpy = py::module_::import("numpy");
+    const std::size_t partsLength = results.MaxPartsLength();
+    py::list names, formats, offsets;
+    std::vector<std::size_t> places;
+    std::size_t rowSize = 0;
+    for (const output::PairField field : results.Fields()) {
+        const bool parts = field == output::PairField::R1Parts || field == output::PairField::R2Parts;
+        names.append(std::string(output::FieldName(field)));
+        formats.append(parts ? "<U" + std::to_string(partsLength) : std::string("<f8"));
+        offsets.append(rowSize);
+        places.push_back(rowSize);
+        rowSize += parts ? 4 * partsLength : sizeof(double);
+    }
+    py::dict layout;
+    layout["names"] = names;
+    layout["formats"] = formats;
+    layout["offsets"] = offsets;
+    layout["itemsize"] = rowSize;
+    const py::dtype dtype = py::reinterpret_steal<py::dtype>(numpy.attr("dtype")(layout).release());
+    // The rows in memory of the module's own, which the array keeps: malloc's pages, with no
+    // wait for huge pages that NumPy would ask for.
+    const std::size_t bytes = std::max<std::size_t>(results.Size() * rowSize, 1);
+    char* rows = static_cast<char*>(std::malloc(bytes));
+    if (!rows)
+        throw std::bad_alloc();
+    const py::capsule owner(rows, [](void* p) { std::free(p); });
+    {
+        py::gil_scoped_release unlocked;
+        results.Fill(rows, rowSize, places, partsLength);
+    }
+    return py::array(dtype, {results.Size()}, {rowSize}, rows, owner);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(dividra, m)
+{
+    m.doc() = "Resistor pairs for the feedback divider of a voltage regulator, Vout = Vref (1 + R1/R2) + Ifb R1: "
+              "the solver of dividra-cli, with its options as keyword arguments.";
+    FindShippedPresets();
+
+    // Every error of a query is the command line's one-line message.
+    py::register_exception_translator([](std::exception_ptr error) {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const rtl::Exception& e) {
+            PyErr_SetString(PyExc_ValueError, cli::Printable(e.Message()).c_str());
+        }
+    });
+
+    py::class_<PairValues>(m, "Pair", "One resistor pair of a search: its values in ohms, volts and amperes.")
+        .def_readonly("r1_ohm", &PairValues::r1Ohm)
+        .def_readonly("r2_ohm", &PairValues::r2Ohm)
+        .def_readonly("r1_parts", &PairValues::r1Parts, "'4700+220', '10000|22000' or the one value; None "
+                                                         "unless a resistor of the search may have two parts")
+        .def_readonly("r2_parts", &PairValues::r2Parts)
+        .def_readonly("vout", &PairValues::vout)
+        .def_readonly("vout_min", &PairValues::voutMin)
+        .def_readonly("vout_max", &PairValues::voutMax)
+        .def_readonly("vout_error", &PairValues::voutError)
+        .def_readonly("r_total_ohm", &PairValues::rTotalOhm)
+        .def_readonly("current_a", &PairValues::currentA)
+        .def_readonly("vout_sigma", &PairValues::voutSigma, "with stats: the standard deviation of Vout, else None")
+        .def_readonly("vout_band_min", &PairValues::voutBandMin)
+        .def_readonly("vout_band_max", &PairValues::voutBandMax)
+        .def_readonly("yield_percent", &PairValues::yieldPercent, "where a yield is counted, else None")
+        .def("__repr__", [](const PairValues& p) {
+            std::string text = "Pair(r1_ohm=" + ReprNumber(p.r1Ohm) + ", r2_ohm=" + ReprNumber(p.r2Ohm);
+            if (p.r1Parts)
+                text += ", r1_parts=" + ReprParts(p.r1Parts) + ", r2_parts=" + ReprParts(p.r2Parts);
+            return text + ", vout=" + ReprNumber(p.vout) + ", vout_min=" + ReprNumber(p.voutMin)
+                   + ", vout_max=" + ReprNumber(p.voutMax) + ")";
+        });
+
+    py::class_<ResultsIterator>(m, "ResultsIterator")
+        .def("__iter__", [](ResultsIterator& it) -> ResultsIterator& { return it; })
+        .def("__next__", [](ResultsIterator& it) {
+            if (it.next >= it.results->Size())
+                throw py::stop_iteration();
+            return it.results->At(it.next++);
+        });
+
+    py::class_<Results, std::shared_ptr<Results>>(m, "Results",
+                                                  "The pairs of a search in its order, held in the module.")
+        .def("__len__", &Results::Size)
+        .def("__getitem__",
+             [](const Results& r, py::object key) -> py::object {
+                 if (py::isinstance<py::slice>(key)) {
+                     std::size_t start = 0, stop = 0, step = 0, length = 0;
+                     if (!key.cast<py::slice>().compute(r.Size(), &start, &stop, &step, &length))
+                         throw py::error_already_set();
+                     py::list items;
+                     for (std::size_t i = 0; i < length; ++i, start += step)
+                         items.append(r.At(start));
+                     return items;
+                 }
+                 const auto size = static_cast<py::ssize_t>(r.Size());
+                 py::ssize_t index = key.cast<py::ssize_t>();
+                 if (index < 0)
+                     index += size;
+                 if (index < 0 || index >= size)
+                     throw py::index_error("Results index out of range");
+                 return py::cast(r.At(static_cast<std::size_t>(index)));
+             })
+        .def("__iter__", [](std::shared_ptr<Results> r) { return ResultsIterator{std::move(r), 0}; })
+        .def("to_numpy", &ToNumpy,
+             "The records as a NumPy structured array, one field a column of the CSV output.")
+        .def("__repr__", [](const Results& r) { return "<dividra.Results of " + std::to_string(r.Size()) + " pairs>"; });
+
+    m.def(
+        "search",
+        [](py::kwargs options) {
+            const cli::SearchTexts texts = SearchTexts(options);
+            py::gil_scoped_release unlocked;
+            output::SearchQuery search = cli::ReadSearchQuery(texts);
+            std::shared_ptr<Results> results;
+            cli::SolveSearch(texts, [&] { results = std::make_shared<Results>(std::move(search)); });
+            return results;
+        },
+        "search(vout=..., vref=..., **options): every resistor pair that fits, as dividra-cli search finds them.\n"
+        "The keywords are the command's options with '_' for '-' (vout_tol, vref_range, series1 ...); values are\n"
+        "numbers or texts as on the command line ('4k7', '10u'), a pair (MIN, MAX) for MIN..MAX (None: open end),\n"
+        "values a list of resistances, reverse True or False. Bad values raise ValueError with its message.");
+
+    py::class_<ForwardValues>(m, "Forward", "The output of one resistor pair: nominal and worst case.")
+        .def_readonly("r1_ohm", &ForwardValues::r1Ohm)
+        .def_readonly("r2_ohm", &ForwardValues::r2Ohm)
+        .def_readonly("r1_parts", &ForwardValues::r1Parts, "the parts of a resistor of two, else None")
+        .def_readonly("r2_parts", &ForwardValues::r2Parts)
+        .def_readonly("vout", &ForwardValues::vout)
+        .def_readonly("vout_min", &ForwardValues::voutMin)
+        .def_readonly("vout_max", &ForwardValues::voutMax)
+        .def_readonly("vout_sigma", &ForwardValues::voutSigma, "with stats: the standard deviation of Vout, else None")
+        .def_readonly("vout_band_min", &ForwardValues::voutBandMin)
+        .def_readonly("vout_band_max", &ForwardValues::voutBandMax)
+        .def_readonly("yield_percent", &ForwardValues::yieldPercent, "with stats and a window: the yield in it, else None")
+        .def("__repr__", [](const ForwardValues& f) {
+            return "Forward(vout=" + ReprNumber(f.vout) + ", vout_min=" + ReprNumber(f.voutMin)
+                   + ", vout_max=" + ReprNumber(f.voutMax) + ")";
+        });
+    m.def(
+        "forward",
+        [](py::kwargs options) {
+            const cli::ForwardTexts texts = ForwardTexts(options);
+            py::gil_scoped_release unlocked;
+            const cli::ForwardInput input = cli::ReadForward(texts);
+            const calc::Output output = cli::SolveForward(texts, input);
+            ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
+                                 TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
+                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+            if (const auto stats = cli::SolveForwardStatistics(texts, input)) {
+                values.voutSigma = stats->band.sigma;
+                values.voutBandMin = stats->band.min;
+                values.voutBandMax = stats->band.max;
+                values.yieldPercent = stats->yieldPercent;
+            }
+            return values;
+        },
+        "forward(r1=..., r2=..., vref=..., **options): the output of a pair, as dividra-cli forward computes it.\n"
+        "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords are\n"
+        "search's reference and spreads (vref_range, ifb, tol, tol1, tcr, temp, regulator ...).");
+
+    py::class_<SeriesValue>(m, "SeriesValue", "A series value in ohms and how far it lies from the wanted one.")
+        .def_readonly("ohm", &SeriesValue::ohm)
+        .def_readonly("deviation_percent", &SeriesValue::deviationPercent)
+        .def("__repr__", [](const SeriesValue& v) {
+            return "SeriesValue(ohm=" + ReprNumber(v.ohm) + ", deviation_percent=" + ReprNumber(v.deviationPercent) + ")";
+        });
+    py::class_<NearestValues>(m, "Nearest", "The series values next to a resistance.")
+        .def_readonly("value_ohm", &NearestValues::valueOhm)
+        .def_readonly("parts", &NearestValues::parts, "the parts of a value of two, else None")
+        .def_readonly("series", &NearestValues::series)
+        .def_readonly("below", &NearestValues::below, "the largest series value at or below it, or None")
+        .def_readonly("above", &NearestValues::above, "the smallest at or above it, or None")
+        .def_readonly("nearest", &NearestValues::nearest, "the nearer of the two, the lower one on a tie")
+        .def("__repr__", [](const NearestValues& n) {
+            return "Nearest(value_ohm=" + ReprNumber(n.valueOhm) + ", series='" + n.series
+                   + "', nearest=" + ReprNumber(n.nearest.ohm) + ")";
+        });
+    m.def(
+        "nearest",
+        [](py::object value, py::object series) {
+            cli::NearestTexts texts;
+            texts.value = OptionText("nearest", "value", value);
+            if (!series.is_none())
+                texts.series = OptionText("nearest", "series", series);
+            py::gil_scoped_release unlocked;
+            const cli::Nearest found = cli::FindNearest(texts);
+            const calc::NearestValues& v = found.found;
+            return NearestValues{calc::LegOhms(found.wanted),
+                                 TwoParts(found.wanted),
+                                 found.series,
+                                 Deviation(v.below, v.belowDeviationPercent),
+                                 Deviation(v.above, v.aboveDeviationPercent),
+                                 {calc::NearestDouble(v.nearest.ohms), v.nearestDeviationPercent}};
+        },
+        py::arg("value"), py::arg("series") = py::none(),
+        "nearest(value, series='E24'): the series values next to a resistance ('4k8', 4800, '4k7+220').");
+
+    m.def(
+        "series",
+        [](py::object name, py::object range) {
+            cli::SeriesTexts texts;
+            texts.name = OptionText("series", "name", name);
+            if (!range.is_none())
+                texts.range = OptionText("series", "range", range);
+            py::gil_scoped_release unlocked;
+            std::vector<double> ohms;
+            for (const calc::Resistance& value : cli::ListSeries(texts))
+                ohms.push_back(calc::NearestDouble(value.ohms));
+            return ohms;
+        },
+        py::arg("name"), py::arg("range") = py::none(),
+        "series(name, range=('1k', '99.9k')): the values of a series in ohms, ascending.");
+
+    py::class_<regulators::Regulator>(m, "Regulator",
+                                      "A regulator preset: its reference, its feedback or adjust pin's current, its source.")
+        .def_readonly("name", &regulators::Regulator::name)
+        .def_property_readonly("kind", [](const regulators::Regulator& r) { return regulators::KindName(r.kind); })
+        .def_readonly("vref_min", &regulators::Regulator::vrefMin)
+        .def_readonly("vref_typ", &regulators::Regulator::vrefTyp)
+        .def_readonly("vref_max", &regulators::Regulator::vrefMax)
+        .def_readonly("vref_condition", &regulators::Regulator::vrefCondition)
+        .def_property_readonly("ifb_min_a",
+                               [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->min) : std::nullopt; })
+        .def_property_readonly("ifb_max_a",
+                               [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->max) : std::nullopt; })
+        .def_property_readonly("ifb_condition",
+                               [](const regulators::Regulator& r) { return r.ifb ? r.ifb->condition : std::string(); })
+        .def_property_readonly("divider", [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
+        .def_readonly("source", &regulators::Regulator::source)
+        .def("__repr__", [](const regulators::Regulator& r) { return "<dividra.Regulator " + r.name + ">"; });
+    m.def(
+        "regulators",
+        [](py::object files) {
+            py::kwargs options;
+            options["regulators"] = files;
+            const cli::RegulatorsTexts texts = RegulatorsTexts(options);
+            py::gil_scoped_release unlocked;
+            return cli::LoadPresets(texts.files).All();
+        },
+        py::arg("regulators") = py::none(),
+        "regulators(regulators=None): the regulator presets: the shipped ones, the user's own file's, then those\n"
+        "of the files named (a file name or a list); the names search and forward take as regulator=.");
+}

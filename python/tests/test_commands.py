@@ -1,0 +1,112 @@
+# forward, nearest, series and regulators against the JSON and CSV of the matching dividra-cli commands.
+import json
+import os
+
+import pytest
+
+import dividra
+
+
+@pytest.mark.parametrize("options, args", [
+    (dict(r1="3k", r2="1k", vref=1.25, vref_range=(1.2, 1.3)),
+     ["--r1", "3k", "--r2", "1k", "--vref", "1.25", "--vref-range", "1.2..1.3"]),
+    (dict(r1=720, r2=240, regulator="lm317"), ["--r1", "720", "--r2", "240", "--regulator", "lm317"]),
+    (dict(r1="4k7+220", r2="10k|22k", vref=0.8, tol1=1, tcr=25, temp=(-40, 85), ifb=(0, 5e-8)),
+     ["--r1", "4k7+220", "--r2", "10k|22k", "--vref", "0.8", "--tol1", "1", "--tcr", "25", "--temp=-40..85",
+      "--ifb", "0..5e-08"]),
+    (dict(r1="3k", r2="1k", vref=1.25, vref_tol=1, tol=1, stats=True, window=(4.9, 5.1), samples=5000, seed=7),
+     ["--r1", "3k", "--r2", "1k", "--vref", "1.25", "--vref-tol", "1", "--tol", "1", "--stats", "--window",
+      "4.9..5.1", "--samples", "5000", "--seed", "7"]),
+])
+def test_forward_is_the_cli_result(cli, options, args):
+    code, out, err = cli.run("forward", *args, "--format", "json")
+    assert code == 0, err
+    document = json.loads(out)
+    result = dividra.forward(**options)
+    assert {name: getattr(result, name) for name in document["result"]} == document["result"]
+    for name in ("vout_sigma", "vout_band_min", "vout_band_max", "yield_percent"):
+        if name not in document["result"]:
+            assert getattr(result, name) is None, name
+    assert (result.r1_ohm, result.r2_ohm) == (document["query"]["r1_ohm"], document["query"]["r2_ohm"])
+    assert (result.r1_parts, result.r2_parts) == (document["query"].get("r1_parts"), document["query"].get("r2_parts"))
+
+
+def test_forward_errors_are_the_cli_messages(cli):
+    with pytest.raises(ValueError) as raised:
+        dividra.forward(r1="3k", vref=1.25)
+    assert str(raised.value) == cli.error("forward", "--r1", "3k", "--vref", "1.25")
+
+
+@pytest.mark.parametrize("value, series, args", [
+    ("4k8", "E96", ["4k8", "--series", "E96"]),
+    (4800, None, ["4800"]),
+    ("4k7+220", "E192", ["4k7+220", "--series", "E192"]),
+])
+def test_nearest_is_the_cli_result(cli, value, series, args):
+    code, out, err = cli.run("nearest", *args, "--format", "json")
+    assert code == 0, err
+    document = json.loads(out)
+    found = dividra.nearest(value, series=series)
+    assert found.value_ohm == document["query"]["value_ohm"]
+    assert found.series == document["query"]["series"]
+    assert found.parts == document["query"].get("parts")
+    for which in ("below", "above", "nearest"):
+        expected = document[which]
+        got = getattr(found, which)
+        assert (got and {"ohm": got.ohm, "deviation_percent": got.deviation_percent}) == expected, which
+
+
+@pytest.mark.parametrize("name, range, args", [
+    ("E12", ("1k", "10k"), ["E12", "--range", "1k..10k"]),
+    ("e96", None, ["e96"]),
+    ("E24", (1, 10), ["E24", "--range", "1..10"]),
+])
+def test_series_is_the_cli_list(cli, name, range, args):
+    code, out, err = cli.run("series", *args)
+    assert code == 0, err
+    assert dividra.series(name, range=range) == [float(line) for line in out.split()]
+
+
+def test_series_errors_and_an_empty_range(cli):
+    with pytest.raises(ValueError) as raised:
+        dividra.series("E25")
+    assert str(raised.value) == cli.error("series", "E25")
+    assert dividra.series("E3", range=(1100, 2100)) == []
+
+
+def test_regulators_are_the_cli_listing(cli, tmp_path):
+    own = tmp_path / "mine.json"
+    own.write_text(json.dumps({"regulators": [
+        {"name": "MINE1", "kind": "feedback", "vref": {"min": 0.59, "typ": 0.6, "max": 0.61}}]}))
+    # The user's own file is not read: the listing is the shipped file's and the one named.
+    env = {"XDG_CONFIG_HOME": str(tmp_path / "config")}
+    old = {k: os.environ.get(k) for k in env}
+    os.environ.update(env)
+    try:
+        code, out, err = cli.run("regulators", "--regulators", str(own), "--format", "json")
+        assert code == 0, err
+        listed = json.loads(out)["regulators"]
+        presets = dividra.regulators(regulators=own)
+    finally:
+        for k, v in old.items():
+            if v is None:
+                os.environ.pop(k)
+            else:
+                os.environ[k] = v
+    assert len(presets) == len(listed) > 1
+    for preset, entry in zip(presets, listed):
+        ifb = entry["ifb"] or {"min": None, "max": None, "condition": ""}
+        assert (preset.name, preset.kind, preset.divider, preset.source) == (
+            entry["name"], entry["kind"], entry["divider"], entry["source"])
+        assert (preset.vref_min, preset.vref_typ, preset.vref_max, preset.vref_condition) == tuple(
+            entry["vref"][k] for k in ("min", "typ", "max", "condition"))
+        assert (preset.ifb_min_a, preset.ifb_max_a, preset.ifb_condition) == (ifb["min"], ifb["max"], ifb["condition"])
+    assert presets[-1].name == "MINE1"
+
+
+def test_a_bad_presets_file_is_the_cli_message(cli, tmp_path):
+    bad = tmp_path / "bad.json"
+    bad.write_text("{")
+    with pytest.raises(ValueError) as raised:
+        dividra.regulators(regulators=[str(bad)])
+    assert str(raised.value) == cli.error("regulators", "--regulators", str(bad))
