@@ -93,7 +93,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SolverWindow window(dir.filePath(QStringLiteral("solver.ini")));
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("the window was not shown\n");
     QPushButton* compute = ComputeButton(window);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
 

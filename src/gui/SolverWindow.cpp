@@ -235,8 +235,7 @@ bool SolverWindow::Compute()
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
     // The first rows and the end are taken as soon as they are there, the rows between once a frame.
-    m_run = std::make_unique<SolverRun>(
-        m_search, [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); });
+    m_run = std::make_unique<SolverRun>(m_search, [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); });
     m_poll.start();
     return true;
 }

@@ -153,16 +153,17 @@ private:
 
 using Run = std::pair<std::uint32_t, std::uint32_t>;
 
-// Every run, with the records at its two ends formed once: every output falls as R2 rises,
-// so each record of a run lies between those at its ends, and an arithmetic error of any
-// of them is raised here, before the first pair is handed out.
-std::vector<Run> AllRuns(RankedRuns& runs)
+// Every run, with the records at its two ends formed once when `formEnds` (the span's merge
+// forms them itself before its first pair): every output falls as R2 rises, so each record
+// of a run lies between those at its ends, and an arithmetic error of any of them is
+// raised here, before the first pair is handed out.
+std::vector<Run> AllRuns(RankedRuns& runs, bool formEnds)
 {
     std::vector<Run> all(runs.Count1());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto [first, last] = runs.NextRun(i);
         all[i] = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
-        if (first < last) {
+        if (formEnds && first < last) {
             runs.Record(i, first);
             runs.Record(i, last - 1);
         }
@@ -367,6 +368,8 @@ public:
         Heap<Piece, decltype(before)> heap(before);
         m_peel.resize(all.size());
         m_firstOut.resize(all.size());
+        m_waiting.resize(all.size());
+        m_waitingAt.assign(all.size(), NoPair);
         for (std::size_t i = 0; i < all.size(); ++i) {
             const auto [first, last] = all[i];
             if (first == last)
@@ -385,7 +388,7 @@ public:
             const Piece top = heap.Top();
             if (top.hi - top.lo == 1) {
                 heap.Pop();
-                Pair p = m_runs.Record(top.i, top.lo);
+                Pair p = m_waitingAt[top.i] == top.lo ? m_waiting[top.i] : m_runs.Record(top.i, top.lo);
                 if (!m_runs.Keeps(p))
                     continue;
                 ++count;
@@ -419,6 +422,8 @@ public:
             if (!before(single, rest) || (second && !before(single, *second))) {
                 heap.ReplaceTop(single);
                 heap.Push(rest);
+                m_waiting[top.i] = alone;  // a record can be dear: kept for when its piece comes up
+                m_waitingAt[top.i] = alone.r2;
                 continue;
             }
             heap.ReplaceTop(rest);
@@ -478,6 +483,9 @@ private:
     bool m_descending;
     std::vector<std::int8_t> m_peel;  // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
     std::vector<Pair> m_firstOut;     // per peeled run: the record at that end of its piece
+    std::vector<Pair> m_waiting;      // per peeled run: the record of its last pair left in the heap alone
+    std::vector<std::uint32_t> m_waitingAt;  // its R2 index, or NoPair
+    static constexpr std::uint32_t NoPair = UINT32_MAX;
 };
 
 }  // namespace
@@ -485,7 +493,7 @@ private:
 std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Direction direction,
                       const std::function<bool(const Pair&)>& goOn)
 {
-    const std::vector<Run> all = AllRuns(runs);
+    const std::vector<Run> all = AllRuns(runs, key != SortKey::Span);
     if (key == SortKey::Order)
         return InOrder(runs, all, direction == Direction::Descending, goOn);
     const Ranking ranking(query, runs, key, direction);
