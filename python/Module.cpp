@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <pybind11/numpy.h>
@@ -36,7 +37,10 @@ void FindShippedPresets()
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&FindShippedPresets), &info) || !info.dli_fname)
         return;
-    const std::filesystem::path dir = std::filesystem::absolute(info.dli_fname).parent_path();
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::absolute(info.dli_fname, error).parent_path();
+    if (error)
+        return;
     for (const char* relative : {DIVIDRA_MODULE_TO_BIN, DIVIDRA_MODULE_TO_BUILD}) {
         const std::filesystem::path program = dir / relative / "dividra-cli";
         if (regulators::ShippedFile(program)) {
@@ -203,8 +207,13 @@ PYBIND11_MODULE(dividra, m)
                          items.append(r.At(start));
                      return items;
                  }
+                 if (!PyIndex_Check(key.ptr()))
+                     throw py::type_error("Results indices must be integers or slices, not "
+                                          + py::str(py::type::handle_of(key).attr("__name__")).cast<std::string>());
                  const auto size = static_cast<py::ssize_t>(r.Size());
-                 py::ssize_t index = key.cast<py::ssize_t>();
+                 py::ssize_t index = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
+                 if (index == -1 && PyErr_Occurred())
+                     throw py::error_already_set();
                  if (index < 0)
                      index += size;
                  if (index < 0 || index >= size)

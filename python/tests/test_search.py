@@ -94,9 +94,11 @@ def test_sequence_indexing_and_slices():
     assert results[-1].r1_ohm == pairs[-1].r1_ohm
     assert [p.r1_ohm for p in results[2:8:3]] == [p.r1_ohm for p in pairs[2:8:3]]
     assert [p.r2_ohm for p in results[::-1]] == [p.r2_ohm for p in reversed(pairs)]
-    for index in (16, -17):
+    for index in (16, -17, 2**70):
         with pytest.raises(IndexError):
             results[index]
+    with pytest.raises(TypeError):
+        results["0"]
     # The results outlive the iterator's source and stay the same on a second pass.
     iterator = iter(results)
     del results
