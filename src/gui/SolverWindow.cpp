@@ -208,18 +208,15 @@ SolverWindow::~SolverWindow() = default;
 
 bool SolverWindow::Compute()
 {
-    const QString message = m_form->Validate();
-    if (!message.isEmpty()) {
-        SetStatus(message);
-        if (QWidget* bad = m_form->BadField())
-            bad->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    // The query is read once; only when it fails is the form asked which field to mark.
     std::shared_ptr<const cli::SearchQuery> search;
     try {
         search = std::make_shared<const cli::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
     } catch (const std::exception& error) {
-        SetStatus(QString::fromStdString(error.what()));
+        const QString message = m_form->Validate();
+        SetStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
+        if (QWidget* bad = m_form->BadField())
+            bad->setFocus(Qt::OtherFocusReason);
         return false;
     }
     m_run.reset();
