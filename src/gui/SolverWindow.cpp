@@ -40,7 +40,7 @@ namespace {
 
 // The kept query: each text under its option's name.
 struct KeptText {
-    const char* key;
+    std::string key;
     std::function<cli::Text&(cli::SearchTexts&)> text;
 };
 
@@ -80,9 +80,7 @@ std::vector<KeptText> KeptTexts()
         for (const Field field : {Field{"series", &cli::ResistorTexts::series}, Field{"values", &cli::ResistorTexts::values},
                                   Field{"range", &cli::ResistorTexts::range}, Field{"tol", &cli::ResistorTexts::tol},
                                   Field{"tcr", &cli::ResistorTexts::tcr}, Field{"leg", &cli::ResistorTexts::leg}}) {
-            static std::vector<std::string> names;  // the keys live as long as the program
-            names.push_back(std::string(field.base) + part.suffix);
-            kept.push_back({names.back().c_str(), [part, field](cli::SearchTexts& t) -> cli::Text& {
+            kept.push_back({std::string(field.base) + part.suffix, [part, field](cli::SearchTexts& t) -> cli::Text& {
                                 return (t.spreads.*(part.texts)).*(field.text);
                             }});
         }
@@ -460,7 +458,7 @@ void SolverWindow::SaveSettings()
     settings->beginGroup(QStringLiteral("query"));
     for (const KeptText& kept : KeptTexts())
         if (const cli::Text& text = kept.text(texts))
-            settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
+            settings->setValue(QString::fromStdString(kept.key), QString::fromStdString(*text));
     if (texts.reverse)
         settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
     if (texts.statistics.stats)
@@ -516,7 +514,7 @@ void SolverWindow::LoadSettings()
                 texts.spreads.regulatorFiles.push_back(file.toStdString());
             continue;
         }
-        const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key == QLatin1String(k.key); });
+        const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key.toStdString() == k.key; });
         const QVariant value = settings->value(key);
         if (it == kept.end() || value.typeId() != QMetaType::QString) {
             good = false;
