@@ -16,6 +16,7 @@
 #include <pybind11/stl.h>
 
 #include "calc/solver/Leg.h"
+#include "dividra/Version.h"
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
@@ -149,6 +150,7 @@ PYBIND11_MODULE(dividra, m)
 {
     m.doc() = "Resistor pairs for the feedback divider of a voltage regulator, Vout = Vref (1 + R1/R2) + Ifb R1: "
               "the solver of dividra-cli, with its options as keyword arguments.";
+    m.attr("__version__") = DIVIDRA_VERSION;
     FindShippedPresets();
 
     // Every error of a query is the command line's one-line message.
