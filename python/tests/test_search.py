@@ -75,15 +75,11 @@ def test_to_numpy_holds_the_records_in_the_csv_columns(cli, options, args):
 def test_nothing_fits_is_an_empty_sequence():
     results = dividra.search(vout=5, window=(4.99, 5.01), vref=1.25)
     assert len(results) == 0 and list(results) == []
-    assert len(results.to_numpy()) == 0 if _has_numpy() else True
-
-
-def _has_numpy():
     try:
         import numpy  # noqa: F401
     except ImportError:
-        return False
-    return True
+        return
+    assert results.to_numpy().shape == (0,)
 
 
 def test_sequence_indexing_and_slices():

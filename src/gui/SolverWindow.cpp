@@ -91,13 +91,13 @@ std::vector<KeptText> KeptTexts()
 QString EndName(calc::End end, bool r)
 {
     if (r)
-        return end == calc::End::High ? QObject::tr("最大") : QObject::tr("最小");
-    return end == calc::End::High ? QObject::tr("最高") : QObject::tr("最低");
+        return end == calc::End::High ? SolverWindow::tr("最大") : SolverWindow::tr("最小");
+    return end == calc::End::High ? SolverWindow::tr("最高") : SolverWindow::tr("最低");
 }
 
 QString CornerText(const calc::Corner& c)
 {
-    return QObject::tr("R1 %1，R2 %2，基准 %3，Ifb %4")
+    return SolverWindow::tr("R1 %1，R2 %2，基准 %3，Ifb %4")
         .arg(EndName(c.r1, true), EndName(c.r2, true), EndName(c.vref, false), EndName(c.ifb, false));
 }
 
@@ -330,7 +330,7 @@ void SolverWindow::ShowSelected()
     }
     const auto volts = [](double v) { return QString::number(v, 'f', 5); };
     const auto share = [](const calc::Breakdown::Share& s) {
-        return QObject::tr("%1 mV（%2%）").arg(QString::number(s.millivolts, 'f', 2), QString::number(s.percent, 'f', 1));
+        return SolverWindow::tr("%1 mV（%2%）").arg(QString::number(s.millivolts, 'f', 2), QString::number(s.percent, 'f', 1));
     };
     QString html;
     html += tr("<h3>R1 = %1 Ω，R2 = %2 Ω</h3>")
