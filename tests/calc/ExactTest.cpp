@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <random>
 #include <string>
@@ -66,6 +69,32 @@ TEST(Rational, NearestDoubleOfDecimalsIsTheParsersDouble)
         ASSERT_EQ(calc::NearestDouble(calc::ToRational(d)), calc::NearestDouble(d)) << text;
         ASSERT_EQ(calc::ToRational(calc::NearestDouble(d)), Rational(calc::NearestDouble(d))) << text;
     }
+}
+
+// The unreduced fraction rounds as its reduced value does; the nearest extended value is
+// the hardware's correctly rounded quotient (odd divisors: no quotient is a tie).
+TEST(Rational, UnreducedFractionsAndTheNearestExtended)
+{
+    const Rational ties[] = {Rational(1) + Rational(1) / (Rational(1) << 53), Rational(1) + Rational(3) / (Rational(1) << 53),
+                             Rational(-8, 3), Rational(3) / (Rational(1) << 1075)};
+    for (const Rational& x : ties) {
+        SCOPED_TRACE(x.get_str());
+        EXPECT_EQ(calc::NearestDouble(mpz_class(x.get_num() * 21), mpz_class(x.get_den() * 21)), calc::NearestDouble(x));
+    }
+    struct Quotient {
+        long a;
+        long b;
+    };
+    const Quotient quotients[] = {{1, 3}, {2, 3}, {-5, 7}, {999999999999999989L, 3}, {1, 999999999999999999L}, {3, 1}, {1, 1}};
+    for (const Quotient& c : quotients)
+        for (const int scale : {0, -70, 90}) {
+            SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.b) + " 2^" + std::to_string(scale));
+            const mpz_class a(c.a), b(c.b);
+            const Rational x = scale >= 0 ? Rational(mpz_class(a << scale), b) : Rational(a, mpz_class(b << -scale));
+            const long double expected = std::ldexp(static_cast<long double>(c.a) / static_cast<long double>(c.b), scale);
+            EXPECT_EQ(calc::NearestExtended(x), expected);
+        }
+    EXPECT_EQ(calc::NearestExtended(Rational(0)), 0.0L);
 }
 
 // ---- the fit at a bound ----
@@ -201,6 +230,101 @@ TEST(ExactFit, EveryPairOnItsOwnBoundsFitsAndNoneBeyond)
                 ++checked;
             }
         EXPECT_GT(checked, 50u);
+    }
+}
+
+// ---- the records' voltages ----
+
+// Every voltage of every record is the double nearest its exact value.
+void ExpectNearestVoltages(const calc::Query& q)
+{
+    const calc::ExactOutput exact(q);
+    std::size_t records = 0;
+    calc::SolveInOrder(q, [&](const calc::Pair& p) {
+        const Rational r1 = calc::ExactOhms(calc::CandidateParts(q.r1, p.r1));
+        const Rational r2 = calc::ExactOhms(calc::CandidateParts(q.r2, p.r2));
+        const Rational nominal = exact.Nominal(r1, r2);
+        ASSERT_EQ(p.vout, calc::NearestDouble(nominal)) << p.r1 << " " << p.r2;
+        ASSERT_EQ(p.voutMin, calc::NearestDouble(exact.Lowest(r1, r2))) << p.r1 << " " << p.r2;
+        ASSERT_EQ(p.voutMax, calc::NearestDouble(exact.Highest(r1, r2))) << p.r1 << " " << p.r2;
+        ASSERT_EQ(p.error, calc::NearestDouble(exact.Error(nominal))) << p.r1 << " " << p.r2;
+        ++records;
+    });
+    EXPECT_GT(records, 0u);
+}
+
+// Seeded random queries of several-digit decimals: every tolerance, Ifb of either sign, a
+// temperature coefficient, legs of two parts.
+TEST(RecordVoltages, RandomQueriesHoldTheNearestDoubles)
+{
+    std::mt19937_64 random(20261224);
+    const auto decimal = [&](std::uint64_t digits, int exponent) {
+        return std::to_string(1 + random() % digits) + "e" + std::to_string(exponent);
+    };
+    const char* tolerances[] = {"0.05", "0.1", "0.25", "0.5", "1", "2", "5", "10", "20"};
+    const calc::LegKind legs[] = {calc::LegKind::Single, calc::LegKind::Series, calc::LegKind::Parallel, calc::LegKind::Any};
+    for (int k = 0; k < 40; ++k) {
+        SCOPED_TRACE("query " + std::to_string(k));
+        calc::Query q;
+        // Every pair is a record (no wanted range): small lists, smaller still for legs.
+        const bool leg = k % 5 >= 3;
+        const auto values = leg ? calc::SeriesValues("E6", {calc::ParseResistanceValue("100"), calc::ParseResistanceValue("10k")})
+                                : calc::SeriesValues(k % 3 == 0 ? "E24" : "E12",
+                                                     {calc::ParseResistanceValue(k % 2 ? "10" : "820"),
+                                                      calc::ParseResistanceValue(k % 2 ? "4k7" : "1M")});
+        for (calc::ResistorChoice* c : {&q.r1, &q.r2}) {
+            const std::string tol = tolerances[random() % std::size(tolerances)];
+            SCOPED_TRACE("tol " + tol);
+            *c = {values, calc::PercentFactors(calc::ParseDecimal(tol)), 0};
+            if (k % 4 == 1) {
+                const std::string tcr = decimal(999, -1);
+                c->tcrPpm = calc::NearestDouble(calc::ParseDecimal(tcr));
+                c->tcrExact = Exactly(tcr.c_str());
+            }
+        }
+        if (k % 4 == 1)
+            q.temperature = Between("-40", decimal(999, -1).c_str());
+        if (leg)
+            calc::SetLeg(k % 2 ? q.r1 : q.r2, legs[random() % std::size(legs)]);
+        const std::string vref = decimal(99999, -5), vout = decimal(999999, -5);
+        dividra_test::AsCsvOrJson(q, vref.c_str(), vout.c_str());
+        q.vrefRange = dividra_test::Spread(vref.c_str(), tolerances[random() % std::size(tolerances)]);
+        if (k % 3 == 2) {
+            const std::string low = (random() % 2 ? "-" : "") + decimal(999, -8), high = decimal(9999, -7);
+            q.ifb = Between(low.c_str(), high.c_str());
+            if (q.ifb.min > q.ifb.max)
+                q.ifb = Between(high.c_str(), high.c_str());
+        }
+        ExpectNearestVoltages(q);
+    }
+}
+
+// Exact outputs on the midpoint between two doubles and a hair either side of it: the
+// estimate cannot tell, and the exact value must, ties to the even double.
+TEST(RecordVoltages, OnAndNextToTheMidpointsTheExactValueDecides)
+{
+    const double below = 3.3, above = std::nextafter(below, 4.0);
+    const Rational midpoint = (Rational(below) + Rational(above)) / 2;
+    const Rational hair = midpoint / (Rational(1) << 80);
+    for (const char* ifb : {"0", "1e-6"}) {
+        for (const int side : {-1, 0, 1}) {
+            SCOPED_TRACE(std::string("Ifb ") + ifb + ", side " + std::to_string(side));
+            // R1 = R2: the nominal output is 2 Vref + Ifb R1; Vref chosen to put it on the midpoint.
+            calc::Query q;
+            q.r1 = q.r2 = {{calc::ParseResistanceValue("10k")}, calc::PercentFactors(calc::ParseDecimal("1")), 0};
+            q.ifb = Between(ifb, ifb);
+            const Rational vref = (midpoint + side * hair - Exactly(ifb) * 10000) / 2;
+            q.vref = calc::NearestDouble(vref);
+            q.vrefExact = vref;
+            q.vrefRange = {q.vref, q.vref, vref, vref};
+            q.vout = below;
+            q.voltages = calc::Voltages::Nearest;
+            const std::vector<calc::Pair> pairs = dividra_test::InOrder(q);
+            ASSERT_EQ(pairs.size(), 1u);
+            const double expected = side < 0 ? below : side > 0 ? above : (std::bit_cast<std::uint64_t>(below) % 2 ? above : below);
+            EXPECT_EQ(pairs[0].vout, expected);
+            ExpectNearestVoltages(q);
+        }
     }
 }
 

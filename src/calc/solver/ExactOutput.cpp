@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "calc/solver/InputError.h"
+#include "calc/solver/Leg.h"
 #include "calc/solver/Solver.h"
 
 namespace calc {
@@ -151,6 +152,96 @@ std::optional<double> NearestOf(const Estimate& x)
     if (x.value - x.error > below && x.value + x.error < above)
         return nearest;
     return std::nullopt;
+}
+
+RecordVoltages::RecordVoltages(const ExactOutput& e)
+{
+    const Rational* exact[TermCount] = {nullptr,       &e.m_f1.low,  &e.m_f1.high, &e.m_f2.low,    &e.m_f2.high,
+                                        &e.m_vref,     &e.m_vrefMin, &e.m_vrefMax, &e.m_ifbMin,    &e.m_ifbMax,
+                                        &e.m_ifbTypical, &e.m_vout};
+    m_near[One] = 1;
+    m_num[One] = 1;
+    m_den[One] = 1;
+    for (std::size_t t = 1; t < TermCount; ++t) {
+        m_near[t] = NearestExtended(*exact[t]);
+        m_num[t] = exact[t]->get_num();
+        m_den[t] = exact[t]->get_den();
+    }
+}
+
+namespace {
+
+// The leg's exact value in ohms as numerator / denominator: a + b or a b / (a + b) of the
+// parts' decimals, with scratch t.
+void SetLegFraction(const LegParts& leg, mpz_class& numerator, mpz_class& denominator, mpz_class& t)
+{
+    SetFraction(leg.a.ohms, numerator, denominator);
+    if (leg.join == Join::Single)
+        return;
+    mpz_class bn, bd;  // legs of two parts are the rare case: plain temporaries
+    SetFraction(leg.b.ohms, bn, bd);
+    // na / da + nb / db = (na db + nb da) / (da db); na nb / (na db + nb da) in parallel.
+    mpz_mul(t.get_mpz_t(), numerator.get_mpz_t(), bd.get_mpz_t());
+    mpz_addmul(t.get_mpz_t(), bn.get_mpz_t(), denominator.get_mpz_t());
+    if (leg.join == Join::Series) {
+        numerator = t;
+        denominator *= bd;
+    } else {
+        numerator *= bn;
+        denominator = t;
+    }
+}
+
+}  // namespace
+
+void RecordVoltages::ExactAt(const LegParts& r1, const LegParts& r2, Corner c) const
+{
+    SetLegFraction(r1, m_n1, m_d1, m_t);
+    SetLegFraction(r2, m_n2, m_d2, m_t);
+    // R1 f1 = P / Q, R2 f2 = R / S. Vref (1 + P S / (Q R)) + Ifb P / Q over one
+    // denominator: (vn id (Q R + P S) + in vd P R) / (vd id Q R).
+    mpz_mul(m_p.get_mpz_t(), m_n1.get_mpz_t(), m_num[c.f1].get_mpz_t());
+    mpz_mul(m_q.get_mpz_t(), m_d1.get_mpz_t(), m_den[c.f1].get_mpz_t());
+    mpz_mul(m_r.get_mpz_t(), m_n2.get_mpz_t(), m_num[c.f2].get_mpz_t());
+    mpz_mul(m_s.get_mpz_t(), m_d2.get_mpz_t(), m_den[c.f2].get_mpz_t());
+    mpz_mul(m_denominator.get_mpz_t(), m_q.get_mpz_t(), m_r.get_mpz_t());  // Q R
+    mpz_mul(m_t.get_mpz_t(), m_p.get_mpz_t(), m_s.get_mpz_t());
+    mpz_add(m_t.get_mpz_t(), m_t.get_mpz_t(), m_denominator.get_mpz_t());  // Q R + P S
+    const mpz_class& vn = m_num[c.vref];
+    const mpz_class& vd = m_den[c.vref];
+    const mpz_class& in = m_num[c.ifb];
+    const mpz_class& id = m_den[c.ifb];
+    mpz_mul(m_numerator.get_mpz_t(), m_t.get_mpz_t(), vn.get_mpz_t());
+    mpz_mul(m_numerator.get_mpz_t(), m_numerator.get_mpz_t(), id.get_mpz_t());
+    if (sgn(in) != 0) {
+        mpz_mul(m_t.get_mpz_t(), m_p.get_mpz_t(), m_r.get_mpz_t());
+        mpz_mul(m_t.get_mpz_t(), m_t.get_mpz_t(), in.get_mpz_t());
+        mpz_addmul(m_numerator.get_mpz_t(), m_t.get_mpz_t(), vd.get_mpz_t());
+    }
+    mpz_mul(m_denominator.get_mpz_t(), m_denominator.get_mpz_t(), vd.get_mpz_t());
+    mpz_mul(m_denominator.get_mpz_t(), m_denominator.get_mpz_t(), id.get_mpz_t());
+}
+
+double RecordVoltages::NearestAt(const LegParts& r1, const LegParts& r2, rtl::Extended a1, rtl::Extended a2,
+                                 Corner c) const
+{
+    if (const std::optional<double> nearest = NearestOfFinite(EstimateAt(a1, a2, c)))
+        return *nearest;
+    ExactAt(r1, r2, c);
+    return NearestDouble(m_numerator, m_denominator);
+}
+
+double RecordVoltages::NearestError(const LegParts& r1, const LegParts& r2, rtl::Extended a1,
+                                    rtl::Extended a2) const
+{
+    if (const std::optional<double> nearest = NearestOfFinite(LessWanted(EstimateAt(a1, a2, NominalCorner))))
+        return *nearest;
+    ExactAt(r1, r2, NominalCorner);
+    // n / d - wn / wd = (n wd - wn d) / (d wd)
+    mpz_mul(m_numerator.get_mpz_t(), m_numerator.get_mpz_t(), m_den[Vout].get_mpz_t());
+    mpz_submul(m_numerator.get_mpz_t(), m_num[Vout].get_mpz_t(), m_denominator.get_mpz_t());
+    mpz_mul(m_denominator.get_mpz_t(), m_denominator.get_mpz_t(), m_den[Vout].get_mpz_t());
+    return NearestDouble(m_numerator, m_denominator);
 }
 
 }  // namespace calc

@@ -1,6 +1,10 @@
 // The exact output of a divider under a query's spreads, the proven error bound of its fast estimate, and the nearest doubles.
 #pragma once
 
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "calc/solver/Rational.h"
@@ -55,6 +59,7 @@ public:
     const Rational& TypicalIfb() const { return m_ifbTypical; }
 
 private:
+    friend class RecordVoltages;
     Rational Corner(const Rational& r1, const Rational& r2, const Rational& vref, const Rational& ifb) const;
 
     ExactFactors m_f1;
@@ -144,5 +149,79 @@ RatioThresholds AtMost(double bound, double vref);
 // strictly between the midpoints to the neighbours of the estimate's nearest double.
 // The midpoints of two neighbouring doubles are exact in extended.
 std::optional<double> NearestOf(const Estimate& x);
+
+// ---- the records' voltages: an accurate estimate, and exact integers where it cannot tell ----
+//
+// A record holds the double nearest each exact voltage. The estimate above is formed from
+// the query's doubles and cannot tell that (its bound is wider than half a double's
+// spacing); this one is formed from extended values within one or a few extended roundings
+// of the exact numbers: each resistance as AccurateOhms gives it (within r u of its exact
+// value, u = 2^-64, r = 6 at most), the factors, the reference, Ifb and the wanted output
+// each the nearest extended value (within u). The bound, proven as above (products and
+// quotients of positive values multiply their (1 + d) factors, k of them err by at most
+// g(k) = k u / (1 - k u); 1 + x with x > 0 keeps x's error and adds a rounding): a corner
+// R f carries r + 1 + 1 factors, the quotient R1 f1 / (R2 f2) 2 r + 5, 1 + it 2 r + 6,
+// times the reference 2 r + 8; the Ifb term Ifb R1 f1 carries 1 + r + 2 + 1 = r + 4. With
+// a and b the two terms' estimates the sum a + b, one more rounding, lies within
+// (g(2 r + 8) / (1 - g(2 r + 8)) + u) (|a| + |b|) < 21.1 u (|a| + |b|) of the exact
+// output (r = 6). The nominal output has fewer factors; its error, less the wanted output,
+// adds the wanted value's rounding and the subtraction's (within u of |a| + |b| + |wanted|):
+// 22.1 u (|a| + |b|) + 2.1 u |wanted|. RecordSlack = 24 u leaves more than 1.8 u for the
+// roundings of NearestOf's own test (x.value -+ x.error, each within u (|x.value| +
+// x.error)) and of the bound itself. Half a double's spacing is more than 2^-54 of the
+// value, 1024 u: the estimate decides all but a few percent of the voltages, and only
+// those are formed exactly.
+inline constexpr rtl::Extended RecordSlack = 24 * 0x1p-64L;
+
+// The exact numbers of a query that the corners of a record take: both as the nearest
+// extended value and as a fraction of integers (numerator, denominator > 0, not reduced).
+class RecordVoltages {
+public:
+    // Which factor of R1 and of R2, which reference and which Ifb a corner takes.
+    enum Term : std::uint8_t { One, F1Low, F1High, F2Low, F2High, Vref, VrefMin, VrefMax, IfbMin, IfbMax, IfbTypical, Vout, TermCount };
+    struct Corner {
+        Term f1, f2, vref, ifb;
+    };
+    static constexpr Corner NominalCorner{One, One, Vref, IfbTypical};
+
+    explicit RecordVoltages(const ExactOutput& exact);
+
+    // The estimate of Vref (1 + R1 f1 / (R2 f2)) + Ifb R1 f1 for resistances in ohms.
+    Estimate EstimateAt(rtl::Extended r1, rtl::Extended r2, Corner c) const
+    {
+        const rtl::Extended x1 = r1 * m_near[c.f1];
+        const rtl::Extended a = m_near[c.vref] * (1 + x1 / (r2 * m_near[c.f2]));
+        const rtl::Extended b = m_near[c.ifb] * x1;
+        return {a + b, RecordSlack * (fabsl(a) + fabsl(b))};
+    }
+    // The estimate less the wanted output.
+    Estimate LessWanted(const Estimate& x) const
+    {
+        return {x.value - m_near[Vout], x.error + RecordSlack * fabsl(m_near[Vout])};
+    }
+
+    // The double nearest the corner's exact output, and nearest it less the wanted output;
+    // r1 and r2 are the resistances' accurate values (NaN when there is none).
+    double NearestAt(const LegParts& r1, const LegParts& r2, rtl::Extended a1, rtl::Extended a2, Corner c) const;
+    double NearestError(const LegParts& r1, const LegParts& r2, rtl::Extended a1, rtl::Extended a2) const;
+
+    // The exact output at the corner as numerator / denominator (into the scratch integers).
+    void ExactAt(const LegParts& r1, const LegParts& r2, Corner c) const;
+
+private:
+    std::array<rtl::Extended, TermCount> m_near{};
+    std::array<mpz_class, TermCount> m_num, m_den;
+    // Scratch: a finder serves one thread, and the fallback allocates nothing once warm.
+    mutable mpz_class m_n1, m_d1, m_n2, m_d2, m_p, m_q, m_r, m_s, m_t, m_numerator, m_denominator;
+};
+
+// The double nearest the estimate's value when it tells it, else nothing; nothing too for
+// an estimate that is not finite (a resistance without an accurate value).
+inline std::optional<double> NearestOfFinite(const Estimate& x)
+{
+    if (!(fabsl(x.value) + x.error <= LDBL_MAX)) [[unlikely]]
+        return std::nullopt;
+    return NearestOf(x);
+}
 
 }  // namespace calc

@@ -549,6 +549,8 @@ LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidat
     return {candidate.join, parts[candidate.a], parts[candidate.b]};
 }
 
+std::optional<long double> AccurateOhms(const LegParts& leg) { return Accurate(leg); }
+
 double LegKilohms(const LegParts& leg)
 {
     if (leg.join == Join::Single)

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,11 @@ LegParts ParseLegParts(std::string_view text);
 
 // The candidate's parts from the list it was made of.
 LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate);
+
+// The value in ohms in extended: within a relative 2^-64 of the exact value for one
+// part, 2 2^-64 for a series leg and 6 2^-64 for a parallel one; nothing for a part
+// beyond 10^27 times its digits or below 10^-27 times them.
+std::optional<long double> AccurateOhms(const LegParts& leg);
 
 // The doubles nearest the exact value; EOverflow beyond the double range.
 double LegKilohms(const LegParts& leg);

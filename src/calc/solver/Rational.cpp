@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "rtl/Exceptions.h"
 
@@ -24,24 +25,27 @@ Rational ToRational(double value)
     return Rational(value);  // exact: GMP takes every bit of the double
 }
 
-double NearestDouble(const Rational& value)
+double NearestDouble(const Rational& value) { return NearestDouble(value.get_num(), value.get_den()); }
+
+double NearestDouble(const mpz_class& numerator, const mpz_class& denominator)
 {
-    if (sgn(value) == 0)
+    const int sign = sgn(numerator);
+    if (sign == 0)
         return 0.0;
-    const mpz_class numerator = abs(value.get_num());
-    const mpz_class& denominator = value.get_den();
     // q = floor(|value| / 2^k) with 2^52 <= q < 2^53, or k = -1074 (the subnormals' unit)
-    // when |value| lies below the normal range; then q is rounded on the remainder.
+    // when |value| lies below the normal range; then q is rounded on the remainder. The
+    // scratch integers live on: a record may need this several times.
+    thread_local mpz_class q, remainder, divisor, dividend;
     long k = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2))
         - static_cast<long>(mpz_sizeinbase(denominator.get_mpz_t(), 2)) - 53;
-    mpz_class q, remainder, divisor;
     const auto divide = [&] {
-        mpz_class dividend = numerator;
-        divisor = denominator;
+        mpz_abs(dividend.get_mpz_t(), numerator.get_mpz_t());
         if (k >= 0)
-            divisor <<= static_cast<mp_bitcnt_t>(k);
-        else
-            dividend <<= static_cast<mp_bitcnt_t>(-k);
+            mpz_mul_2exp(divisor.get_mpz_t(), denominator.get_mpz_t(), static_cast<mp_bitcnt_t>(k));
+        else {
+            divisor = denominator;
+            mpz_mul_2exp(dividend.get_mpz_t(), dividend.get_mpz_t(), static_cast<mp_bitcnt_t>(-k));
+        }
         mpz_fdiv_qr(q.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(), divisor.get_mpz_t());
     };
     if (k < -1074)
@@ -51,7 +55,8 @@ double NearestDouble(const Rational& value)
         ++k;
         divide();
     }
-    const int half = cmp(remainder * 2, divisor);
+    mpz_mul_2exp(remainder.get_mpz_t(), remainder.get_mpz_t(), 1);
+    const int half = cmp(remainder, divisor);
     if (half > 0 || (half == 0 && mpz_odd_p(q.get_mpz_t())))
         ++q;
     // q <= 2^53 is exact as a double, and so is the scaling unless it overflows.
@@ -60,7 +65,47 @@ double NearestDouble(const Rational& value)
     const double magnitude = std::ldexp(q.get_d(), static_cast<int>(k));
     if (!std::isfinite(magnitude))
         rtl::RaiseOverflow();
+    return sign < 0 ? -magnitude : magnitude;
+}
+
+long double NearestExtended(const Rational& value)
+{
+    if (sgn(value) == 0)
+        return 0;
+    // q = floor(|value| 2^-k) with 65 bits, then halved and rounded on its last bit: the
+    // nearest 64-bit significand (a tie goes up, which only the last bit of 2^-64 tells).
+    const mpz_class numerator = abs(value.get_num());
+    const long k = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2))
+        - static_cast<long>(mpz_sizeinbase(value.get_den().get_mpz_t(), 2)) - 66;
+    mpz_class dividend = numerator, divisor = value.get_den();
+    if (k >= 0)
+        divisor <<= static_cast<mp_bitcnt_t>(k);
+    else
+        dividend <<= static_cast<mp_bitcnt_t>(-k);
+    mpz_class q;
+    mpz_fdiv_q(q.get_mpz_t(), dividend.get_mpz_t(), divisor.get_mpz_t());  // 2^64 <= q < 2^67
+    long shift = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2)) - 65;
+    mpz_fdiv_q_2exp(q.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));  // 65 bits
+    const bool up = mpz_odd_p(q.get_mpz_t());
+    mpz_fdiv_q_2exp(q.get_mpz_t(), q.get_mpz_t(), 1);
+    std::uint64_t bits = 0;
+    mpz_export(&bits, nullptr, -1, sizeof bits, 0, 0, q.get_mpz_t());
+    // bits + 1 may be 2^64, exact in extended.
+    const long double significand = static_cast<long double>(bits) + (up ? 1.0L : 0.0L);
+    const long double magnitude = std::ldexp(significand, static_cast<int>(k + shift + 1));
     return sgn(value) < 0 ? -magnitude : magnitude;
+}
+
+void SetFraction(const Decimal& value, mpz_class& numerator, mpz_class& denominator)
+{
+    mpz_import(numerator.get_mpz_t(), 1, 1, sizeof value.digits, 0, 0, &value.digits);
+    if (value.negative)
+        mpz_neg(numerator.get_mpz_t(), numerator.get_mpz_t());
+    mpz_ui_pow_ui(denominator.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(static_cast<long>(value.exponent))));
+    if (value.exponent >= 0) {
+        numerator *= denominator;
+        denominator = 1;
+    }
 }
 
 }  // namespace calc

@@ -19,5 +19,14 @@ Rational ToRational(double value);
 // The double nearest the exact value, ties to the even one; EOverflow beyond the double
 // range, a subnormal or 0 below it.
 double NearestDouble(const Rational& value);
+// The same of numerator / denominator, denominator > 0, not reduced: no gcd is formed.
+double NearestDouble(const mpz_class& numerator, const mpz_class& denominator);
+
+// The extended value nearest the exact value (a 64-bit significand, within a relative
+// 2^-64 of it), for a value well inside the extended range; 0 for 0.
+long double NearestExtended(const Rational& value);
+
+// The decimal as numerator / denominator, a power of ten below, not reduced.
+void SetFraction(const Decimal& value, mpz_class& numerator, mpz_class& denominator);
 
 }  // namespace calc

@@ -206,8 +206,6 @@ public:
         CheckSpreads(q);
         if ((q.fit == FitTest::Rss || q.minYieldPercent) && !q.wanted)
             throw InputError("a band fit and a yield need a wanted range");
-        if (m_nearest && HasIfb(q))
-            m_ifbNearest = NearestDouble(Exact().TypicalIfb());
         if (q.wanted && m_windowsTest) {
             // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
             constexpr double open = std::numeric_limits<double>::infinity();
@@ -424,21 +422,32 @@ private:
     Rational Ohms1(std::size_t i) const { return ExactOhms(CandidateParts(m_query.r1, i)); }
     Rational Ohms2(std::size_t j) const { return ExactOhms(CandidateParts(m_query.r2, j)); }
 
-    template <class ExactValue>
-    static double Nearest(const Estimate& estimate, ExactValue exact)
+    // The records' voltages: the accurate estimates where they tell the nearest double, else
+    // the exact integers. Formed at the first record, as the exact numbers were.
+    const RecordVoltages& Records() const
     {
-        if (const std::optional<double> nearest = NearestOf(estimate))
-            return *nearest;
-        return NearestDouble(exact());
+        if (!m_voltages) {
+            m_voltages.emplace(Exact());
+            const auto accurate = [](const ResistorChoice& choice, std::vector<Extended>& out) {
+                const std::size_t n = CandidateCount(choice);
+                out.resize(n);
+                for (std::size_t k = 0; k < n; ++k)
+                    out[k] = AccurateOhms(CandidateParts(choice, k)).value_or(std::numeric_limits<Extended>::quiet_NaN());
+            };
+            accurate(m_query.r1, m_accurate1);
+            accurate(m_query.r2, m_accurate2);
+        }
+        return *m_voltages;
+    }
+    double NearestAt(std::size_t i, std::size_t j, RecordVoltages::Corner c) const
+    {
+        const RecordVoltages& v = Records();
+        return v.NearestAt(CandidateParts(m_query.r1, i), CandidateParts(m_query.r2, j), m_accurate1[i], m_accurate2[j], c);
     }
 
     [[gnu::noinline]] double NearestNominal(std::size_t i, std::size_t j) const
     {
-        return Nearest(NominalEstimate(i, j), [&] { return Exact().Nominal(Ohms1(i), Ohms2(j)); });
-    }
-    Estimate NominalEstimate(std::size_t i, std::size_t j) const
-    {
-        return CornerEstimate(m_r1[i].kilohms, m_r2[j].kilohms, m_query.vref, m_ifbNearest);
+        return NearestAt(i, j, RecordVoltages::NominalCorner);
     }
 
     // The corners of the lowest output, R2 at its highest: R1 at its lowest alone when Ifb
@@ -454,29 +463,27 @@ private:
     bool BothEndsLow() const { return m_query.ifb.min < 0; }
     bool BothEndsHigh() const { return m_query.ifb.max < 0; }
 
+    // Rounding keeps the order: the nearest double of the lower corner is the lower nearest
+    // double. The lowest output has R2 at its highest, R1 at its lowest alone when Ifb is not
+    // negative (the output then rises with R1), else either end; the highest likewise.
     double NearestLowest(std::size_t i, std::size_t j) const
     {
-        // Rounding keeps the order: the nearest double of the lower corner is the lower nearest double.
-        const auto exact = [&] { return Exact().Lowest(Ohms1(i), Ohms2(j)); };
-        const double low = Nearest(LowCorner(i, j, false), exact);
-        return BothEndsLow() ? std::min(low, Nearest(LowCorner(i, j, true), exact)) : low;
+        using V = RecordVoltages;
+        const double low = NearestAt(i, j, {V::F1Low, V::F2High, V::VrefMin, V::IfbMin});
+        return BothEndsLow() ? std::min(low, NearestAt(i, j, {V::F1High, V::F2High, V::VrefMin, V::IfbMin})) : low;
     }
     double NearestHighest(std::size_t i, std::size_t j) const
     {
-        const auto exact = [&] { return Exact().Highest(Ohms1(i), Ohms2(j)); };
-        const double high = Nearest(HighCorner(i, j, false), exact);
-        return BothEndsHigh() ? std::max(high, Nearest(HighCorner(i, j, true), exact)) : high;
+        using V = RecordVoltages;
+        const double high = NearestAt(i, j, {V::F1High, V::F2Low, V::VrefMax, V::IfbMax});
+        return BothEndsHigh() ? std::max(high, NearestAt(i, j, {V::F1Low, V::F2Low, V::VrefMax, V::IfbMax})) : high;
     }
     [[gnu::noinline]] void NearestRange(std::size_t i, std::size_t j, Pair& p) const
     {
         p.voutMin = NearestLowest(i, j);
         p.voutMax = NearestHighest(i, j);
-        p.error = NearestError(i, j);
-    }
-    double NearestError(std::size_t i, std::size_t j) const
-    {
-        return Nearest(Less(NominalEstimate(i, j), m_query.vout),
-                       [&] { return Exact().Error(Exact().Nominal(Ohms1(i), Ohms2(j))); });
+        p.error = Records().NearestError(CandidateParts(m_query.r1, i), CandidateParts(m_query.r2, j), m_accurate1[i],
+                                          m_accurate2[j]);
     }
 
     // The exact lowest output against the wanted minimum: +1 at or above it... decided by the
@@ -660,8 +667,10 @@ private:
     bool m_nearest;      // the records hold the doubles nearest the exact voltages
     bool m_risesWithR1;
     double m_ifbTypical;
-    double m_ifbNearest = 0;  // the double nearest the exact typical Ifb
     mutable std::optional<ExactOutput> m_exact;  // formed at the first pair that the estimates cannot settle
+    mutable std::optional<RecordVoltages> m_voltages;
+    mutable std::vector<Extended> m_accurate1;  // the candidates' AccurateOhms, NaN where there is none
+    mutable std::vector<Extended> m_accurate2;
     double m_kmin = 0;
     double m_kmax = 0;
     bool m_ratioThresholds = false;  // without Ifb the exact test's estimates are ratios
