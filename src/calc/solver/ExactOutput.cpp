@@ -144,15 +144,6 @@ RatioThresholds AtMost(double bound, double vref)
     return {(b.k - b.error) * (1 - Slack), (b.k + b.error) / (1 - Slack)};
 }
 
-std::optional<double> NearestOf(const Estimate& x)
-{
-    const double nearest = rtl::Store(x.value);
-    const rtl::Extended below = (static_cast<rtl::Extended>(nearest) + std::nextafter(nearest, -INFINITY)) / 2;
-    const rtl::Extended above = (static_cast<rtl::Extended>(nearest) + std::nextafter(nearest, INFINITY)) / 2;
-    if (x.value - x.error > below && x.value + x.error < above)
-        return nearest;
-    return std::nullopt;
-}
 
 RecordVoltages::RecordVoltages(const ExactOutput& e)
 {
@@ -222,20 +213,14 @@ void RecordVoltages::ExactAt(const LegParts& r1, const LegParts& r2, Corner c) c
     mpz_mul(m_denominator.get_mpz_t(), m_denominator.get_mpz_t(), id.get_mpz_t());
 }
 
-double RecordVoltages::NearestAt(const LegParts& r1, const LegParts& r2, rtl::Extended a1, rtl::Extended a2,
-                                 Corner c) const
+double RecordVoltages::ExactNearestAt(const LegParts& r1, const LegParts& r2, Corner c) const
 {
-    if (const std::optional<double> nearest = NearestOfFinite(EstimateAt(a1, a2, c)))
-        return *nearest;
     ExactAt(r1, r2, c);
     return NearestDouble(m_numerator, m_denominator);
 }
 
-double RecordVoltages::NearestError(const LegParts& r1, const LegParts& r2, rtl::Extended a1,
-                                    rtl::Extended a2) const
+double RecordVoltages::ExactNearestError(const LegParts& r1, const LegParts& r2) const
 {
-    if (const std::optional<double> nearest = NearestOfFinite(LessWanted(EstimateAt(a1, a2, NominalCorner))))
-        return *nearest;
     ExactAt(r1, r2, NominalCorner);
     // n / d - wn / wd = (n wd - wn d) / (d wd)
     mpz_mul(m_numerator.get_mpz_t(), m_numerator.get_mpz_t(), m_den[Vout].get_mpz_t());

@@ -145,10 +145,18 @@ RatioThresholds AtLeast(double bound, double vref);
 // For q <= k: q~ <= sure passes, q~ > surely fails.
 RatioThresholds AtMost(double bound, double vref);
 
-// The double nearest the exact value, when the estimate tells it: the exact value lies
-// strictly between the midpoints to the neighbours of the estimate's nearest double.
-// The midpoints of two neighbouring doubles are exact in extended.
-std::optional<double> NearestOf(const Estimate& x);
+// The double nearest the exact value, when the estimate tells it: rounding to the nearest
+// double never falls as its operand rises, so when both ends of the estimate's interval,
+// value -+ error, round to one double the exact value between them does too. Nothing for
+// an estimate that is not finite or rounds to 0 (0's sign is the exact test's).
+inline std::optional<double> NearestOf(const Estimate& x)
+{
+    const double low = static_cast<double>(x.value - x.error);
+    const double high = static_cast<double>(x.value + x.error);
+    if (low == high && low != 0 && std::isfinite(low)) [[likely]]
+        return low;
+    return std::nullopt;
+}
 
 // ---- the records' voltages: an accurate estimate, and exact integers where it cannot tell ----
 //
@@ -200,28 +208,19 @@ public:
         return {x.value - m_near[Vout], x.error + RecordSlack * fabsl(m_near[Vout])};
     }
 
-    // The double nearest the corner's exact output, and nearest it less the wanted output;
-    // r1 and r2 are the resistances' accurate values (NaN when there is none).
-    double NearestAt(const LegParts& r1, const LegParts& r2, rtl::Extended a1, rtl::Extended a2, Corner c) const;
-    double NearestError(const LegParts& r1, const LegParts& r2, rtl::Extended a1, rtl::Extended a2) const;
-
-    // The exact output at the corner as numerator / denominator (into the scratch integers).
-    void ExactAt(const LegParts& r1, const LegParts& r2, Corner c) const;
+    // The double nearest the corner's exact output, and nearest it less the wanted output,
+    // formed exactly: for what the estimates cannot tell.
+    double ExactNearestAt(const LegParts& r1, const LegParts& r2, Corner c) const;
+    double ExactNearestError(const LegParts& r1, const LegParts& r2) const;
 
 private:
     std::array<rtl::Extended, TermCount> m_near{};
     std::array<mpz_class, TermCount> m_num, m_den;
+    // The exact output at the corner as m_numerator / m_denominator.
+    void ExactAt(const LegParts& r1, const LegParts& r2, Corner c) const;
     // Scratch: a finder serves one thread, and the fallback allocates nothing once warm.
     mutable mpz_class m_n1, m_d1, m_n2, m_d2, m_p, m_q, m_r, m_s, m_t, m_numerator, m_denominator;
 };
 
-// The double nearest the estimate's value when it tells it, else nothing; nothing too for
-// an estimate that is not finite (a resistance without an accurate value).
-inline std::optional<double> NearestOfFinite(const Estimate& x)
-{
-    if (!(fabsl(x.value) + x.error <= LDBL_MAX)) [[unlikely]]
-        return std::nullopt;
-    return NearestOf(x);
-}
 
 }  // namespace calc

@@ -349,10 +349,10 @@ public:
         Pair p{};
         p.r1 = static_cast<std::uint32_t>(i);
         p.r2 = static_cast<std::uint32_t>(j);
-        p.vout = NominalOutput(i, j);
         if (m_nearest) [[unlikely]] {
-            NearestRange(i, j, p);
+            NearestRecord(i, j, p);
         } else {
+            p.vout = NominalOutput(i, j);
             const Output range = OutputRange(a.low, a.high, b.low, b.high, m_query, m_ratioTest, 1000);
             p.voutMin = range.voutMin;
             p.voutMax = range.voutMax;
@@ -441,8 +441,17 @@ private:
     }
     double NearestAt(std::size_t i, std::size_t j, RecordVoltages::Corner c) const
     {
-        const RecordVoltages& v = Records();
-        return v.NearestAt(CandidateParts(m_query.r1, i), CandidateParts(m_query.r2, j), m_accurate1[i], m_accurate2[j], c);
+        if (const std::optional<double> nearest = NearestOf(Records().EstimateAt(m_accurate1[i], m_accurate2[j], c)))
+            return *nearest;
+        return ExactNearestAt(i, j, c);
+    }
+    [[gnu::noinline, gnu::cold]] double ExactNearestAt(std::size_t i, std::size_t j, RecordVoltages::Corner c) const
+    {
+        return Records().ExactNearestAt(CandidateParts(m_query.r1, i), CandidateParts(m_query.r2, j), c);
+    }
+    [[gnu::noinline, gnu::cold]] double ExactNearestError(std::size_t i, std::size_t j) const
+    {
+        return Records().ExactNearestError(CandidateParts(m_query.r1, i), CandidateParts(m_query.r2, j));
     }
 
     [[gnu::noinline]] double NearestNominal(std::size_t i, std::size_t j) const
@@ -478,12 +487,17 @@ private:
         const double high = NearestAt(i, j, {V::F1High, V::F2Low, V::VrefMax, V::IfbMax});
         return BothEndsHigh() ? std::max(high, NearestAt(i, j, {V::F1Low, V::F2Low, V::VrefMax, V::IfbMax})) : high;
     }
-    [[gnu::noinline]] void NearestRange(std::size_t i, std::size_t j, Pair& p) const
+    // All four voltages of a record; the nominal estimate serves the output and its error.
+    [[gnu::noinline]] void NearestRecord(std::size_t i, std::size_t j, Pair& p) const
     {
+        const RecordVoltages& v = Records();
+        const Estimate nominal = v.EstimateAt(m_accurate1[i], m_accurate2[j], RecordVoltages::NominalCorner);
+        const std::optional<double> vout = NearestOf(nominal);
+        p.vout = vout ? *vout : ExactNearestAt(i, j, RecordVoltages::NominalCorner);
+        const std::optional<double> error = NearestOf(v.LessWanted(nominal));
+        p.error = error ? *error : ExactNearestError(i, j);
         p.voutMin = NearestLowest(i, j);
         p.voutMax = NearestHighest(i, j);
-        p.error = Records().NearestError(CandidateParts(m_query.r1, i), CandidateParts(m_query.r2, j), m_accurate1[i],
-                                          m_accurate2[j]);
     }
 
     // The exact lowest output against the wanted minimum: +1 at or above it... decided by the
