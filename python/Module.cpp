@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <pybind11/numpy.h>
@@ -15,6 +16,7 @@
 #include <pybind11/stl.h>
 
 #include "calc/solver/Leg.h"
+#include "dividra/Version.h"
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
@@ -36,7 +38,10 @@ void FindShippedPresets()
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&FindShippedPresets), &info) || !info.dli_fname)
         return;
-    const std::filesystem::path dir = std::filesystem::absolute(info.dli_fname).parent_path();
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::absolute(info.dli_fname, error).parent_path();
+    if (error)
+        return;
     for (const char* relative : {DIVIDRA_MODULE_TO_BIN, DIVIDRA_MODULE_TO_BUILD}) {
         const std::filesystem::path program = dir / relative / "dividra-cli";
         if (regulators::ShippedFile(program)) {
@@ -145,6 +150,7 @@ PYBIND11_MODULE(dividra, m)
 {
     m.doc() = "Resistor pairs for the feedback divider of a voltage regulator, Vout = Vref (1 + R1/R2) + Ifb R1: "
               "the solver of dividra-cli, with its options as keyword arguments.";
+    m.attr("__version__") = DIVIDRA_VERSION;
     FindShippedPresets();
 
     // Every error of a query is the command line's one-line message.
@@ -203,8 +209,13 @@ PYBIND11_MODULE(dividra, m)
                          items.append(r.At(start));
                      return items;
                  }
+                 if (!PyIndex_Check(key.ptr()))
+                     throw py::type_error("Results indices must be integers or slices, not "
+                                          + py::str(py::type::handle_of(key).attr("__name__")).cast<std::string>());
                  const auto size = static_cast<py::ssize_t>(r.Size());
-                 py::ssize_t index = key.cast<py::ssize_t>();
+                 py::ssize_t index = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
+                 if (index == -1 && PyErr_Occurred())
+                     throw py::error_already_set();
                  if (index < 0)
                      index += size;
                  if (index < 0 || index >= size)

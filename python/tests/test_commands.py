@@ -110,3 +110,9 @@ def test_a_bad_presets_file_is_the_cli_message(cli, tmp_path):
     with pytest.raises(ValueError) as raised:
         dividra.regulators(regulators=[str(bad)])
     assert str(raised.value) == cli.error("regulators", "--regulators", str(bad))
+
+
+def test_the_version_is_the_programs(cli):
+    code, out, err = cli.run("--version")
+    assert code == 0, err
+    assert out.strip() == f"dividra-cli {dividra.__version__}"

@@ -75,15 +75,11 @@ def test_to_numpy_holds_the_records_in_the_csv_columns(cli, options, args):
 def test_nothing_fits_is_an_empty_sequence():
     results = dividra.search(vout=5, window=(4.99, 5.01), vref=1.25)
     assert len(results) == 0 and list(results) == []
-    assert len(results.to_numpy()) == 0 if _has_numpy() else True
-
-
-def _has_numpy():
     try:
         import numpy  # noqa: F401
     except ImportError:
-        return False
-    return True
+        return
+    assert results.to_numpy().shape == (0,)
 
 
 def test_sequence_indexing_and_slices():
@@ -94,9 +90,11 @@ def test_sequence_indexing_and_slices():
     assert results[-1].r1_ohm == pairs[-1].r1_ohm
     assert [p.r1_ohm for p in results[2:8:3]] == [p.r1_ohm for p in pairs[2:8:3]]
     assert [p.r2_ohm for p in results[::-1]] == [p.r2_ohm for p in reversed(pairs)]
-    for index in (16, -17):
+    for index in (16, -17, 2**70):
         with pytest.raises(IndexError):
             results[index]
+    with pytest.raises(TypeError):
+        results["0"]
     # The results outlive the iterator's source and stay the same on a second pass.
     iterator = iter(results)
     del results
