@@ -552,7 +552,7 @@ private:
 
     // The band fit's runs. The band is Vnom -+ K sigma. For one R1, as a function of
     // y = 1 / R2, the nominal output Vref + Vref R1 y + Ifb R1 is affine, and so is each
-    // term of sigma (derivative times the variable's sigma, see BandOf), so sigma is the
+    // term of sigma (derivative times the variable's sigma, OutputSpreads::RowOf), so sigma is the
     // length of an affine vector: convex. Its slope is at most the length of the vector of
     // slopes, R1 Vref c / K, with c = RelativeSpread() (the tolerances, the reference's
     // relative spread, the drift; Ifb's term has no y in it). The low end then rises with y
@@ -569,6 +569,8 @@ private:
     // guard below that change is far above the few units in the last place of extended
     // precision that the evaluation may err by, so the rounded ends are monotone too.
     // Otherwise (huge spreads, near-equal stock values) every pair is tested, one by one.
+    // The runs' probes ask OutputSpreads::EdgeTest first, which settles all but the ends
+    // within 1e-13 of a bound without a division or a square root.
     void PrepareBandFit()
     {
         const OutputSpreads& s = *m_spreads;
