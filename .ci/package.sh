@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke check of the Debian package: install build/dividra_*.deb, run /usr/bin/dividra under Xvfb, do one forward compute through the window, quit it.
+# Smoke check of the Debian packages: install build/dividra_*.deb (and python3-dividra_*.deb), import the module, run /usr/bin/dividra under Xvfb, do one forward compute through the window, quit it.
 #
 # Run from `make package-smoke` (after `make package`). Needs apt-get; installs
 # xvfb, xdotool, xclip, xauth and the desktop-file and AppStream validators when missing. Environment:
@@ -121,12 +121,22 @@ echo "  Depends: $(dpkg-deb -f "$DEB" Depends)"
 if ! dpkg-query -W -f='${Status}\n' dividra 2>/dev/null | grep -q '^install ok installed$'; then
     [ "${DIVIDRA_SMOKE_KEEP:-0}" = 1 ] || REMOVE_PACKAGE=1
 fi
+# The Python module's package, built beside the program's when the module is.
+PY_DEB=$(ls -t build/python3-dividra_*.deb 2>/dev/null | head -n 1)
+PY_INSTALL=()
+if [ -n "$PY_DEB" ]; then
+    PY_INSTALL=("./$PY_DEB")
+    if ! dpkg-query -W -f='${Status}\n' python3-dividra 2>/dev/null | grep -q '^install ok installed$'; then
+        [ "${DIVIDRA_SMOKE_KEEP:-0}" = 1 ] || REMOVE_PACKAGE=1
+    fi
+fi
 # --reinstall: a rebuilt package of the same version must replace the installed files.
-if $SUDO apt-get install -y -q -o DPkg::Lock::Timeout=120 --no-install-recommends --reinstall "./$DEB" >"$WORK/apt.log" 2>&1; then
-    pass "apt-get installed $DEB"
+if $SUDO apt-get install -y -q -o DPkg::Lock::Timeout=120 --no-install-recommends --reinstall "./$DEB" "${PY_INSTALL[@]}" \
+        >"$WORK/apt.log" 2>&1; then
+    pass "apt-get installed $DEB ${PY_DEB:-}"
 else
     cat "$WORK/apt.log"
-    die "apt-get could not install $DEB"
+    die "apt-get could not install $DEB ${PY_DEB:-}"
 fi
 installed=$(dpkg-query -W -f='${Version}' dividra 2>/dev/null)
 [ "$installed" = "$pkg_version" ] && pass "dividra $installed is installed" \
@@ -190,6 +200,33 @@ if [ "$reg_rc" = 0 ] && [ "$reg_listed" -gt 0 ] && [ "$reg_listed" = "$reg_shipp
 else
     printf '%s\n' "$reg_out" | head -n 5
     fail "/usr/bin/dividra-cli regulators: exit code $reg_rc, $reg_listed regulators listed, $reg_shipped shipped"
+fi
+
+# --- The Python module ----------------------------------------------------------
+# Imported from outside the sources by the system's interpreter: the installed module, whose
+# search is the command's and whose presets are the shipped file's.
+if [ -n "$PY_DEB" ]; then
+    [ "$(dpkg-deb -f "$PY_DEB" Package)" = python3-dividra ] && pass "package name python3-dividra" \
+        || fail "the module's package is named '$(dpkg-deb -f "$PY_DEB" Package)'"
+    py_out=$(cd "$WORK" && XDG_CONFIG_HOME="$WORK/config" /usr/bin/python3 -c '
+import dividra
+pairs = dividra.search(vout=5, window=(4.4, 5.7), vref=1.25, vref_range=(1.2, 1.3))
+first = pairs[0]
+print(dividra.__file__)
+print(len(pairs), first.r1_ohm, first.r2_ohm, round(first.vout_min, 4), round(first.vout_max, 4))
+print(len(dividra.regulators()))' 2>&1)
+    py_rc=$?
+    py_file=$(printf '%s\n' "$py_out" | sed -n 1p)
+    if [ "$py_rc" = 0 ] && [[ "$py_file" == /usr/lib/python3/dist-packages/dividra.* ]] \
+            && [ "$(printf '%s\n' "$py_out" | sed -n 2p)" = "16 3000.0 1000.0 4.4571 5.6105" ] \
+            && [ "$(printf '%s\n' "$py_out" | sed -n 3p)" = "$reg_shipped" ]; then
+        pass "python3 imports the installed dividra, finds the 16 pairs of the 5% example and the $reg_shipped presets"
+    else
+        printf '%s\n' "$py_out" | head -n 10
+        fail "python3 -c 'import dividra': exit code $py_rc, not the expected module, pairs and presets"
+    fi
+else
+    echo "no build/python3-dividra_*.deb (the build has no Python module): skipped"
 fi
 
 # --- A private X server -------------------------------------------------------

@@ -14,8 +14,9 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/.ci/tsan.supp:print_suppressions=0"
 
 # The listing, stop and close tests of the main window, the thread layer's own
-# tests, the listing soak, the close hang guard and a signal mid-listing.
-tsan_tests='^(FormTest\..*(List|Stop|Clos|Worker)|Thread\.|Soak\.|Closing\.|Signals\.)'
+# tests, the listing soak, the close hang guard, a signal mid-listing, and the
+# solver window's streamed runs and their stop.
+tsan_tests='^(FormTest\..*(List|Stop|Clos|Worker)|Thread\.|Soak\.|Closing\.|Signals\.|Results\.(TheRows|AStop))'
 
 phase() { printf '\n== %s\n' "$*"; }
 took() { printf '== %s: %d s\n' "$1" "$(($(date +%s) - $2))"; }
@@ -35,7 +36,7 @@ t=$(date +%s)
 phase "ThreadSanitizer: build"
 cmake -S . -B build-tsan -G Ninja -DDIVIDRA_SANITIZE=thread -DDIVIDRA_BUILD_BENCH=OFF
 # Only what the selected tests need.
-cmake --build build-tsan -j "$jobs" --target test_mainwindow test_vcl test_hardening close_during_listing test_environment signal_during_listing
+cmake --build build-tsan -j "$jobs" --target test_mainwindow test_vcl test_hardening close_during_listing test_environment signal_during_listing test_solverwindow
 took "TSan build" "$t"
 
 # ThreadSanitizer cannot map its shadow memory under the wide address-space

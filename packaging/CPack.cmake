@@ -51,4 +51,27 @@ else()
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DIVIDRA_DEB_DEPENDS}")
 
+# The Python module as a second package, python3-dividra, beside the program's: the install
+# rules without a component make dividra, those of the component python the module's.
+if(DIVIDRA_BUILD_PYTHON)
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_ALL Unspecified python)
+    set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME "dividra")
+    set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME "python3-dividra")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION "python")
+    # The module is built for one Python version; the shipped presets come with the program's package.
+    set(python_next "${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}")
+    math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "dividra (= ${PROJECT_VERSION}), python3 (>= ${python_next}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy")
+    # CPack puts the shared summary line before it.
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python module dividra: the resistor pairs of a regulator's feedback
+divider from Python, with the options of dividra-cli as keyword arguments.
+search() holds its pairs natively and gives them as a NumPy structured array
+too; forward(), nearest(), series() and regulators() do what the commands of
+dividra-cli of the same names do.")
+endif()
+
 include(CPack)

@@ -32,15 +32,20 @@ std::string Piece(const char* function, const std::string& keyword, py::handle v
         return value.cast<std::string>();
     // bool is an int to Python, but True is no value of an option.
     if (!py::isinstance<py::bool_>(value)) {
-        if (PyLong_Check(value.ptr()) || (!PyFloat_Check(value.ptr()) && PyIndex_Check(value.ptr())))
-            return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
+        if (PyLong_Check(value.ptr()) || (!PyFloat_Check(value.ptr()) && PyIndex_Check(value.ptr()))) {
+            const py::object whole = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+            if (!whole)
+                throw py::error_already_set();
+            return py::str(whole);
+        }
         if (PyFloat_Check(value.ptr()) || py::hasattr(value, "__float__"))
             return output::ShortestText(value.cast<double>());
     }
     RaiseType(std::string(function) + "(): " + keyword + " takes a number or a text, not " + TypeName(value));
 }
 
-bool IsPair(py::handle value)
+// A tuple or a list: a range's two ends, or several values or files.
+bool IsList(py::handle value)
 {
     return py::isinstance<py::tuple>(value) || py::isinstance<py::list>(value);
 }
@@ -48,7 +53,7 @@ bool IsPair(py::handle value)
 // values: a list of resistances is the comma list.
 std::string ValuesText(const char* function, const std::string& keyword, py::handle value)
 {
-    if (!IsPair(value))
+    if (!IsList(value))
         return Piece(function, keyword, value);
     std::string list;
     for (py::handle item : value) {
@@ -70,7 +75,7 @@ std::string PathText(const char* function, const std::string& keyword, py::handl
 std::vector<std::string> PathList(const char* function, const std::string& keyword, py::handle value)
 {
     std::vector<std::string> files;
-    if (IsPair(value)) {
+    if (IsList(value)) {
         for (py::handle item : value)
             files.push_back(PathText(function, keyword, item));
     } else {
@@ -128,8 +133,7 @@ std::vector<std::string> Arguments(const char* function, const CLI::App& command
     return words;
 }
 
-}  // namespace
-
+// The keywords read as the options of the subcommand `function` that `add` defines.
 template <class Texts, class Add>
 Texts Parse(const char* function, const py::kwargs& options, Add add)
 {
@@ -150,9 +154,11 @@ Texts Parse(const char* function, const py::kwargs& options, Add add)
     return texts;
 }
 
+}  // namespace
+
 std::string OptionText(const char* function, const std::string& keyword, py::handle value)
 {
-    if (!IsPair(value))
+    if (!IsList(value))
         return Piece(function, keyword, value);
     if (py::len(value) != 2)
         RaiseType(std::string(function) + "(): " + keyword + " takes a pair (MIN, MAX), not " + std::to_string(py::len(value))

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <pybind11/numpy.h>
@@ -15,6 +16,7 @@
 #include <pybind11/stl.h>
 
 #include "calc/solver/Leg.h"
+#include "dividra/Version.h"
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
@@ -36,7 +38,10 @@ void FindShippedPresets()
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&FindShippedPresets), &info) || !info.dli_fname)
         return;
-    const std::filesystem::path dir = std::filesystem::absolute(info.dli_fname).parent_path();
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::absolute(info.dli_fname, error).parent_path();
+    if (error)
+        return;
     for (const char* relative : {DIVIDRA_MODULE_TO_BIN, DIVIDRA_MODULE_TO_BUILD}) {
         const std::filesystem::path program = dir / relative / "dividra-cli";
         if (regulators::ShippedFile(program)) {
@@ -68,6 +73,10 @@ struct ForwardValues {
     double vout;
     double voutMin;
     double voutMax;
+    std::optional<double> voutSigma;
+    std::optional<double> voutBandMin;
+    std::optional<double> voutBandMax;
+    std::optional<double> yieldPercent;
 };
 
 std::string ReprNumber(double value)
@@ -141,6 +150,7 @@ PYBIND11_MODULE(dividra, m)
 {
     m.doc() = "Resistor pairs for the feedback divider of a voltage regulator, Vout = Vref (1 + R1/R2) + Ifb R1: "
               "the solver of dividra-cli, with its options as keyword arguments.";
+    m.attr("__version__") = DIVIDRA_VERSION;
     FindShippedPresets();
 
     // Every error of a query is the command line's one-line message.
@@ -199,8 +209,13 @@ PYBIND11_MODULE(dividra, m)
                          items.append(r.At(start));
                      return items;
                  }
+                 if (!PyIndex_Check(key.ptr()))
+                     throw py::type_error("Results indices must be integers or slices, not "
+                                          + py::str(py::type::handle_of(key).attr("__name__")).cast<std::string>());
                  const auto size = static_cast<py::ssize_t>(r.Size());
-                 py::ssize_t index = key.cast<py::ssize_t>();
+                 py::ssize_t index = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
+                 if (index == -1 && PyErr_Occurred())
+                     throw py::error_already_set();
                  if (index < 0)
                      index += size;
                  if (index < 0 || index >= size)
@@ -235,6 +250,10 @@ PYBIND11_MODULE(dividra, m)
         .def_readonly("vout", &ForwardValues::vout)
         .def_readonly("vout_min", &ForwardValues::voutMin)
         .def_readonly("vout_max", &ForwardValues::voutMax)
+        .def_readonly("vout_sigma", &ForwardValues::voutSigma, "with stats: the standard deviation of Vout, else None")
+        .def_readonly("vout_band_min", &ForwardValues::voutBandMin)
+        .def_readonly("vout_band_max", &ForwardValues::voutBandMax)
+        .def_readonly("yield_percent", &ForwardValues::yieldPercent, "with stats and a window: the yield in it, else None")
         .def("__repr__", [](const ForwardValues& f) {
             return "Forward(vout=" + ReprNumber(f.vout) + ", vout_min=" + ReprNumber(f.voutMin)
                    + ", vout_max=" + ReprNumber(f.voutMax) + ")";
@@ -246,8 +265,16 @@ PYBIND11_MODULE(dividra, m)
             py::gil_scoped_release unlocked;
             const cli::ForwardInput input = cli::ReadForward(texts);
             const calc::Output output = cli::SolveForward(texts, input);
-            return ForwardValues{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
-                                 TwoParts(input.r2), output.vout, output.voutMin, output.voutMax};
+            ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
+                                 TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
+                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+            if (const auto stats = cli::SolveForwardStatistics(texts, input)) {
+                values.voutSigma = stats->band.sigma;
+                values.voutBandMin = stats->band.min;
+                values.voutBandMax = stats->band.max;
+                values.yieldPercent = stats->yieldPercent;
+            }
+            return values;
         },
         "forward(r1=..., r2=..., vref=..., **options): the output of a pair, as dividra-cli forward computes it.\n"
         "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords are\n"

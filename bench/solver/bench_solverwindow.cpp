@@ -93,7 +93,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SolverWindow window(dir.filePath(QStringLiteral("solver.ini")));
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("the window was not shown\n");
     QPushButton* compute = ComputeButton(window);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
 
@@ -116,9 +117,9 @@ int main(int argc, char** argv)
     // The all-fit query: click to done, against the solver into a bare vector in the same run.
     window.Form()->SetTexts(TextsOf(kAllFit));
     const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(kAllFit));
-    std::vector<double> windowTimes, floorTimes, stalls;
+    std::vector<double> windowTimes, floorTimes, ratios, stalls;
     double bytesPerRow = 0, modelBytesPerRow = 0;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 9; ++run) {
         {
             QElapsedTimer clock;
             clock.start();
@@ -135,7 +136,8 @@ int main(int argc, char** argv)
         QElapsedTimer ticks;
         qint64 lastTick = 0, longest = 0;
         QTimer tick;
-        tick.setInterval(0);
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = ticks.nsecsElapsed();
             longest = std::max(longest, now - lastTick);
@@ -148,6 +150,7 @@ int main(int argc, char** argv)
         QTest::mouseClick(compute, Qt::LeftButton);
         ServeUntil([&] { return !window.Running(); });
         windowTimes.push_back(clock.nsecsElapsed() / 1e6);
+        ratios.push_back(windowTimes.back() / floorTimes.back());
         tick.stop();
         stalls.push_back(std::max(longest, ticks.nsecsElapsed() - lastTick) / 1e6);
         const std::size_t rows = window.Model()->Rows().size();
@@ -156,9 +159,9 @@ int main(int argc, char** argv)
         if (rows != 1329409)
             std::printf("unexpected row count %zu\n", rows);
     }
-    const double ratio = Median(windowTimes) / Median(floorTimes);
-    std::printf("all-fit query (1329409 pairs): click to done median of 5 %.1f ms, the solver into a bare vector (counted and reserved first) %.1f ms, "
-                "%.2fx; longest gap between timer ticks %.1f ms (worst of 5)\n",
+    const double ratio = Median(ratios);
+    std::printf("all-fit query (1329409 pairs): click to done median of 9 %.1f ms, the solver into a bare vector (counted and reserved first) %.1f ms, "
+                "%.2fx (median of pairs); longest gap between ticks of a 1 ms timer %.1f ms (worst of 9)\n",
                 Median(windowTimes), Median(floorTimes), ratio, *std::max_element(stalls.begin(), stalls.end()));
     std::printf("model memory: %.1f bytes a row (a row is %zu bytes); the whole heap grew by %.1f bytes a row, "
                 "the table view's own sections included\n",

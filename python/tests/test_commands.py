@@ -14,14 +14,19 @@ import dividra
     (dict(r1="4k7+220", r2="10k|22k", vref=0.8, tol1=1, tcr=25, temp=(-40, 85), ifb=(0, 5e-8)),
      ["--r1", "4k7+220", "--r2", "10k|22k", "--vref", "0.8", "--tol1", "1", "--tcr", "25", "--temp=-40..85",
       "--ifb", "0..5e-08"]),
+    (dict(r1="3k", r2="1k", vref=1.25, vref_tol=1, tol=1, stats=True, window=(4.9, 5.1), samples=5000, seed=7),
+     ["--r1", "3k", "--r2", "1k", "--vref", "1.25", "--vref-tol", "1", "--tol", "1", "--stats", "--window",
+      "4.9..5.1", "--samples", "5000", "--seed", "7"]),
 ])
 def test_forward_is_the_cli_result(cli, options, args):
     code, out, err = cli.run("forward", *args, "--format", "json")
     assert code == 0, err
     document = json.loads(out)
     result = dividra.forward(**options)
-    assert (result.vout, result.vout_min, result.vout_max) == tuple(
-        document["result"][k] for k in ("vout", "vout_min", "vout_max"))
+    assert {name: getattr(result, name) for name in document["result"]} == document["result"]
+    for name in ("vout_sigma", "vout_band_min", "vout_band_max", "yield_percent"):
+        if name not in document["result"]:
+            assert getattr(result, name) is None, name
     assert (result.r1_ohm, result.r2_ohm) == (document["query"]["r1_ohm"], document["query"]["r2_ohm"])
     assert (result.r1_parts, result.r2_parts) == (document["query"].get("r1_parts"), document["query"].get("r2_parts"))
 
@@ -105,3 +110,9 @@ def test_a_bad_presets_file_is_the_cli_message(cli, tmp_path):
     with pytest.raises(ValueError) as raised:
         dividra.regulators(regulators=[str(bad)])
     assert str(raised.value) == cli.error("regulators", "--regulators", str(bad))
+
+
+def test_the_version_is_the_programs(cli):
+    code, out, err = cli.run("--version")
+    assert code == 0, err
+    assert out.strip() == f"dividra-cli {dividra.__version__}"

@@ -30,17 +30,16 @@ QUERIES = [
         ["--vout", "5", "--vref", "1.25", "--values1", "4k7,10k,15000", "--values2", "1k,2k2,3k3", "--reverse",
          "--sort", "span"],
         id="own-values-reversed"),
+    # With the statistics every record carries the band; with a yield to reach, the yield too.
+    pytest.param(
+        dict(vout=5, vout_tol=2, vref=1.25, vref_tol=1, series="E96", tol=1, fit="rss", min_yield=99, stats=True,
+             samples=2000, sort="error", limit=4),
+        ["--vout", "5", "--vout-tol", "2", "--vref", "1.25", "--vref-tol", "1", "--series", "E96", "--tol", "1",
+         "--fit", "rss", "--min-yield", "99", "--stats", "--samples", "2000", "--sort", "error", "--limit", "4"],
+        id="statistics"),
 ]
 
-FIELDS = ["r1_ohm", "r2_ohm", "vout", "vout_min", "vout_max", "vout_error", "r_total_ohm", "current_a"]
-
-
-def as_cli_record(pair, parts):
-    record = {name: getattr(pair, name) for name in FIELDS}
-    if parts:
-        record["r1_parts"] = pair.r1_parts
-        record["r2_parts"] = pair.r2_parts
-    return record
+OPTIONAL_FIELDS = ["r1_parts", "r2_parts", "vout_sigma", "vout_band_min", "vout_band_max", "yield_percent"]
 
 
 def cli_record(row):
@@ -52,10 +51,12 @@ def test_records_are_the_cli_rows(cli, options, args):
     rows = cli.csv("search", *args)
     results = dividra.search(**options)
     assert rows, "the query must find pairs"
-    parts = "r1_parts" in rows[0]
-    assert [as_cli_record(pair, parts) for pair in results] == [cli_record(row) for row in rows]
-    if not parts:
-        assert results[0].r1_parts is None and results[0].r2_parts is None
+    columns = list(rows[0].keys())
+    assert [{name: getattr(pair, name) for name in columns} for pair in results] == [cli_record(row) for row in rows]
+    # A field that the CSV does not hold is None.
+    for name in OPTIONAL_FIELDS:
+        if name not in columns:
+            assert getattr(results[0], name) is None, name
 
 
 @pytest.mark.parametrize("options, args", QUERIES)
@@ -74,15 +75,11 @@ def test_to_numpy_holds_the_records_in_the_csv_columns(cli, options, args):
 def test_nothing_fits_is_an_empty_sequence():
     results = dividra.search(vout=5, window=(4.99, 5.01), vref=1.25)
     assert len(results) == 0 and list(results) == []
-    assert len(results.to_numpy()) == 0 if _has_numpy() else True
-
-
-def _has_numpy():
     try:
         import numpy  # noqa: F401
     except ImportError:
-        return False
-    return True
+        return
+    assert results.to_numpy().shape == (0,)
 
 
 def test_sequence_indexing_and_slices():
@@ -93,9 +90,11 @@ def test_sequence_indexing_and_slices():
     assert results[-1].r1_ohm == pairs[-1].r1_ohm
     assert [p.r1_ohm for p in results[2:8:3]] == [p.r1_ohm for p in pairs[2:8:3]]
     assert [p.r2_ohm for p in results[::-1]] == [p.r2_ohm for p in reversed(pairs)]
-    for index in (16, -17):
+    for index in (16, -17, 2**70):
         with pytest.raises(IndexError):
             results[index]
+    with pytest.raises(TypeError):
+        results["0"]
     # The results outlive the iterator's source and stay the same on a second pass.
     iterator = iter(results)
     del results
@@ -103,13 +102,13 @@ def test_sequence_indexing_and_slices():
 
 
 def test_solver_runs_without_the_interpreter_lock():
-    # The all-fit query of E192 over six decades takes a tenth of a second or more: meanwhile
+    # Every pair of E96 over six decades fits, a third of a million: while the solver forms them
     # this thread must go on running Python.
     done = threading.Event()
     found = []
 
     def run():
-        found.append(len(dividra.search(vout=3.3, window=(0, 1e7), vref=0.8, series="E192", range=(10, "10M"))))
+        found.append(len(dividra.search(vout=3.3, window=(0, 1e7), vref=0.8, series="E96", range=(10, "10M"))))
         done.set()
 
     worker = threading.Thread(target=run)
@@ -118,5 +117,5 @@ def test_solver_runs_without_the_interpreter_lock():
     while not done.is_set():
         steps += 1
     worker.join()
-    assert found == [1153 * 1153]
+    assert found == [577 * 577]
     assert steps > 10000

@@ -153,6 +153,14 @@ calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input)
     return Solved(ForwardOptions(texts), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
 }
 
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input)
+{
+    if (!input.spreads.withBand)
+        return std::nullopt;
+    return Solved(ForwardOptions(texts),
+                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1, input.r2); });
+}
+
 int RunForward(const ForwardTexts& texts)
 {
     const ForwardInput input = ReadForward(texts);
@@ -161,11 +169,7 @@ int RunForward(const ForwardTexts& texts)
     const calc::Query& spreads = input.spreads;
     const Format format = input.format;
     const calc::Output result = SolveForward(texts, input);
-    const Named options = ForwardOptions(texts);
-    // With --stats the band, and with --window the yield, after the worst case.
-    std::optional<calc::ForwardStatistics> stats;
-    if (spreads.withBand)
-        stats = Solved(options, [&] { return calc::ComputeForwardStatistics(spreads, r1, r2); });
+    const std::optional<calc::ForwardStatistics> stats = SolveForwardStatistics(texts, input);
     std::vector<std::pair<PairField, double>> statsFields;
     if (stats) {
         statsFields = {{PairField::VoutSigma, stats->band.sigma},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct ForwardInput {
 };
 ForwardInput ReadForward(const ForwardTexts& texts);
 calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);
+// With --stats the band, and with --window the yield; none without --stats.
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input);
 
 // nearest's value, series (E24 unless given) and the series values next to it.
 struct Nearest {

@@ -366,9 +366,14 @@ void QueryForm::UpdateEnabled()
 
 void QueryForm::FillResistor(cli::ResistorTexts& texts, const ResistorFields& f) const
 {
-    if (f.source->currentIndex() == f.source->count() - 1)
-        texts.values = f.values->text().toStdString();
-    else
+    if (f.source->currentIndex() == f.source->count() - 1) {
+        // Values pasted a line each become the companion's comma list; the field keeps them as pasted.
+        QStringList lines = f.values->text().split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        texts.values = (lines.size() > 1 ? lines.join(QLatin1Char(',')) : f.values->text()).toStdString();
+    } else
         texts.series = f.source->currentText().toStdString();
     texts.leg = ChoiceOf(f.leg, LegNames);
     texts.range = TextOf(f.range);

@@ -45,15 +45,25 @@ void SolverRun::Work()
             m_store = std::move(store);
         }
         m_total.store(m_ranked ? expected : query.r1.values.size(), std::memory_order_relaxed);
+        // Rows are published in steps, and the first one at once: the window takes them once a
+        // frame, and a step keeps the stream's own work per row to a store.
+        constexpr std::size_t Step = 1024;
         std::size_t count = 0;
-        const auto keep = [&](const calc::Pair& pair) {
-            if (m_stop.load(std::memory_order_relaxed) || count == expected)
-                return false;
-            m_done.store(m_ranked ? count + 1 : pair.r1, std::memory_order_relaxed);
-            rows[count++] = calc::CompactRow(pair);
+        std::uint32_t r1 = 0;
+        const auto publish = [&] {
+            m_done.store(m_ranked ? count : r1, std::memory_order_relaxed);
             m_published.store(count, std::memory_order_release);
-            if (count == 1 && m_wake)
-                m_wake();
+        };
+        const auto keep = [&](const calc::Pair& pair) {
+            rows[count++] = calc::CompactRow(pair);
+            r1 = pair.r1;
+            if (count % Step == 0 || count == 1 || count == expected) {
+                publish();
+                if (count == 1 && m_wake)
+                    m_wake();
+                if (m_stop.load(std::memory_order_relaxed))
+                    return false;
+            }
             return count < expected;
         };
         if (expected > 0) {
@@ -62,6 +72,7 @@ void SolverRun::Work()
             else
                 calc::SolveSortedWhile(query, m_search->sort, m_search->direction, keep);
         }
+        publish();
     } catch (const std::exception& e) {
         error = e.what();
     }

@@ -40,7 +40,7 @@ namespace {
 
 // The kept query: each text under its option's name.
 struct KeptText {
-    const char* key;
+    std::string key;
     std::function<cli::Text&(cli::SearchTexts&)> text;
 };
 
@@ -80,9 +80,7 @@ std::vector<KeptText> KeptTexts()
         for (const Field field : {Field{"series", &cli::ResistorTexts::series}, Field{"values", &cli::ResistorTexts::values},
                                   Field{"range", &cli::ResistorTexts::range}, Field{"tol", &cli::ResistorTexts::tol},
                                   Field{"tcr", &cli::ResistorTexts::tcr}, Field{"leg", &cli::ResistorTexts::leg}}) {
-            static std::vector<std::string> names;  // the keys live as long as the program
-            names.push_back(std::string(field.base) + part.suffix);
-            kept.push_back({names.back().c_str(), [part, field](cli::SearchTexts& t) -> cli::Text& {
+            kept.push_back({std::string(field.base) + part.suffix, [part, field](cli::SearchTexts& t) -> cli::Text& {
                                 return (t.spreads.*(part.texts)).*(field.text);
                             }});
         }
@@ -93,13 +91,13 @@ std::vector<KeptText> KeptTexts()
 QString EndName(calc::End end, bool r)
 {
     if (r)
-        return end == calc::End::High ? QObject::tr("最大") : QObject::tr("最小");
-    return end == calc::End::High ? QObject::tr("最高") : QObject::tr("最低");
+        return end == calc::End::High ? SolverWindow::tr("最大") : SolverWindow::tr("最小");
+    return end == calc::End::High ? SolverWindow::tr("最高") : SolverWindow::tr("最低");
 }
 
 QString CornerText(const calc::Corner& c)
 {
-    return QObject::tr("R1 %1，R2 %2，基准 %3，Ifb %4")
+    return SolverWindow::tr("R1 %1，R2 %2，基准 %3，Ifb %4")
         .arg(EndName(c.r1, true), EndName(c.r2, true), EndName(c.vref, false), EndName(c.ifb, false));
 }
 
@@ -208,18 +206,15 @@ SolverWindow::~SolverWindow() = default;
 
 bool SolverWindow::Compute()
 {
-    const QString message = m_form->Validate();
-    if (!message.isEmpty()) {
-        SetStatus(message);
-        if (QWidget* bad = m_form->BadField())
-            bad->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    // The query is read once; only when it fails is the form asked which field to mark.
     std::shared_ptr<const cli::SearchQuery> search;
     try {
         search = std::make_shared<const cli::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
     } catch (const std::exception& error) {
-        SetStatus(QString::fromStdString(error.what()));
+        const QString message = m_form->Validate();
+        SetStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
+        if (QWidget* bad = m_form->BadField())
+            bad->setFocus(Qt::OtherFocusReason);
         return false;
     }
     m_run.reset();
@@ -235,8 +230,7 @@ bool SolverWindow::Compute()
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
     // The first rows and the end are taken as soon as they are there, the rows between once a frame.
-    m_run = std::make_unique<SolverRun>(
-        m_search, [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); });
+    m_run = std::make_unique<SolverRun>(m_search, [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); });
     m_poll.start();
     return true;
 }
@@ -336,7 +330,7 @@ void SolverWindow::ShowSelected()
     }
     const auto volts = [](double v) { return QString::number(v, 'f', 5); };
     const auto share = [](const calc::Breakdown::Share& s) {
-        return QObject::tr("%1 mV（%2%）").arg(QString::number(s.millivolts, 'f', 2), QString::number(s.percent, 'f', 1));
+        return SolverWindow::tr("%1 mV（%2%）").arg(QString::number(s.millivolts, 'f', 2), QString::number(s.percent, 'f', 1));
     };
     QString html;
     html += tr("<h3>R1 = %1 Ω，R2 = %2 Ω</h3>")
@@ -464,7 +458,7 @@ void SolverWindow::SaveSettings()
     settings->beginGroup(QStringLiteral("query"));
     for (const KeptText& kept : KeptTexts())
         if (const cli::Text& text = kept.text(texts))
-            settings->setValue(QString::fromLatin1(kept.key), QString::fromStdString(*text));
+            settings->setValue(QString::fromStdString(kept.key), QString::fromStdString(*text));
     if (texts.reverse)
         settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
     if (texts.statistics.stats)
@@ -520,7 +514,7 @@ void SolverWindow::LoadSettings()
                 texts.spreads.regulatorFiles.push_back(file.toStdString());
             continue;
         }
-        const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key == QLatin1String(k.key); });
+        const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key.toStdString() == k.key; });
         const QVariant value = settings->value(key);
         if (it == kept.end() || value.typeId() != QMetaType::QString) {
             good = false;

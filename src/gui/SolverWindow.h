@@ -62,7 +62,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Poll();
+    // Takes what the run has published; queued from the worker by name, so that the hand-over
+    // is Qt's own event alone.
+    Q_INVOKABLE void Poll();
     void EndRun();
     void ShowSelected();
     void SortBy(int column);

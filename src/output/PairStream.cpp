@@ -2,6 +2,7 @@
 #include "output/PairStream.h"
 
 #include <algorithm>
+#include <system_error>
 #include <sched.h>
 
 namespace output {
@@ -53,11 +54,22 @@ PairStream::PairStream(const PairFormat& format, OutputBuffer& out, unsigned thr
         m_chunks.push_back(std::make_unique<Chunk>());
         m_chunks.back()->pairs.reserve(ChunkPairs);
     }
-    for (unsigned i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { Work(); });
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process or memory limit): the caller formats alone.
+        Stop();
+        m_chunks.clear();
+    }
 }
 
 PairStream::~PairStream()
+{
+    Stop();
+}
+
+void PairStream::Stop()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -66,6 +78,7 @@ PairStream::~PairStream()
     m_queued.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
+    m_threads.clear();
 }
 
 unsigned PairStream::ThreadsFor(std::size_t count)

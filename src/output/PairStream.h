@@ -45,6 +45,8 @@ private:
     void Submit(Chunk& chunk);
     void WriteWhenDone(Chunk& chunk);
     void Work();
+    // Ends and joins the threads.
+    void Stop();
     // Formats the first queued chunk with the lock held on entry and on return.
     void FormatQueued(std::unique_lock<std::mutex>& lock);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,12 +56,25 @@ private:
     std::vector<std::size_t> m_ends;
 };
 
-// Byte by byte: the texts are a few characters, shorter than a call of memcpy is worth.
+// The texts are a few characters (a comma, a key, an ohm value), shorter than a call of memcpy
+// is worth: up to 16 as two fixed-size copies that may overlap, which the compiler inlines.
 char* Put(char* out, std::string_view text)
 {
-    for (const char c : text)
-        *out++ = c;
-    return out;
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = from[i];
+    } else {
+        std::memcpy(out, from, n);
+    }
+    return out + n;
 }
 
 class LinesFormat final : public PairFormat {

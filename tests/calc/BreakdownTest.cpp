@@ -1,6 +1,8 @@
 // A pair's breakdown: the worst case is ComputeForward's, the corners behind it and each source's share of the spread.
 #include "calc/solver/Breakdown.h"
 
+#include "calc/solver/Rational.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +74,34 @@ TEST(Breakdown, CornersAndSharesOverATableOfSpreads)
                         + b.temperature.millivolts, spread, spread * 0.02);
         EXPECT_NEAR(b.r1.percent + b.r2.percent + b.vref.percent + b.ifb.percent + b.temperature.percent, 100, 2);
     }
+}
+
+// A query as the companion reads it: every number beside the exact value it stands for,
+// voltages the doubles nearest the exact ones.
+TEST(Breakdown, TheSharesOfAQueryWithExactValuesAddUpToItsSpread)
+{
+    Query q = Spreads(10e-9, 50e-9, 0);
+    q.voltages = calc::Voltages::Nearest;
+    q.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("0.1"));
+    q.r2.tolerance = q.r1.tolerance;
+    q.vrefExact = calc::Rational(4, 5);
+    q.vrefRange = calc::PercentRange(calc::ParseDecimal("0.8"), calc::ParseDecimal("0.5"));
+    q.ifb = calc::DecimalRange(calc::ParseDecimal("10e-9"), calc::ParseDecimal("50e-9"));
+    q.temperature = calc::DecimalRange(calc::ParseDecimal("-40"), calc::ParseDecimal("85"));
+    for (calc::ResistorChoice* choice : {&q.r1, &q.r2}) {
+        choice->tcrPpm = 25;
+        choice->tcrExact = calc::Rational(25);
+    }
+    const calc::Breakdown b = calc::BreakDown(q, calc::ParseLegParts("32k8"), calc::ParseLegParts("10k5"));
+    const double spread = (b.output.voutMax - b.output.voutMin) * 1000;
+    const double shares[] = {b.r1.millivolts, b.r2.millivolts, b.vref.millivolts, b.ifb.millivolts, b.temperature.millivolts};
+    double sum = 0;
+    for (const double share : shares) {
+        EXPECT_GT(share, 0);
+        EXPECT_LT(share, spread);
+        sum += share;
+    }
+    EXPECT_NEAR(sum, spread, spread * 0.02);
 }
 
 TEST(Breakdown, ASingleSourceCarriesTheWholeSpread)

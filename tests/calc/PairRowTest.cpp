@@ -119,10 +119,11 @@ TEST(PairRow, TotalKeysCompareAsTheExactSums)
         for (std::size_t i = 1; i < rows.size(); ++i) {
             const auto exact = calc::CompareTotals(q, rows[i - 1], rows[i]);
             const double a = keys.keys[i - 1], b = keys.keys[i];
-            if (keys.exact)
+            if (keys.exact) {
                 ASSERT_EQ(a < b ? -1 : a > b ? 1 : 0, exact < 0 ? -1 : exact > 0 ? 1 : 0) << "row " << i;
-            else if (exact != 0)
+            } else if (exact != 0) {
                 ASSERT_TRUE(exact < 0 ? a <= b : a >= b) << "row " << i;
+            }
         }
     }
 }

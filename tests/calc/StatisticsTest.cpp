@@ -33,6 +33,23 @@ TEST(Philox, KnownAnswers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(calc::Philox4x32(c.counter, c.key), c.expected);
+
+    // Many lanes at once give each lane's block.
+    std::uint32_t lanes[4][9];
+    for (std::uint32_t k = 0; k < 9; ++k) {
+        const calc::PhiloxWords counter = cases[k % 3].counter;
+        for (int w = 0; w < 4; ++w)
+            lanes[w][k] = counter[w] + k;
+    }
+    const calc::PhiloxKey key = cases[2].key;
+    calc::Philox4x32Lanes(lanes, key);
+    for (std::uint32_t k = 0; k < 9; ++k) {
+        calc::PhiloxWords counter = cases[k % 3].counter;
+        for (auto& word : counter)
+            word += k;
+        EXPECT_EQ((calc::PhiloxWords{lanes[0][k], lanes[1][k], lanes[2][k], lanes[3][k]}), calc::Philox4x32(counter, key))
+            << "lane " << k;
+    }
 }
 
 TEST(Philox, OpenUnitNeverReachesEitherEnd)

@@ -192,6 +192,31 @@ TEST(CliStatistics, SearchBandFitAndYieldAreTheSolversPairs)
             }
         }
     }
+    // The lines: the window's line, then the band, and the yield where one is counted.
+    {
+        std::vector<std::string> lines = base;
+        lines.resize(lines.size() - 2);  // without --format csv
+        const std::vector<std::string> extra = {"--stats", "--fit", "rss", "--min-yield", "99", "--limit", "1",
+                                                "--samples", "3000", "--seed", "9"};
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        calc::Query query = q;
+        query.fit = calc::FitTest::Rss;
+        query.withBand = true;
+        query.minYieldPercent = 99;
+        query.monteCarlo = {3000, 9};
+        const std::vector<calc::Pair> first = calc::SolveRanked(query, calc::SortKey::Order, 1);
+        ASSERT_EQ(first.size(), 1u);
+        const calc::Pair& p = first[0];
+        const cli_test::Run run = RunCli(lines);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string line = calc::FormatComboLine(
+            {q.r1.values[p.r1].kilohms, q.r2.values[p.r2].kilohms, p.vout, p.voutMin, p.voutMax});
+        const std::string band = "   3 sigma ( " + calc::FormatFixed4(p.band.min) + " ~ "
+                                 + calc::FormatFixed4(p.band.max) + "), sigma ";
+        EXPECT_EQ(run.out.substr(0, line.size() + band.size()), line + band) << run.out;
+        EXPECT_NE(run.out.find(" V, yield "), std::string::npos) << run.out;
+    }
+
     // The JSON records' keys are the CSV columns.
     std::vector<std::string> args = base;
     args.back() = "json";

@@ -2,7 +2,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,9 @@ QProcessEnvironment WithoutDisplay()
 
 TEST(SolverEntry, F2InTheMainWindowOpensTheSolverWindow)
 {
+    // The window F2 opens keeps its settings where a user's would be: here, a folder of the test's own.
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
     TForm1 form;
     form.show();
     form.activateWindow();
@@ -57,6 +62,7 @@ TEST(SolverEntry, F2InTheMainWindowOpensTheSolverWindow)
     EXPECT_EQ(SolverWindowOf(&form), solver);
     EXPECT_TRUE(solver->isVisible());
     solver->close();
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("dividra/solver.ini"))));
 }
 
 TEST(SolverEntry, TheCommandLineAnswersWithoutADisplay)
@@ -82,10 +88,11 @@ TEST(SolverEntry, TheCommandLineAnswersWithoutADisplay)
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         const Finished run = RunProgram(QStringLiteral(DIVIDRA_PROGRAM), c.arguments, WithoutDisplay());
         EXPECT_EQ(run.code, c.code);
-        if (*c.out == '\0')
+        if (*c.out == '\0') {
             EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-        else
+        } else {
             EXPECT_TRUE(run.out.startsWith(QString::fromUtf8(c.out))) << run.out.toStdString();
+        }
         EXPECT_EQ(run.err.toStdString(), c.err);
     }
     // --help lists every option of dividra-cli search.

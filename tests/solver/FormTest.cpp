@@ -1,5 +1,7 @@
 // The solver window's form: each bad field marked with the companion's message, the kept settings, names for every control.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -106,10 +108,12 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         EXPECT_EQ(window->StatusText(), message);
         // What the user typed is still there, as typed.
         const std::string typed = c.words.back().substr(c.words.back().find('=') + 1);
-        if (auto* field = qobject_cast<QLineEdit*>(form->BadField()))
+        if (auto* field = qobject_cast<QLineEdit*>(form->BadField())) {
             EXPECT_EQ(field->text().toStdString(), typed);
-        if (auto* field = qobject_cast<QComboBox*>(form->BadField()))
+        }
+        if (auto* field = qobject_cast<QComboBox*>(form->BadField())) {
             EXPECT_EQ(field->currentText().toStdString(), typed);
+        }
     }
     form->SetTexts(TextsOf(GoodQuery));
     EXPECT_TRUE(form->Validate().isEmpty());
@@ -139,6 +143,21 @@ TEST_F(Form, AFieldIsMarkedAsItIsTyped)
     EXPECT_FALSE(window->Compute());
     EXPECT_EQ(form->BadField(), vout);
     EXPECT_TRUE(window->StatusText().endsWith(QStringLiteral("--vout: the wanted output voltage is required")));
+}
+
+TEST_F(Form, ValuesPastedALineEachAreTheCompanionsList)
+{
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    form->SetTexts(TextsOf({"--vout", "3.3", "--vout-tol", "20", "--vref", "0.8", "--values", "1k"}));
+    auto* values = qobject_cast<QLineEdit*>(form->FieldOf("--values"));
+    ASSERT_NE(values, nullptr);
+    values->clear();
+    QApplication::clipboard()->setText(QStringLiteral("4k7\n 10k\n\n22k\n"));
+    values->paste();
+    EXPECT_EQ(values->text(), QStringLiteral("4k7\n 10k\n\n22k\n"));
+    EXPECT_EQ(form->Texts().spreads.shared.values, std::optional<std::string>("4k7,10k,22k"));
+    EXPECT_TRUE(form->Validate().isEmpty()) << form->Message().toStdString();
 }
 
 TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistors)

@@ -91,8 +91,9 @@ TEST_F(Results, AHeaderClickSortsStablyAscendingThenDescending)
             const auto a = rows[i - 1].r2;
             const auto b = rows[i].r2;
             ASSERT_TRUE(ascending ? a <= b : a >= b) << "row " << i;
-            if (a == b)
+            if (a == b) {
                 ASSERT_LE(rows[i - 1].vout, rows[i].vout) << "a tie left Vout's order at row " << i;
+            }
         }
     }
     // Every column sorts by what it shows.
@@ -162,6 +163,18 @@ TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
     window->hide();
 }
 
+TEST_F(Results, TheSelectedPairIsBrokenDownBesideTheTable)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"}));
+    window->Table()->selectRow(0);
+    const QString details = window->Details();
+    // The window's first 5% pair, 3K and 1K: 5 V, 4.4571 .. 5.6105 V, all of it from R1, R2 and the reference.
+    for (const char* part : {"R1 = 3000 Ω", "R2 = 1000 Ω", "5.00000 V", "4.45714 V", "5.61053 V", "R1 最小，R2 最大，基准 最低"})
+        EXPECT_TRUE(details.contains(QString::fromUtf8(part))) << part << "\n" << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("0.00 mV（0.0%）"))) << "Ifb and temperature add nothing here";
+}
+
 TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
 {
     // The table's face takes the palette's base, its text the palette's text: light on dark under a dark desktop.
@@ -182,17 +195,17 @@ TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
                     darkest = std::min(darkest, l);
                     lightest = std::max(lightest, l);
                 }
-        const int face = QColor(table.pixel(table.width() - 2, table.height() - 2)).lightness();
-        return std::tuple{face, darkest, lightest};
+        struct Look {
+            int face, darkest, lightest;
+        };
+        return Look{QColor(table.pixel(table.width() - 2, table.height() - 2)).lightness(), darkest, lightest};
     };
-    const auto [lightFace, lightDarkest, lightLightest] = look(false);
-    const auto [darkFace, darkDarkest, darkLightest] = look(true);
-    EXPECT_GT(lightFace, 200);
-    EXPECT_LT(lightDarkest, 80) << "no dark text on the light face";
-    EXPECT_LT(darkFace, 80);
-    EXPECT_GT(darkLightest, 200) << "no light text on the dark face";
-    (void)lightLightest;
-    (void)darkDarkest;
+    const auto light = look(false);
+    const auto dark = look(true);
+    EXPECT_GT(light.face, 200);
+    EXPECT_LT(light.darkest, 80) << "no dark text on the light face";
+    EXPECT_LT(dark.face, 80);
+    EXPECT_GT(dark.lightest, 200) << "no light text on the dark face";
 }
 
 TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)

@@ -1,6 +1,7 @@
 // The breakdown of a pair's worst case: each source's share is ComputeForward on the query with every other spread taken away.
 #include "calc/solver/Breakdown.h"
 
+#include "calc/solver/ExactOutput.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -19,15 +20,23 @@ Query Keeping(const Query& q, unsigned sources)
         k.r1.tolerance = {1, 1};
     if (!(sources & R2))
         k.r2.tolerance = {1, 1};
+    // Each number with the exact value it stands for, where the query has one.
     if (!(sources & Vref))
-        k.vrefRange = {q.vref, q.vref};
+        k.vrefRange = {q.vref, q.vref, q.vrefExact, q.vrefExact};
     if (!(sources & Ifb)) {
         const double typical = rtl::Store(rtl::Div(rtl::Add(q.ifb.min, q.ifb.max), 2));
         k.ifb = {typical, typical};
+        if (q.ifb.exactMin || q.ifb.exactMax) {
+            const Rational exact = (ExactMin(q.ifb) + ExactMax(q.ifb)) / 2;
+            k.ifb.exactMin = exact;
+            k.ifb.exactMax = exact;
+        }
     }
     if (!(sources & Temperature)) {
-        k.r1.tcrPpm = 0;
-        k.r2.tcrPpm = 0;
+        for (ResistorChoice* choice : {&k.r1, &k.r2}) {
+            choice->tcrPpm = 0;
+            choice->tcrExact = std::nullopt;
+        }
     }
     return k;
 }

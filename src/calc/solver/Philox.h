@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace calc {
@@ -12,21 +13,47 @@ namespace calc {
 using PhiloxWords = std::array<std::uint32_t, 4>;
 using PhiloxKey = std::array<std::uint32_t, 2>;
 
+// The round's multipliers and the key's steps.
+inline constexpr std::uint64_t PhiloxM0 = 0xD2511F53u, PhiloxM1 = 0xCD9E8D57u;
+inline constexpr std::uint32_t PhiloxW0 = 0x9E3779B9u, PhiloxW1 = 0xBB67AE85u;
+
 inline PhiloxWords Philox4x32(PhiloxWords counter, PhiloxKey key)
 {
-    constexpr std::uint64_t M0 = 0xD2511F53u, M1 = 0xCD9E8D57u;
-    constexpr std::uint32_t W0 = 0x9E3779B9u, W1 = 0xBB67AE85u;
     for (int round = 0; round < 10; ++round) {
         if (round > 0) {
-            key[0] += W0;
-            key[1] += W1;
+            key[0] += PhiloxW0;
+            key[1] += PhiloxW1;
         }
-        const std::uint64_t p0 = M0 * counter[0];
-        const std::uint64_t p1 = M1 * counter[2];
+        const std::uint64_t p0 = PhiloxM0 * counter[0];
+        const std::uint64_t p1 = PhiloxM1 * counter[2];
         counter = {static_cast<std::uint32_t>(p1 >> 32) ^ counter[1] ^ key[0], static_cast<std::uint32_t>(p1),
                    static_cast<std::uint32_t>(p0 >> 32) ^ counter[3] ^ key[1], static_cast<std::uint32_t>(p0)};
     }
     return counter;
+}
+
+// The same for Lanes counters at once, held word by word (words[w][lane]) and replaced by
+// their blocks: the lanes' steps are alike, so that the compiler can take several lanes in
+// one instruction.
+template <std::size_t Lanes>
+void Philox4x32Lanes(std::uint32_t (&words)[4][Lanes], PhiloxKey key)
+{
+    for (int round = 0; round < 10; ++round) {
+        if (round > 0) {
+            key[0] += PhiloxW0;
+            key[1] += PhiloxW1;
+        }
+        for (std::size_t k = 0; k < Lanes; ++k) {
+            const std::uint64_t p0 = PhiloxM0 * words[0][k];
+            const std::uint64_t p1 = PhiloxM1 * words[2][k];
+            const auto w0 = static_cast<std::uint32_t>(p1 >> 32) ^ words[1][k] ^ key[0];
+            const auto w2 = static_cast<std::uint32_t>(p0 >> 32) ^ words[3][k] ^ key[1];
+            words[0][k] = w0;
+            words[1][k] = static_cast<std::uint32_t>(p1);
+            words[2][k] = w2;
+            words[3][k] = static_cast<std::uint32_t>(p0);
+        }
+    }
 }
 
 // A double in the open interval (0, 1) from the top 52 bits of two words: the middle of one

@@ -153,16 +153,17 @@ private:
 
 using Run = std::pair<std::uint32_t, std::uint32_t>;
 
-// Every run, with the records at its two ends formed once: every output falls as R2 rises,
-// so each record of a run lies between those at its ends, and an arithmetic error of any
-// of them is raised here, before the first pair is handed out.
-std::vector<Run> AllRuns(RankedRuns& runs)
+// Every run, with the records at its two ends formed once when `formEnds` (the span's merge
+// forms them itself before its first pair): every output falls as R2 rises, so each record
+// of a run lies between those at its ends, and an arithmetic error of any of them is
+// raised here, before the first pair is handed out.
+std::vector<Run> AllRuns(RankedRuns& runs, bool formEnds)
 {
     std::vector<Run> all(runs.Count1());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto [first, last] = runs.NextRun(i);
         all[i] = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
-        if (first < last) {
+        if (formEnds && first < last) {
             runs.Record(i, first);
             runs.Record(i, last - 1);
         }
@@ -327,13 +328,17 @@ private:
 // S(t) >= S(t_b) + low (t - t_b), and from the other end (t_a) S(t) >= S(t_a) - high (t_a - t),
 // and the lowest of the larger of the two over [t_b, t_a] bounds S on the piece (the
 // highest of the smaller, with the slopes swapped, from above, for descending). The
-// rounded spans lie within a margin of S: each output within a little over 2^-52 of its
-// exact value relatively to the sum of its terms' magnitudes, the difference rounded once,
-// at both ends and at the pair bounded, so 8 eta (|voutMax| + |voutMin| + ifbTerms) with
-// eta = 2^-51 covers them, the arithmetic of the bound itself too. Each end's output is
-// monotone along the run besides (every corner output falls as R2 rises), so voutMax is at
-// least its smaller value at the two ends and voutMin at most its larger: a second bound,
-// and the better of the two is taken.
+// rounded spans lie within a margin of S, relatively to the sum of the outputs' terms'
+// magnitudes: in the window's arithmetic each output within a little over 2^-52 of S's
+// (a rounded R2 extreme, four extended steps, the rounding to double); as the doubles
+// nearest the exact voltages within about 7 2^-53, the exact inputs being within 2^-53
+// of the doubles S is formed from (three roundings for R1's extremes) and the output
+// rounded once; the difference rounded once; the slopes formed from those doubles. Over
+// both ends and the pair bounded, 32 eta (|voutMax| + |voutMin| + ifbTerms) with
+// eta = 2^-51 covers all of it with room to spare, the bound's own arithmetic too.
+// Each end's output is monotone along the run besides (every corner output falls as R2
+// rises), so voutMax is at least its smaller value at the two ends and voutMin at most its
+// larger: a second bound, and the better of the two is taken.
 //
 // Where low >= 0 the span rises with t, and the bound of a piece is the span at its
 // highest R2 less the margin (descending, the span at its lowest plus it): that is always
@@ -363,6 +368,8 @@ public:
         Heap<Piece, decltype(before)> heap(before);
         m_peel.resize(all.size());
         m_firstOut.resize(all.size());
+        m_waiting.resize(all.size());
+        m_waitingAt.assign(all.size(), NoPair);
         for (std::size_t i = 0; i < all.size(); ++i) {
             const auto [first, last] = all[i];
             if (first == last)
@@ -381,7 +388,7 @@ public:
             const Piece top = heap.Top();
             if (top.hi - top.lo == 1) {
                 heap.Pop();
-                Pair p = m_runs.Record(top.i, top.lo);
+                Pair p = m_waitingAt[top.i] == top.lo ? m_waiting[top.i] : m_runs.Record(top.i, top.lo);
                 if (!m_runs.Keeps(p))
                     continue;
                 ++count;
@@ -415,6 +422,8 @@ public:
             if (!before(single, rest) || (second && !before(single, *second))) {
                 heap.ReplaceTop(single);
                 heap.Push(rest);
+                m_waiting[top.i] = alone;  // a record can be dear: kept for when its piece comes up
+                m_waitingAt[top.i] = alone.r2;
                 continue;
             }
             heap.ReplaceTop(rest);
@@ -436,7 +445,7 @@ private:
         using rtl::Extended;
         const SpanSlopes g = m_runs.SpanSlopesOf(i);
         const Extended margin = rtl::Mul(
-            8 * Eta, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
+            32 * Eta, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
                          + g.ifbTerms);
         const Extended spanA = Store(Sub(maxLo, minLo));  // at the lowest R2, t_a
         const Extended spanB = Store(Sub(maxHi, minHi));  // at the highest, t_b
@@ -474,6 +483,9 @@ private:
     bool m_descending;
     std::vector<std::int8_t> m_peel;  // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
     std::vector<Pair> m_firstOut;     // per peeled run: the record at that end of its piece
+    std::vector<Pair> m_waiting;      // per peeled run: the record of its last pair left in the heap alone
+    std::vector<std::uint32_t> m_waitingAt;  // its R2 index, or NoPair
+    static constexpr std::uint32_t NoPair = UINT32_MAX;
 };
 
 }  // namespace
@@ -481,7 +493,7 @@ private:
 std::size_t MergeRuns(const Query& query, RankedRuns& runs, SortKey key, Direction direction,
                       const std::function<bool(const Pair&)>& goOn)
 {
-    const std::vector<Run> all = AllRuns(runs);
+    const std::vector<Run> all = AllRuns(runs, key != SortKey::Span);
     if (key == SortKey::Order)
         return InOrder(runs, all, direction == Direction::Descending, goOn);
     const Ranking ranking(query, runs, key, direction);

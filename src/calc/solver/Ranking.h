@@ -10,11 +10,11 @@
 namespace calc {
 
 // How the span of a pair of R1 index i can change along its run, for the bounds of pieces of
-// it. With t = 1 / R2 in 1/kilohm, the exact outputs at R2's extremes are affine in t at each
-// corner of R1, and their difference, the exact span, has a slope in t between low and high
-// (volts kilohm). Each rounded output lies within 2^-52 (a little over) of its exact value
-// relatively to the sum of its terms' magnitudes, which exceeds the output's magnitude by
-// at most ifbTerms (volts).
+// it. With t = 1 / R2 in 1/kilohm, the outputs at R2's extremes, formed exactly from the
+// doubles of R1's extremes, the reference and R2's factors, are affine in t at each corner
+// of R1, and their difference has a slope in t between low and high (volts kilohm). The
+// sum of the magnitudes of an output's terms exceeds the output's magnitude by at most
+// ifbTerms (volts).
 struct SpanSlopes {
     long double low;
     long double high;

@@ -734,8 +734,9 @@ namespace {
 // The finder as the ranking's merge reads it.
 class FinderRuns final : public RankedRuns {
 public:
-    FinderRuns(const PairFinder& finder, double vout)
-        : m_finder(finder), m_factors(finder.SpanFactorsOf()), m_vout(vout)
+    FinderRuns(const PairFinder& finder, const Query& query)
+        : m_finder(finder), m_factors(finder.SpanFactorsOf()), m_vout(query.vout),
+          m_nearest(query.voltages == Voltages::Nearest)
     {
     }
 
@@ -743,7 +744,13 @@ public:
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
     double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
-    bool AboveWanted(std::size_t i, std::size_t j) const override { return m_finder.NominalOutput(i, j) > m_vout; }
+    // The window's error is Vout - wanted rounded once, of the sign of their difference; the
+    // nearest error is the double nearest the exact one, whose sign the nominal double may
+    // not show when it rounds onto the wanted output.
+    bool AboveWanted(std::size_t i, std::size_t j) const override
+    {
+        return m_nearest ? m_finder.Record(i, j).error > 0 : m_finder.NominalOutput(i, j) > m_vout;
+    }
     SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
     double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
     bool Keeps(Pair& p) const override { return m_finder.Accepts(p); }
@@ -752,6 +759,7 @@ private:
     const PairFinder& m_finder;
     PairFinder::SpanFactors m_factors;
     double m_vout;
+    bool m_nearest;
     PairFinder::Cursor m_cursor;
 };
 
@@ -761,7 +769,7 @@ std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction directio
                              const std::function<bool(const Pair&)>& goOn)
 {
     const PairFinder finder(query);
-    FinderRuns runs(finder, query.vout);
+    FinderRuns runs(finder, query);
     return MergeRuns(query, runs, key, direction, goOn);
 }
 

@@ -202,15 +202,21 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
             const int n0 = 2 * block, n1 = 2 * block + 1;
             if (!drawn[n0] && !(n1 < 5 && drawn[n1]))
                 continue;
-            // The uniforms first, then each variable's draws.
-            for (std::size_t k = 0; k < count; ++k) {
+            // The uniforms first (a whole batch of blocks, lanes past the end unused), then each
+            // variable's draws.
+            std::uint32_t words[4][Batch];
+            for (std::size_t k = 0; k < Batch; ++k) {
                 const std::uint64_t i = start + k;
-                const PhiloxWords w = Philox4x32(
-                    {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i >> 32), static_cast<std::uint32_t>(block), 0},
-                    key);
-                values[n0][k] = OpenUnit(w[0], w[1]);
+                words[0][k] = static_cast<std::uint32_t>(i);
+                words[1][k] = static_cast<std::uint32_t>(i >> 32);
+                words[2][k] = static_cast<std::uint32_t>(block);
+                words[3][k] = 0;
+            }
+            Philox4x32Lanes(words, key);
+            for (std::size_t k = 0; k < count; ++k) {
+                values[n0][k] = OpenUnit(words[0][k], words[1][k]);
                 if (n1 < 5)
-                    values[n1][k] = OpenUnit(w[2], w[3]);
+                    values[n1][k] = OpenUnit(words[2][k], words[3][k]);
             }
         }
         for (int n = 0; n < 5; ++n) {

@@ -2,33 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>QObject</name>
-    <message>
-        <source>最大</source>
-        <translation>highest</translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>lowest</translation>
-    </message>
-    <message>
-        <source>最高</source>
-        <translation>highest</translation>
-    </message>
-    <message>
-        <source>最低</source>
-        <translation>lowest</translation>
-    </message>
-    <message>
-        <source>R1 %1，R2 %2，基准 %3，Ifb %4</source>
-        <translation>R1 %1, R2 %2, reference %3, Ifb %4</translation>
-    </message>
-    <message>
-        <source>%1 mV（%2%）</source>
-        <translation>%1 mV (%2%)</translation>
-    </message>
-</context>
-<context>
     <name>QueryForm</name>
     <message>
         <source>输出</source>
@@ -587,6 +560,30 @@
     <message>
         <source>&lt;p&gt;蒙特卡洛良率：%1%&lt;/p&gt;</source>
         <translation>&lt;p&gt;Monte Carlo yield: %1%&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>highest</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>lowest</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>highest</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>lowest</translation>
+    </message>
+    <message>
+        <source>R1 %1，R2 %2，基准 %3，Ifb %4</source>
+        <translation>R1 %1, R2 %2, reference %3, Ifb %4</translation>
+    </message>
+    <message>
+        <source>%1 mV（%2%）</source>
+        <translation>%1 mV (%2%)</translation>
     </message>
 </context>
 </TS>
