@@ -218,7 +218,7 @@ TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
         {"--vout", "12", "--vref", "1.229", "--series1", "E96", "--tol1", "1", "--values2", "1k,2k2,4k7,10k", "--tol2", "5"},
         {"--vout", "5", "--window", "4.8..5.2", "--vref", "1.25", "--series", "E96", "--tol", "1", "--sort", "span",
          "--reverse", "--total", "10k..200k", "--current", "1e-5..1e-3"},
-        {"--vout", "5", "--vout-tol", "5", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE, "--series",
+        {"--vout", "5", "--vout-tol", "10", "--regulator", "LM317", "--regulators", DIVIDRA_PRESETS_FILE, "--series",
          "E96", "--tol", "1", "--limit", "40"},
         {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E24", "--tol", "1",
          "--leg", "any", "--limit", "30"},
