@@ -62,17 +62,19 @@ calc::Query YieldQuery()
     return q;
 }
 
+template <unsigned Threads>
 void BM_Yield(benchmark::State& state)
 {
     const calc::Query q = YieldQuery();
     const calc::OutputSpreads spreads(q, q.statistics);
-    const auto threads = static_cast<unsigned>(state.range(0));
+    const unsigned threads = Threads;
     double yield = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(yield = spreads.YieldPercent(98800, 31600, *q.wanted, {100000, 1}, threads));
     state.counters["yield%"] = yield;
 }
-BENCHMARK(BM_Yield)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Yield<1>)->Name("BM_Yield1")->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Yield<4>)->Name("BM_Yield4")->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_PhiloxBlocks(benchmark::State& state)
 {
@@ -264,15 +266,15 @@ int main(int argc, char** argv)
     if (count > 0 && band > 0)
         std::printf("  CountFitting, band    %8.3f ms  %.2fx the worst case (floor 2x: %s)\n", band, band / count,
                     band <= 2 * count ? "met" : "MISSED");
-    const double yield1 = reporter.Median("BM_Yield/1");
-    const double yield4 = reporter.Median("BM_Yield/4");
+    const double yield1 = reporter.Median("BM_Yield1");
+    const double yield4 = reporter.Median("BM_Yield4");
     const double blocks = reporter.Median("BM_PhiloxBlocks");
     if (yield1 > 0 && yield4 > 0 && blocks > 0) {
         std::printf("one pair's yield, 100 000 samples (medians):\n");
-        std::printf("  1 thread              %8.3f ms  (floor 5 ms: %s), %.1fx the generator's blocks alone\n", yield1,
+        std::printf("  1 thread              %8.3f ms  (floor 5 ms: %s), %.1fx the generator's blocks one by one\n", yield1,
                     yield1 <= 5 ? "met" : "MISSED", yield1 / blocks);
         std::printf("  4 threads             %8.3f ms  (floor 5 ms: %s)\n", yield4, yield4 <= 5 ? "met" : "MISSED");
-        std::printf("  generator blocks      %8.3f ms\n", blocks);
+        std::printf("  generator, one by one %8.3f ms\n", blocks);
     }
     const double all = reporter.Median("BM_SolveInOrderAllFit");
     const double first = reporter.Median("BM_SolveInOrderWhileFirst");

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <new>
 #include <string_view>
 
 #include "calc/solver/ResistorValues.h"
@@ -21,6 +22,7 @@
 #include "cli/RegulatorPresets.h"
 #include "regulators/Presets.h"
 #include "regulators/RegulatorFile.h"
+#include "vcl/Resources.h"
 
 namespace {
 
@@ -301,6 +303,9 @@ void QueryForm::ReloadRegulators()
             m_regulator->addItem(QString::fromStdString(r.name));
             m_regulatorKinds.push_back(static_cast<int>(r.kind));
         }
+    } catch (const std::bad_alloc&) {
+        // Qt may have been half way through a change: the program cannot go on.
+        vcl::EndOutOfMemory();
     } catch (const std::exception&) {
         // The check of the query names the file and its fault.
     }
@@ -326,6 +331,8 @@ void QueryForm::ShowPreset()
     preset.regulatorFiles = FilesOf(m_regulatorFiles);
     try {
         preset = cli::WithRegulator(preset);
+    } catch (const std::bad_alloc&) {
+        vcl::EndOutOfMemory();
     } catch (const std::exception&) {
         preset = cli::SpreadTexts();
     }
@@ -574,6 +581,8 @@ QString QueryForm::Validate(bool markEmpty)
         const std::string what = error.what();
         bad = FieldOf(OptionOf(what));
         message = bad ? tr("%1：%2").arg(LabelOf(bad), QString::fromStdString(what)) : QString::fromStdString(what);
+    } catch (const std::bad_alloc&) {
+        vcl::EndOutOfMemory();
     } catch (const std::exception& error) {
         message = QString::fromStdString(error.what());
     }

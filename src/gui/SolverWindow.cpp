@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <new>
 
 #include "QueryForm.h"
 #include "ResultsModel.h"
@@ -35,6 +36,7 @@
 #include "output/OutputBuffer.h"
 #include "output/PairStream.h"
 #include "output/PairWriters.h"
+#include "vcl/Resources.h"
 
 namespace {
 
@@ -210,6 +212,9 @@ bool SolverWindow::Compute()
     std::shared_ptr<const cli::SearchQuery> search;
     try {
         search = std::make_shared<const cli::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
+    } catch (const std::bad_alloc&) {
+        // Qt may have been half way through a change: the program cannot go on.
+        vcl::EndOutOfMemory();
     } catch (const std::exception& error) {
         const QString message = m_form->Validate();
         SetStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
@@ -324,6 +329,8 @@ void SolverWindow::ShowSelected()
         // The band (and the yield) when the query asks for statistics.
         if (q.withBand || q.fit == calc::FitTest::Rss || q.minYieldPercent)
             statistics = calc::ComputeForwardStatistics(q, r1, r2);
+    } catch (const std::bad_alloc&) {
+        vcl::EndOutOfMemory();
     } catch (const std::exception& error) {
         m_details->setPlainText(QString::fromStdString(error.what()));
         return;
@@ -404,6 +411,8 @@ bool SolverWindow::ExportTo(const QString& path, cli::Format format)
             SetStatus(tr("无法写入 %1：%2").arg(path, file.errorString()));
             return false;
         }
+    } catch (const std::bad_alloc&) {
+        vcl::EndOutOfMemory();
     } catch (const std::exception& error) {
         SetStatus(tr("无法导出：%1").arg(QString::fromStdString(error.what())));
         return false;

@@ -65,8 +65,8 @@ Range PercentRange(const Decimal& nominal, const Decimal& percent)
 
 namespace {
 
-// Without Ifb and temperature coefficient the test is the window's: the two ratio bounds
-// kmin and kmax. With either, the output at the corners of the spreads.
+// Without Ifb and temperature coefficient the window's arithmetic forms a pair's range from
+// the two ratios R1- / R2+ and R1+ / R2-; with either, from the outputs at the corners.
 bool UsesRatioTest(const Query& q)
 {
     const bool drift = q.temperature && (q.r1.tcrPpm != 0 || q.r2.tcrPpm != 0);
@@ -208,9 +208,14 @@ public:
             throw InputError("a band fit and a yield need a wanted range");
         if (q.wanted && m_windowsTest) {
             // kmax first, as the window forms them; an open end (infinite) lets every ratio pass.
+            // Its test is a ratio test whose thresholds are both the bound: equality passes,
+            // and no pair is left to settle.
             constexpr double open = std::numeric_limits<double>::infinity();
-            m_kmax = std::isinf(q.wanted->max) ? open : RatioBound(q.wanted->max, q.vrefRange.max);
-            m_kmin = std::isinf(q.wanted->min) ? -open : RatioBound(q.wanted->min, q.vrefRange.min);
+            const double kmax = std::isinf(q.wanted->max) ? open : RatioBound(q.wanted->max, q.vrefRange.max);
+            const double kmin = std::isinf(q.wanted->min) ? -open : RatioBound(q.wanted->min, q.vrefRange.min);
+            m_ratioThresholds = true;
+            m_lowRatio = {kmin, kmin};
+            m_highRatio = {kmax, kmax};
         } else if (q.wanted && !HasIfb(q)) {
             m_ratioThresholds = true;
             m_lowRatio = AtLeast(q.wanted->min, q.vrefRange.min);
@@ -573,7 +578,7 @@ private:
 
     // The band fit's runs. The band is Vnom -+ K sigma. For one R1, as a function of
     // y = 1 / R2, the nominal output Vref + Vref R1 y + Ifb R1 is affine, and so is each
-    // term of sigma (derivative times the variable's sigma, see BandOf), so sigma is the
+    // term of sigma (derivative times the variable's sigma, OutputSpreads::RowOf), so sigma is the
     // length of an affine vector: convex. Its slope is at most the length of the vector of
     // slopes, R1 Vref c / K, with c = RelativeSpread() (the tolerances, the reference's
     // relative spread, the drift; Ifb's term has no y in it). The low end then rises with y
@@ -590,6 +595,8 @@ private:
     // guard below that change is far above the few units in the last place of extended
     // precision that the evaluation may err by, so the rounded ends are monotone too.
     // Otherwise (huge spreads, near-equal stock values) every pair is tested, one by one.
+    // The runs' probes ask OutputSpreads::EdgeTest first, which settles all but the ends
+    // within 1e-13 of a bound without a division or a square root.
     void PrepareBandFit()
     {
         const OutputSpreads& s = *m_spreads;
@@ -647,11 +654,9 @@ private:
             const int quick = Edges(i).low.Decide(m_r2[j].ohms);
             return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
         }
-        if (m_windowsTest)
-            return !(Div(m_r1[i].low, m_r2[j].high) < m_kmin);  // the quotient in extended; equality passes
         if (!m_ratioThresholds)
             return CornersPassLow(i, j);
-        const Extended ratio = Div(m_r1[i].low, m_r2[j].high);
+        const Extended ratio = Div(m_r1[i].low, m_r2[j].high);  // the quotient in extended
         if (ratio >= m_lowRatio.sure)
             return true;
         return ratio < m_lowRatio.surely ? false : SettleLow(i, j);
@@ -665,8 +670,6 @@ private:
             const int quick = Edges(i).high.Decide(m_r2[j].ohms);
             return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
         }
-        if (m_windowsTest)
-            return !(Div(m_r1[i].high, m_r2[j].low) > m_kmax);
         if (!m_ratioThresholds)
             return CornersPassHigh(i, j);
         const Extended ratio = Div(m_r1[i].high, m_r2[j].low);
@@ -685,9 +688,7 @@ private:
     mutable std::optional<RecordVoltages> m_voltages;
     mutable std::vector<Extended> m_accurate1;  // the candidates' AccurateOhms, NaN where there is none
     mutable std::vector<Extended> m_accurate2;
-    double m_kmin = 0;
-    double m_kmax = 0;
-    bool m_ratioThresholds = false;  // without Ifb the exact test's estimates are ratios
+    bool m_ratioThresholds = false;  // the window's test, or the exact one without Ifb: ratio thresholds
     RatioThresholds m_lowRatio{};
     RatioThresholds m_highRatio{};
     std::vector<Value> m_r1;
