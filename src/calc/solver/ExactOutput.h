@@ -56,7 +56,6 @@ public:
     Rational Highest(const Rational& r1, const Rational& r2) const;
     // nominal - the wanted nominal output.
     Rational Error(const Rational& nominal) const { return nominal - m_vout; }
-    const Rational& TypicalIfb() const { return m_ifbTypical; }
 
 private:
     friend class RecordVoltages;
@@ -92,10 +91,7 @@ struct Estimate {
 // terms and a, b their estimates, |a - A| <= g(15) |A| and |b - B| <= g(10) |B|, so with
 // |A| + |B| <= (|a| + |b|) / (1 - g(15)) and one more rounding for the sum, the estimate
 // a + b lies within (g(15) / (1 - g(15)) + v) (|a| + |b|) < 16.1 v (|a| + |b|) of A + B.
-// The nominal output has fewer factors (each resistance one, not four); the error
-// vout - wanted adds the wanted value's four roundings and the subtraction's: within
-// 16.1 v (|a| + |b|) + 5.1 v |wanted|. Slack = 64 v takes more than twice what these
-// need; the rest covers the roundings of the tests themselves (a difference or a sum of
+// Slack = 64 v takes more than twice what this needs; the rest covers the roundings of the tests themselves (a difference or a sum of
 // the estimate and a bound, each within 2^-64 of the larger operand) and a bound that is
 // itself a double of the query (within four roundings, 4.1 v, of its exact value).
 inline constexpr rtl::Extended Slack = 0x1p-47L;
@@ -107,12 +103,6 @@ inline Estimate CornerEstimate(double r1, double r2, double vref, double ifb)
     const rtl::Extended b = ifb == 0 ? rtl::Extended(0) : rtl::Mul(rtl::Mul(ifb, r1), 1000);
     const rtl::Extended sum = a + b;
     return {sum, Slack * (fabsl(a) + fabsl(b))};
-}
-
-// The estimate less a double of the query (the wanted nominal output, for the error).
-inline Estimate Less(const Estimate& x, double value)
-{
-    return {x.value - value, x.error + Slack * fabsl(static_cast<rtl::Extended>(value))};
 }
 
 // +1 when the exact value lies surely above the bound (a double of the query within four
