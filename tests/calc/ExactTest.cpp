@@ -270,7 +270,7 @@ TEST(RecordVoltages, RandomQueriesHoldTheNearestDoubles)
         const bool leg = k % 5 >= 3;
         const auto values = leg ? calc::SeriesValues("E6", {calc::ParseResistanceValue("100"), calc::ParseResistanceValue("10k")})
                                 : calc::SeriesValues(k % 3 == 0 ? "E24" : "E12",
-                                                     {calc::ParseResistanceValue(k % 2 ? "10" : "820"),
+                                                     {calc::ParseResistanceValue(k % 2 ? "1" : "820"),
                                                       calc::ParseResistanceValue(k % 2 ? "4k7" : "1M")});
         for (calc::ResistorChoice* c : {&q.r1, &q.r2}) {
             const std::string tol = tolerances[random() % std::size(tolerances)];

@@ -145,7 +145,7 @@ RatioThresholds AtMost(double bound, double vref)
 }
 
 
-RecordVoltages::RecordVoltages(const ExactOutput& e)
+RecordVoltages::RecordVoltages(const ExactOutput& e, int r) : m_slack(RecordSlack(r))
 {
     const Rational* exact[TermCount] = {nullptr,       &e.m_f1.low,  &e.m_f1.high, &e.m_f2.low,    &e.m_f2.high,
                                         &e.m_vref,     &e.m_vrefMin, &e.m_vrefMax, &e.m_ifbMin,    &e.m_ifbMax,
@@ -157,6 +157,15 @@ RecordVoltages::RecordVoltages(const ExactOutput& e)
         m_near[t] = NearestExtended(*exact[t]);
         m_num[t] = exact[t]->get_num();
         m_den[t] = exact[t]->get_den();
+    }
+    if (sgn(e.m_ifbTypical) == 0 && sgn(e.m_vref) != 0) {
+        const Rational t = e.m_vout / e.m_vref - 1;
+        const mpz_class limit = mpz_class(1) << 62;
+        if (abs(t.get_num()) < limit && t.get_den() < limit) {
+            m_integerError = true;
+            m_tn = t.get_num().get_si();
+            m_td = t.get_den().get_si();
+        }
     }
 }
 

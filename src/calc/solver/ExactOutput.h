@@ -161,15 +161,16 @@ inline std::optional<double> NearestOf(const Estimate& x)
 // R f carries r + 1 + 1 factors, the quotient R1 f1 / (R2 f2) 2 r + 5, 1 + it 2 r + 6,
 // times the reference 2 r + 8; the Ifb term Ifb R1 f1 carries 1 + r + 2 + 1 = r + 4. With
 // a and b the two terms' estimates the sum a + b, one more rounding, lies within
-// (g(2 r + 8) / (1 - g(2 r + 8)) + u) (|a| + |b|) < 21.1 u (|a| + |b|) of the exact
-// output (r = 6). The nominal output has fewer factors; its error, less the wanted output,
-// adds the wanted value's rounding and the subtraction's (within u of |a| + |b| + |wanted|):
-// 22.1 u (|a| + |b|) + 2.1 u |wanted|. RecordSlack = 24 u leaves more than 1.8 u for the
-// roundings of NearestOf's own test (x.value -+ x.error, each within u (|x.value| +
-// x.error)) and of the bound itself. Half a double's spacing is more than 2^-54 of the
-// value, 1024 u: the estimate decides all but a few percent of the voltages, and only
-// those are formed exactly.
-inline constexpr rtl::Extended RecordSlack = 24 * 0x1p-64L;
+// (g(2 r + 8) / (1 - g(2 r + 8)) + u) (|a| + |b|) < (2 r + 9.1) u (|a| + |b|) of the exact
+// output. The nominal output has fewer factors; its error, less the wanted output, adds
+// the wanted value's rounding and the subtraction's (within u of |a| + |b| + |wanted|):
+// (2 r + 10.1) u (|a| + |b|) + 2.1 u |wanted|. The slack (2 r + 12) u, RecordSlack(r),
+// leaves more than 1.8 u for the roundings of NearestOf's own test (x.value -+ x.error,
+// each within u (|x.value| + x.error)) and of the bound itself. Half a double's spacing is
+// more than 2^-54 of the value, 1024 u: the estimate decides all but a few percent of the
+// voltages (fewer with single parts, r = 1), and only those are formed exactly.
+constexpr rtl::Extended RecordSlack(int r) { return (2 * r + 12) * 0x1p-64L; }
+inline constexpr rtl::Extended ErrorSlack = 8 * 0x1p-64L;  // RecordVoltages::ErrorOfIntegers
 
 // The exact numbers of a query that the corners of a record take: both as the nearest
 // extended value and as a fraction of integers (numerator, denominator > 0, not reduced).
@@ -182,7 +183,8 @@ public:
     };
     static constexpr Corner NominalCorner{One, One, Vref, IfbTypical};
 
-    explicit RecordVoltages(const ExactOutput& exact);
+    // r: the resistances' accurate values lie within r u of their exact ones (AccurateOhms).
+    RecordVoltages(const ExactOutput& exact, int r);
 
     // The estimate of Vref (1 + R1 f1 / (R2 f2)) + Ifb R1 f1 for resistances in ohms.
     Estimate EstimateAt(rtl::Extended r1, rtl::Extended r2, Corner c) const
@@ -190,12 +192,32 @@ public:
         const rtl::Extended x1 = r1 * m_near[c.f1];
         const rtl::Extended a = m_near[c.vref] * (1 + x1 / (r2 * m_near[c.f2]));
         const rtl::Extended b = m_near[c.ifb] * x1;
-        return {a + b, RecordSlack * (fabsl(a) + fabsl(b))};
+        return {a + b, m_slack * (fabsl(a) + fabsl(b))};
     }
     // The estimate less the wanted output.
     Estimate LessWanted(const Estimate& x) const
     {
-        return {x.value - m_near[Vout], x.error + RecordSlack * fabsl(m_near[Vout])};
+        return {x.value - m_near[Vout], x.error + m_slack * fabsl(m_near[Vout])};
+    }
+
+    // Near the wanted output the error cancels, and the estimate above seldom tells it.
+    // Without Ifb it is Vref (R1 / R2 - t) with t = wanted / Vref - 1, a query constant
+    // tn / td: given R1 and R2 as integers x1, x2 of one unit (below 2^63), and tn, td
+    // below 2^62, D = x1 td - tn x2 is exact in 128 bits and the error is Vref D / (td x2).
+    // In extended, Vref within u of its exact value, D rounded once, td and x2 exact, their
+    // product, Vref D and the quotient rounded once each: five factors, within 5.1 u of the
+    // error; ErrorSlack = 8 u leaves more than u for NearestOf's own roundings. D = 0 is
+    // an error of exactly 0. Nothing when the query has Ifb or t does not fit, or when the
+    // estimate cannot tell.
+    bool HasIntegerError() const { return m_integerError; }
+    std::optional<double> ErrorOfIntegers(std::int64_t x1, std::int64_t x2) const
+    {
+        const __int128 d = static_cast<__int128>(x1) * m_td - static_cast<__int128>(m_tn) * x2;
+        if (d == 0)
+            return 0.0;
+        const rtl::Extended e = m_near[Vref] * static_cast<rtl::Extended>(d)
+            / (static_cast<rtl::Extended>(m_td) * static_cast<rtl::Extended>(x2));
+        return NearestOf({e, ErrorSlack * fabsl(e)});
     }
 
     // The double nearest the corner's exact output, and nearest it less the wanted output,
@@ -209,6 +231,9 @@ private:
     // The exact output at the corner as m_numerator / m_denominator.
     void ExactAt(const LegParts& r1, const LegParts& r2, Corner c) const;
     // Scratch: a finder serves one thread, and the fallback allocates nothing once warm.
+    rtl::Extended m_slack;
+    bool m_integerError = false;
+    std::int64_t m_tn = 0, m_td = 1;
     mutable mpz_class m_n1, m_d1, m_n2, m_d2, m_p, m_q, m_r, m_s, m_t, m_numerator, m_denominator;
 };
 

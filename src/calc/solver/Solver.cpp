@@ -432,17 +432,70 @@ private:
     const RecordVoltages& Records() const
     {
         if (!m_voltages) {
-            m_voltages.emplace(Exact());
-            const auto accurate = [](const ResistorChoice& choice, std::vector<Extended>& out) {
-                const std::size_t n = CandidateCount(choice);
-                out.resize(n);
-                for (std::size_t k = 0; k < n; ++k)
-                    out[k] = AccurateOhms(CandidateParts(choice, k)).value_or(std::numeric_limits<Extended>::quiet_NaN());
+            // AccurateOhms: one part within u, a series leg 2 u, a parallel one 6 u.
+            const auto roundings = [](const ResistorChoice& c) {
+                return !HasTwoPartLeg(c) ? 1 : c.leg.kind == LegKind::Series ? 2 : 6;
             };
-            accurate(m_query.r1, m_accurate1);
-            accurate(m_query.r2, m_accurate2);
+            m_voltages.emplace(Exact(), std::max(roundings(m_query.r1), roundings(m_query.r2)));
+            // Each candidate's values at its first record (-1: not yet): a small result
+            // needs few of them.
+            m_accurate1.assign(CandidateCount(m_query.r1), -1);
+            m_accurate2.assign(CandidateCount(m_query.r2), -1);
+            m_integers1.assign(m_accurate1.size(), -1);
+            m_integers2.assign(m_accurate2.size(), -1);
+            m_unit = std::numeric_limits<int>::max();
+            for (const ResistorChoice* c : {&m_query.r1, &m_query.r2})
+                for (const Resistance& r : c->values)
+                    m_unit = std::min(m_unit, static_cast<int>(r.ohms.exponent));
         }
         return *m_voltages;
+    }
+    // The candidates' accurate values (NaN where there is none) and integers (-1 where there
+    // is none), formed once.
+    void Ready(std::size_t i, std::size_t j) const
+    {
+        const RecordVoltages& v = Records();
+        const auto form = [&](const ResistorChoice& choice, std::size_t k, std::vector<Extended>& accurate,
+                              std::vector<std::int64_t>& integers) {
+            const LegParts parts = CandidateParts(choice, k);
+            accurate[k] = AccurateOhms(parts).value_or(std::numeric_limits<Extended>::quiet_NaN());
+            if (v.HasIntegerError())
+                integers[k] = InUnits(parts, m_unit);
+        };
+        if (m_accurate1[i] < 0) [[unlikely]]
+            form(m_query.r1, i, m_accurate1, m_integers1);
+        if (m_accurate2[j] < 0) [[unlikely]]
+            form(m_query.r2, j, m_accurate2, m_integers2);
+    }
+    // The leg's value as an integer of 10^unit ohms below 2^63, or -1: a parallel leg, or too large.
+    static std::int64_t InUnits(const LegParts& leg, int unit)
+    {
+        const auto part = [unit](const Decimal& d) -> std::int64_t {
+            std::int64_t x = static_cast<std::int64_t>(d.digits);
+            if (d.digits >= (std::uint64_t{1} << 62))
+                return -1;
+            for (int k = unit; k < d.exponent; ++k)
+                if (__builtin_mul_overflow(x, 10, &x) || x >= (std::int64_t{1} << 62))
+                    return -1;
+            return x;
+        };
+        if (leg.join == Join::Parallel)
+            return -1;
+        const std::int64_t a = part(leg.a.ohms);
+        if (leg.join == Join::Single || a < 0)
+            return a;
+        const std::int64_t b = part(leg.b.ohms);
+        return b < 0 ? -1 : a + b;  // each below 2^62: the sum below 2^63
+    }
+    // The record's error: from the integers where they tell it, else as the other voltages.
+    double NearestError(std::size_t i, std::size_t j, const Estimate& nominal) const
+    {
+        const RecordVoltages& v = Records();
+        if (v.HasIntegerError() && m_integers1[i] >= 0 && m_integers2[j] >= 0) [[likely]]
+            if (const std::optional<double> error = v.ErrorOfIntegers(m_integers1[i], m_integers2[j]))
+                return *error;
+        const std::optional<double> error = NearestOf(v.LessWanted(nominal));
+        return error ? *error : ExactNearestError(i, j);
     }
     double NearestAt(std::size_t i, std::size_t j, RecordVoltages::Corner c) const
     {
@@ -461,6 +514,7 @@ private:
 
     [[gnu::noinline]] double NearestNominal(std::size_t i, std::size_t j) const
     {
+        Ready(i, j);
         return NearestAt(i, j, RecordVoltages::NominalCorner);
     }
 
@@ -495,12 +549,12 @@ private:
     // All four voltages of a record; the nominal estimate serves the output and its error.
     [[gnu::noinline]] void NearestRecord(std::size_t i, std::size_t j, Pair& p) const
     {
+        Ready(i, j);
         const RecordVoltages& v = Records();
         const Estimate nominal = v.EstimateAt(m_accurate1[i], m_accurate2[j], RecordVoltages::NominalCorner);
         const std::optional<double> vout = NearestOf(nominal);
         p.vout = vout ? *vout : ExactNearestAt(i, j, RecordVoltages::NominalCorner);
-        const std::optional<double> error = NearestOf(v.LessWanted(nominal));
-        p.error = error ? *error : ExactNearestError(i, j);
+        p.error = NearestError(i, j, nominal);
         p.voutMin = NearestLowest(i, j);
         p.voutMax = NearestHighest(i, j);
     }
@@ -688,6 +742,9 @@ private:
     mutable std::optional<RecordVoltages> m_voltages;
     mutable std::vector<Extended> m_accurate1;  // the candidates' AccurateOhms, NaN where there is none
     mutable std::vector<Extended> m_accurate2;
+    mutable std::vector<std::int64_t> m_integers1;  // the candidates InUnits of one unit, -1 where there is none
+    mutable std::vector<std::int64_t> m_integers2;
+    mutable int m_unit = 0;  // the integers count 10^unit ohms: the smallest exponent of the values
     bool m_ratioThresholds = false;  // the window's test, or the exact one without Ifb: ratio thresholds
     RatioThresholds m_lowRatio{};
     RatioThresholds m_highRatio{};
