@@ -150,7 +150,9 @@ RecordVoltages::RecordVoltages(const ExactOutput& e, int r) : m_slack(RecordSlac
     const Rational* exact[TermCount] = {nullptr,       &e.m_f1.low,  &e.m_f1.high, &e.m_f2.low,    &e.m_f2.high,
                                         &e.m_vref,     &e.m_vrefMin, &e.m_vrefMax, &e.m_ifbMin,    &e.m_ifbMax,
                                         &e.m_ifbTypical, &e.m_vout};
-    m_near[One] = 1;
+    m_near[One] = m_inverse[One] = 1;
+    for (const Term f : {F2Low, F2High})
+        m_inverse[f] = NearestExtended(1 / *exact[f]);
     m_num[One] = 1;
     m_den[One] = 1;
     for (std::size_t t = 1; t < TermCount; ++t) {

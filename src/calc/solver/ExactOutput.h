@@ -155,21 +155,24 @@ inline std::optional<double> NearestOf(const Estimate& x)
 // spacing); this one is formed from extended values within one or a few extended roundings
 // of the exact numbers: each resistance as AccurateOhms gives it (within r u of its exact
 // value, u = 2^-64, r = 6 at most), the factors, the reference, Ifb and the wanted output
-// each the nearest extended value (within u). The bound, proven as above (products and
-// quotients of positive values multiply their (1 + d) factors, k of them err by at most
-// g(k) = k u / (1 - k u); 1 + x with x > 0 keeps x's error and adds a rounding): a corner
-// R f carries r + 1 + 1 factors, the quotient R1 f1 / (R2 f2) 2 r + 5, 1 + it 2 r + 6,
-// times the reference 2 r + 8; the Ifb term Ifb R1 f1 carries 1 + r + 2 + 1 = r + 4. With
-// a and b the two terms' estimates the sum a + b, one more rounding, lies within
-// (g(2 r + 8) / (1 - g(2 r + 8)) + u) (|a| + |b|) < (2 r + 9.1) u (|a| + |b|) of the exact
-// output. The nominal output has fewer factors; its error, less the wanted output, adds
-// the wanted value's rounding and the subtraction's (within u of |a| + |b| + |wanted|):
-// (2 r + 10.1) u (|a| + |b|) + 2.1 u |wanted|. The slack (2 r + 12) u, RecordSlack(r),
-// leaves more than 1.8 u for the roundings of NearestOf's own test (x.value -+ x.error,
-// each within u (|x.value| + x.error)) and of the bound itself. Half a double's spacing is
-// more than 2^-54 of the value, 1024 u: the estimate decides all but a few percent of the
-// voltages (fewer with single parts, r = 1), and only those are formed exactly.
-constexpr rtl::Extended RecordSlack(int r) { return (2 * r + 12) * 0x1p-64L; }
+// each the nearest extended value (within u), and so the inverses of R2's factors. The
+// inverse 1 / R2, formed once for each value, spares the records a division. The bound,
+// proven as above (products and quotients of positive values multiply their (1 + d)
+// factors, k of them err by at most g(k) = k u / (1 - k u); 1 + x with x > 0 keeps x's
+// error and adds a rounding): R1's corner R1 f1 carries r + 1 + 1 factors, 1 / R2 r + 1, the quotient
+// (R1 f1) (1 / R2) (1 / f2) (r + 2) + (r + 1) + 1 + 2 = 2 r + 6, 1 + it 2 r + 7, times the
+// reference 2 r + 9; the Ifb term Ifb R1 f1 carries 1 + r + 2 + 1 = r + 4. With a and b
+// the two terms' estimates the sum a + b, one more rounding, lies within
+// (g(2 r + 9) / (1 - g(2 r + 9)) + u) (|a| + |b|) < (2 r + 10.1) u (|a| + |b|) of the
+// exact output. The nominal output has fewer factors; its error, less the wanted output,
+// adds the wanted value's rounding and the subtraction's (within u of |a| + |b| +
+// |wanted|): (2 r + 11.1) u (|a| + |b|) + 2.1 u |wanted|. The slack (2 r + 13) u,
+// RecordSlack(r), leaves more than 0.8 u for the roundings of NearestOf's own test
+// (x.value -+ x.error, each within u (|x.value| + x.error)), and the bound's own few
+// roundings are of the order of u times it. Half a double's spacing is more than 2^-54 of
+// the value, 1024 u: the estimate decides all but a few percent of the voltages (fewer
+// with single parts, r = 1), and only those are formed exactly.
+constexpr rtl::Extended RecordSlack(int r) { return (2 * r + 13) * 0x1p-64L; }
 inline constexpr rtl::Extended ErrorSlack = 8 * 0x1p-64L;  // RecordVoltages::ErrorOfIntegers
 
 // The exact numbers of a query that the corners of a record take: both as the nearest
@@ -186,11 +189,12 @@ public:
     // r: the resistances' accurate values lie within r u of their exact ones (AccurateOhms).
     RecordVoltages(const ExactOutput& exact, int r);
 
-    // The estimate of Vref (1 + R1 f1 / (R2 f2)) + Ifb R1 f1 for resistances in ohms.
-    Estimate EstimateAt(rtl::Extended r1, rtl::Extended r2, Corner c) const
+    // The estimate of Vref (1 + R1 f1 / (R2 f2)) + Ifb R1 f1 for R1 in ohms and the inverse
+    // of R2 in ohms, 1 / R2 of its accurate value.
+    Estimate EstimateAt(rtl::Extended r1, rtl::Extended inverse2, Corner c) const
     {
         const rtl::Extended x1 = r1 * m_near[c.f1];
-        const rtl::Extended a = m_near[c.vref] * (1 + x1 / (r2 * m_near[c.f2]));
+        const rtl::Extended a = m_near[c.vref] * (1 + x1 * inverse2 * m_inverse[c.f2]);
         const rtl::Extended b = m_near[c.ifb] * x1;
         return {a + b, m_slack * (fabsl(a) + fabsl(b))};
     }
@@ -215,8 +219,10 @@ public:
         const __int128 d = static_cast<__int128>(x1) * m_td - static_cast<__int128>(m_tn) * x2;
         if (d == 0)
             return 0.0;
-        const rtl::Extended e = m_near[Vref] * static_cast<rtl::Extended>(d)
-            / (static_cast<rtl::Extended>(m_td) * static_cast<rtl::Extended>(x2));
+        // D mostly fits 64 bits, whose conversion is one instruction.
+        const rtl::Extended dx = d == static_cast<std::int64_t>(d) ? static_cast<rtl::Extended>(static_cast<std::int64_t>(d))
+                                                                 : static_cast<rtl::Extended>(d);
+        const rtl::Extended e = m_near[Vref] * dx / (static_cast<rtl::Extended>(m_td) * static_cast<rtl::Extended>(x2));
         return NearestOf({e, ErrorSlack * fabsl(e)});
     }
 
@@ -227,6 +233,7 @@ public:
 
 private:
     std::array<rtl::Extended, TermCount> m_near{};
+    std::array<rtl::Extended, TermCount> m_inverse{};  // the nearest extended of 1 / the term, for R2's factors
     std::array<mpz_class, TermCount> m_num, m_den;
     // The exact output at the corner as m_numerator / m_denominator.
     void ExactAt(const LegParts& r1, const LegParts& r2, Corner c) const;

@@ -441,6 +441,7 @@ private:
             // needs few of them.
             m_accurate1.assign(CandidateCount(m_query.r1), -1);
             m_accurate2.assign(CandidateCount(m_query.r2), -1);
+            m_inverse2.resize(m_accurate2.size());
             m_integers1.assign(m_accurate1.size(), -1);
             m_integers2.assign(m_accurate2.size(), -1);
             m_unit = std::numeric_limits<int>::max();
@@ -459,6 +460,8 @@ private:
                               std::vector<std::int64_t>& integers) {
             const LegParts parts = CandidateParts(choice, k);
             accurate[k] = AccurateOhms(parts).value_or(std::numeric_limits<Extended>::quiet_NaN());
+            if (&accurate == &m_accurate2)
+                m_inverse2[k] = 1 / accurate[k];
             if (v.HasIntegerError())
                 integers[k] = InUnits(parts, m_unit);
         };
@@ -499,7 +502,7 @@ private:
     }
     double NearestAt(std::size_t i, std::size_t j, RecordVoltages::Corner c) const
     {
-        if (const std::optional<double> nearest = NearestOf(Records().EstimateAt(m_accurate1[i], m_accurate2[j], c)))
+        if (const std::optional<double> nearest = NearestOf(Records().EstimateAt(m_accurate1[i], m_inverse2[j], c)))
             return *nearest;
         return ExactNearestAt(i, j, c);
     }
@@ -551,7 +554,7 @@ private:
     {
         Ready(i, j);
         const RecordVoltages& v = Records();
-        const Estimate nominal = v.EstimateAt(m_accurate1[i], m_accurate2[j], RecordVoltages::NominalCorner);
+        const Estimate nominal = v.EstimateAt(m_accurate1[i], m_inverse2[j], RecordVoltages::NominalCorner);
         const std::optional<double> vout = NearestOf(nominal);
         p.vout = vout ? *vout : ExactNearestAt(i, j, RecordVoltages::NominalCorner);
         p.error = NearestError(i, j, nominal);
@@ -742,6 +745,7 @@ private:
     mutable std::optional<RecordVoltages> m_voltages;
     mutable std::vector<Extended> m_accurate1;  // the candidates' AccurateOhms, NaN where there is none
     mutable std::vector<Extended> m_accurate2;
+    mutable std::vector<Extended> m_inverse2;  // 1 / m_accurate2: the records multiply by it
     mutable std::vector<std::int64_t> m_integers1;  // the candidates InUnits of one unit, -1 where there is none
     mutable std::vector<std::int64_t> m_integers2;
     mutable int m_unit = 0;  // the integers count 10^unit ohms: the smallest exponent of the values
