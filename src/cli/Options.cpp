@@ -147,11 +147,19 @@ private:
 
     std::vector<calc::Resistance> Stock(const Setting& values, bool own)
     {
-        if (own)
-            return ReadStock(values.option, values.value());
-        if (!m_shared)
-            m_shared = ReadStock(values.option, values.value());
-        return *m_shared;
+        if (!own && m_shared)
+            return *m_shared;
+        // Standard input can be read once: a second '-' would silently get no values.
+        if (values.value() == "-") {
+            if (m_standardInputBy)
+                RaiseUsage(values.option, "standard input is already read by " + *m_standardInputBy
+                                              + "; give a file or a list");
+            m_standardInputBy = values.option;
+        }
+        std::vector<calc::Resistance> list = ReadStock(values.option, values.value());
+        if (!own)
+            m_shared = list;
+        return list;
     }
 
     struct SeriesList {
@@ -162,6 +170,7 @@ private:
 
     const SpreadTexts& m_texts;
     std::optional<std::vector<calc::Resistance>> m_shared;
+    std::optional<std::string> m_standardInputBy;  // the option that read it
     std::optional<SeriesList> m_series;
 };
 

@@ -120,6 +120,15 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         ExpectRefused(c);
 }
 
+// Standard input is read once: a second '-' would get nothing and search an empty list.
+TEST(CliErrors, StandardInputForOneResistorOnly)
+{
+    const cli_test::Run run = cli_test::RunCliWith(Search({"--values1", "-", "--values2", "-"}), {"4k7\n1k\n", ""});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "dividra-cli: --values2: standard input is already read by --values1; give a file or a list\n");
+    EXPECT_EQ(run.out, "");
+}
+
 TEST(CliErrors, OtherCommandsAndTheCommandLine)
 {
     const std::vector<BadInput> cases = {
