@@ -549,7 +549,10 @@ LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidat
     return {candidate.join, parts[candidate.a], parts[candidate.b]};
 }
 
-std::optional<long double> AccurateOhms(const LegParts& leg) { return Accurate(leg); }
+std::optional<long double> AccurateOhms(const LegParts& leg)
+{
+    return leg.join == Join::Single ? Accurate(leg.a.ohms) : Accurate(leg);
+}
 
 double LegKilohms(const LegParts& leg)
 {

@@ -431,25 +431,28 @@ private:
     // the exact integers. Formed at the first record, as the exact numbers were.
     const RecordVoltages& Records() const
     {
-        if (!m_voltages) {
-            // AccurateOhms: one part within u, a series leg 2 u, a parallel one 6 u.
-            const auto roundings = [](const ResistorChoice& c) {
-                return !HasTwoPartLeg(c) ? 1 : c.leg.kind == LegKind::Series ? 2 : 6;
-            };
-            m_voltages.emplace(Exact(), std::max(roundings(m_query.r1), roundings(m_query.r2)));
-            // Each candidate's values at its first record (-1: not yet): a small result
-            // needs few of them.
-            m_accurate1.assign(CandidateCount(m_query.r1), -1);
-            m_accurate2.assign(CandidateCount(m_query.r2), -1);
-            m_inverse2.resize(m_accurate2.size());
-            m_integers1.assign(m_accurate1.size(), -1);
-            m_integers2.assign(m_accurate2.size(), -1);
-            m_unit = std::numeric_limits<int>::max();
-            for (const ResistorChoice* c : {&m_query.r1, &m_query.r2})
-                for (const Resistance& r : c->values)
-                    m_unit = std::min(m_unit, static_cast<int>(r.ohms.exponent));
-        }
+        if (!m_voltages) [[unlikely]]
+            FormRecords();
         return *m_voltages;
+    }
+    [[gnu::noinline, gnu::cold]] void FormRecords() const
+    {
+        // AccurateOhms: one part within u, a series leg 2 u, a parallel one 6 u.
+        const auto roundings = [](const ResistorChoice& c) {
+            return !HasTwoPartLeg(c) ? 1 : c.leg.kind == LegKind::Series ? 2 : 6;
+        };
+        m_voltages.emplace(Exact(), std::max(roundings(m_query.r1), roundings(m_query.r2)));
+        // Each candidate's values at its first record (-1: not yet): a small result
+        // needs few of them.
+        m_accurate1.assign(CandidateCount(m_query.r1), -1);
+        m_accurate2.assign(CandidateCount(m_query.r2), -1);
+        m_inverse2.resize(m_accurate2.size());
+        m_integers1.assign(m_accurate1.size(), -1);
+        m_integers2.assign(m_accurate2.size(), -1);
+        m_unit = std::numeric_limits<int>::max();
+        for (const ResistorChoice* c : {&m_query.r1, &m_query.r2})
+            for (const Resistance& r : c->values)
+                m_unit = std::min(m_unit, static_cast<int>(r.ohms.exponent));
     }
     // The candidates' accurate values (NaN where there is none) and integers (-1 where there
     // is none), formed once.
