@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -128,7 +129,12 @@ calc::Decimal ReadDecimal(std::string_view option, std::string_view text, Unit u
 double ReadNumber(std::string_view option, std::string_view text, Unit unit)
 {
     const calc::Decimal value = ReadDecimal(option, text, unit);
-    return Named(option, text, [&] { return calc::NearestDouble(value); });
+    const double nearest = Named(option, text, [&] { return calc::NearestDouble(value); });
+    // The error bounds of the fast tests hold for doubles of the normal range only: a value
+    // that is not 0 but rounds to 0 or to a subnormal would be decided on a wrong premise.
+    if (value.digits != 0 && std::fabs(nearest) < std::numeric_limits<double>::min())
+        RaiseUsage(option, Quoted(text) + " is too close to 0 (below 2.2e-308 in magnitude)");
+    return nearest;
 }
 
 double ReadPositive(std::string_view option, std::string_view text, Unit unit)

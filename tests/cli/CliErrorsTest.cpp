@@ -56,6 +56,9 @@ TEST(CliErrors, NumbersRangesAndReferences)
         {Search({"--vref", "1.25V"}), "--vref: '1.25V' is not a number"},
         {Search({"--vout", "5k5k"}), "--vout: '5k5k' is not a number"},
         {Search({"--ifb", "1e400u"}), "--ifb: '1e400u' is out of range"},
+        // Not 0, yet no double of the normal range: the arithmetic's error bounds would not hold.
+        {Search({"--ifb", "1e-400"}), "--ifb: '1e-400' is too close to 0 (below 2.2e-308 in magnitude)"},
+        {Search({"--ifb=-1e-320..1e-9"}), "--ifb: '-1e-320' is too close to 0 (below 2.2e-308 in magnitude)"},
         {Search({"--window", "4.4..inf"}), "--window: 'inf' is not a number"},
         {Search({"--vref-range", "1.3..1.4"}), "--vref-range: '1.3..1.4' does not hold --vref 1.25"},
         {Search({"--vref-range", "0..1.3"}), "--vref-range: the minimum of '0..1.3' is not above 0"},
@@ -171,9 +174,9 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
 TEST(CliErrors, ArithmeticErrorsNameTheOptions)
 {
     const std::vector<BadInput> cases = {
-        {Search({"--vref-range", "1e-310..2", "--window", "4..6"}),
-         "the output voltage is beyond the range of numbers with --vref '1.25', --vref-range '1e-310..2', "
-         "--window '4..6' (Floating point overflow)"},
+        {{"search", "--vout", "5e4", "--vref", "1.25", "--vref-range", "1e-305..2", "--window", "1e4..1e5"},
+         "the output voltage is beyond the range of numbers with --vref '1.25', --vref-range '1e-305..2', "
+         "--window '1e4..1e5' (Floating point overflow)"},
         {{"search", "--vout", "5", "--vref", "1e308"},
          "the output voltage is beyond the range of numbers with --vref '1e308' (Floating point overflow)"},
         {{"forward", "--r1", "1M", "--r2", "1", "--vref", "1e303"},
