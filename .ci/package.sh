@@ -174,7 +174,10 @@ unresolved=$(ldd /usr/bin/dividra 2>&1 | grep 'not found')
 
 # --- The command-line companion ------------------------------------------------
 # One search of the window's own 5% example: 16 pairs, the first one known.
-dpkg-deb -c "$DEB" | grep -q '/usr/share/man/man1/dividra-cli\.1' && pass "the package holds the manual page dividra-cli.1" \
+# The listing is read whole first: grep -q stops at its match, and under pipefail the writer's
+# broken pipe would fail the check.
+contents=$(dpkg-deb -c "$DEB")
+grep -q '/usr/share/man/man1/dividra-cli\.1' <<<"$contents" && pass "the package holds the manual page dividra-cli.1" \
     || fail "no manual page dividra-cli.1 in the package"
 cli_out=$(/usr/bin/dividra-cli search --vout 5 --window 4.4..5.7 --vref 1.25 --vref-range 1.2..1.3 2>&1)
 cli_rc=$?
@@ -189,7 +192,7 @@ fi
 # The regulator presets: the shipped file where the installed program looks for it, and listed in
 # full (a user's own file would add to it: the configuration folder is an empty one here).
 shipped=/usr/share/dividra/regulators.json
-dpkg-deb -c "$DEB" | grep -q "\.$shipped\$" && pass "the package holds $shipped" || fail "no $shipped in the package"
+grep -q "\.$shipped\$" <<<"$contents" && pass "the package holds $shipped" || fail "no $shipped in the package"
 reg_out=$(XDG_CONFIG_HOME="$WORK/config" /usr/bin/dividra-cli regulators 2>&1)
 reg_rc=$?
 reg_listed=$(printf '%s\n' "$reg_out" | grep -c '^[^ ]')
