@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace output {
 
@@ -125,21 +126,40 @@ constexpr char Pairs[] = "000102030405060708091011121314151617181920212223242526
                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                          "8081828384858687888990919293949596979899";
 
-// The `count` decimal digits of `digits`, two at a time.
-char* WriteDigits(char* out, std::uint64_t digits, int count)
+void WritePair(char* out, std::uint32_t pair)
 {
-    int i = count;
-    while (i >= 2) {
-        const std::uint64_t pair = digits % 100;
-        digits /= 100;
-        i -= 2;
-        out[i] = Pairs[2 * pair];
-        out[i + 1] = Pairs[2 * pair + 1];
-    }
-    if (i == 1)
-        out[0] = static_cast<char>('0' + digits);
-    return out + count;
+    std::memcpy(out, Pairs + 2 * pair, 2);
 }
+
+// The four digits of `n` (below 10^4).
+void WriteFour(char* out, std::uint32_t n)
+{
+    WritePair(out, n / 100);
+    WritePair(out + 2, n % 100);
+}
+
+// The nine digits of `n` (below 10^9), leading zeros too.
+void WriteNine(char* out, std::uint32_t n)
+{
+    out[0] = static_cast<char>('0' + n / 100000000);
+    const std::uint32_t rest = n % 100000000;
+    WriteFour(out + 1, rest / 10000);
+    WriteFour(out + 5, rest % 10000);
+}
+
+// A value's digits (below 10^17) as text: eight '0's, the 18 digits with their leading zeros,
+// '0's after them. A fixed number of steps on two independent halves, and copies of fixed
+// sizes from it, leave the writer few branches to miss.
+struct DigitsText {
+    static constexpr int End = 26;  // just after the last digit
+    char text[56];
+    explicit DigitsText(std::uint64_t digits)
+    {
+        std::memset(text, '0', sizeof text);
+        WriteNine(text + 8, static_cast<std::uint32_t>(digits / 1000000000));
+        WriteNine(text + 17, static_cast<std::uint32_t>(digits % 1000000000));
+    }
+};
 
 }  // namespace
 
@@ -156,34 +176,40 @@ char* WriteShortest(char* out, double value)
     const int absolute = scientific < 0 ? -scientific : scientific;
     const int scientificLength = n + (n > 1) + 2 + (absolute >= 100 ? 3 : 2);
     const int fixedLength = scientific >= 0 ? (n <= scientific + 1 ? scientific + 1 : n + 1) : 1 - scientific + n;
+    const DigitsText text(digits);
+    const char* first = text.text + DigitsText::End - n;
+    // The fixed-size copies below write past the text's end, at most ShortestMaxLength characters in all.
     // As std::to_chars: the shorter style, fixed where both are as long.
     if (fixedLength <= scientificLength) {
         if (scientific < 0) {
-            *out++ = '0';
-            *out++ = '.';
-            for (int i = 0; i < -scientific - 1; ++i)
-                *out++ = '0';
-            return WriteDigits(out, digits, n);
+            // "0.", the zeros after the point (at most 3 where this style is chosen), the digits.
+            out[0] = '0';
+            out[1] = '.';
+            std::memcpy(out + 2, first + scientific + 1, 24);
+            return out + 1 - scientific + n;
         }
         if (n <= scientific + 1) {
-            out = WriteDigits(out, digits, n);
-            for (int i = n; i < scientific + 1; ++i)
-                *out++ = '0';
-            return out;
+            // The digits and the zeros after them.
+            std::memcpy(out, first, 24);
+            return out + scientific + 1;
         }
-        char* end = WriteDigits(out, digits, n);
-        // The point after the integer digits.
-        for (char* p = end; p > out + scientific + 1; --p)
-            *p = p[-1];
+        // The integer digits (at most 16), the point, the fraction's digits (at most 16, at most 2
+        // where 14 or more digits come before the point).
+        std::memcpy(out, first, 16);
         out[scientific + 1] = '.';
-        return end + 1;
+        if (scientific <= 13)
+            std::memcpy(out + scientific + 2, first + scientific + 1, 16);
+        else
+            std::memcpy(out + scientific + 2, first + scientific + 1, 8);
+        return out + n + 1;
     }
-    char* end = WriteDigits(out + 1, digits, n);
-    out[0] = out[1];
-    if (n > 1)
+    out[0] = first[0];
+    char* end = out + 1;
+    if (n > 1) {
         out[1] = '.';
-    else
-        end = out + 1;
+        std::memcpy(out + 2, first + 1, 16);
+        end = out + n + 1;
+    }
     *end++ = 'e';
     *end++ = scientific < 0 ? '-' : '+';
     if (absolute >= 100)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -19,9 +21,15 @@ std::string Expected(double value)
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+// The same text, and nothing written beyond ShortestMaxLength characters (the writer copies in fixed sizes).
 void ExpectSame(double value)
 {
     ASSERT_EQ(output::ShortestText(value), Expected(value)) << std::hexfloat << value;
+    std::array<char, 2 * output::ShortestMaxLength> buffer;
+    buffer.fill('#');
+    output::WriteShortest(buffer.data(), value);
+    ASSERT_EQ(std::count(buffer.begin() + output::ShortestMaxLength, buffer.end(), '#'), output::ShortestMaxLength)
+        << std::hexfloat << value;
 }
 
 TEST(ShortestText, EdgeValues)
