@@ -226,12 +226,7 @@ private:
 
 class CsvFormat final : public PairFormat {
 public:
-    explicit CsvFormat(const SearchQuery& search)
-        : m_header(CsvHeader(SearchFields(search))),
-          m_fields(search.query, SearchFields(search), false,
-                   [](std::size_t i, std::string_view) { return std::string(i == 0 ? "" : ","); })
-    {
-    }
+    explicit CsvFormat(const SearchQuery& search) : CsvFormat(search, SearchFields(search)) {}
     void Begin(OutputBuffer& out, std::size_t) const override
     {
         out.Append(m_header);
@@ -247,6 +242,13 @@ public:
     void End(OutputBuffer&, std::size_t) const override {}
 
 private:
+    CsvFormat(const SearchQuery& search, const std::vector<PairField>& fields)
+        : m_header(CsvHeader(fields)),
+          m_fields(search.query, fields, false,
+                   [](std::size_t i, std::string_view) { return std::string(i == 0 ? "" : ","); })
+    {
+    }
+
     std::string m_header;
     Fields m_fields;
 };

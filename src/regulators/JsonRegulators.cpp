@@ -309,9 +309,8 @@ std::vector<Regulator> ParseJsonRegulators(std::string_view text, const std::str
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Members entry(doc, list[i], "/regulators/" + std::to_string(i), file, "a regulator");
         Regulator regulator = ReadEntry(entry, file);
-        for (const Regulator& earlier : result)
-            if (SameName(earlier.name, regulator.name))
-                entry.Fail(entry.Child("name"), Quoted(regulator.name) + " is named twice in the file");
+        if (NamedBefore(result, regulator.name))
+            entry.Fail(entry.Child("name"), Quoted(regulator.name) + " is named twice in the file");
         result.push_back(std::move(regulator));
     }
     return result;

@@ -193,9 +193,8 @@ void Collect(const Node& node, const std::string& file, std::vector<Regulator>& 
         return;
     if (!node.items.empty() && node.items[0].IsWord("regulator")) {
         Regulator regulator = ReadRegulator(node, file);
-        for (const Regulator& earlier : out)
-            if (SameName(earlier.name, regulator.name))
-                throw FileError(file, node.line, Quoted(regulator.name) + " is named twice in the file");
+        if (NamedBefore(out, regulator.name))
+            throw FileError(file, node.line, Quoted(regulator.name) + " is named twice in the file");
         out.push_back(std::move(regulator));
         return;
     }

@@ -48,6 +48,11 @@ bool SameName(std::string_view a, std::string_view b)
            && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+bool NamedBefore(const std::vector<Regulator>& earlier, std::string_view name)
+{
+    return std::any_of(earlier.begin(), earlier.end(), [&](const Regulator& r) { return SameName(r.name, name); });
+}
+
 void Catalogue::Add(Regulator regulator)
 {
     const auto same = std::find_if(m_regulators.begin(), m_regulators.end(),

@@ -43,6 +43,8 @@ std::string CurrentRangeText(double min, double max);
 
 // Names compare without regard to ASCII case.
 bool SameName(std::string_view a, std::string_view b);
+// Whether one of `earlier` has that name already, in any case.
+bool NamedBefore(const std::vector<Regulator>& earlier, std::string_view name);
 
 // Regulators in the order they were first added; a later one replaces an earlier one of the same name in its place.
 class Catalogue {

@@ -22,7 +22,7 @@ std::string Located(const std::string& file, int line, const std::string& messag
 }  // namespace
 
 FileError::FileError(const std::string& file, int line, const std::string& message)
-    : std::runtime_error(Located(file, line, message)), m_file(file), m_line(line)
+    : std::runtime_error(Located(file, line, message))
 {
 }
 
@@ -77,7 +77,7 @@ std::string Quoted(std::string_view text)
 {
     std::string shown = "'";
     for (const char c : text) {
-        if (HasControl(std::string_view(&c, 1))) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
             shown += hex;

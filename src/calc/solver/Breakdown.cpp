@@ -24,7 +24,7 @@ Query Keeping(const Query& q, unsigned sources)
     if (!(sources & Vref))
         k.vrefRange = {q.vref, q.vref, q.vrefExact, q.vrefExact};
     if (!(sources & Ifb)) {
-        const double typical = rtl::Store(rtl::Div(rtl::Add(q.ifb.min, q.ifb.max), 2));
+        const double typical = TypicalIfb(q);
         k.ifb = {typical, typical};
         if (q.ifb.exactMin || q.ifb.exactMax) {
             const Rational exact = (ExactMin(q.ifb) + ExactMax(q.ifb)) / 2;

@@ -18,15 +18,6 @@ Rational ExactMax(const Range& range) { return ExactOf(range.max, range.exactMax
 
 Rational ExactOhms(const Resistance& value) { return ToRational(value.ohms); }
 
-Rational ExactOhms(const LegParts& leg)
-{
-    const Rational a = ExactOhms(leg.a);
-    if (leg.join == Join::Single)
-        return a;
-    const Rational b = ExactOhms(leg.b);
-    return leg.join == Join::Series ? Rational(a + b) : Rational(a * b / (a + b));
-}
-
 ExactFactors ExactToleranceFactors(const Factors& f)
 {
     // Without a percent the doubles themselves.
@@ -59,11 +50,15 @@ ExactFactors ExactFactorsOf(const Query& spreads, const ResistorChoice& choice)
 
 bool AboveAbsoluteZero(const Range& temperature) { return ExactMin(temperature) >= Rational(-27315, 100); }
 
+bool HasDrift(const Query& spreads, const ResistorChoice& choice)
+{
+    return spreads.temperature && (choice.tcrPpm != 0 || (choice.tcrExact && sgn(*choice.tcrExact) != 0));
+}
+
 bool LowestAboveZero(const Query& spreads, const ResistorChoice& choice)
 {
     // Without drift the lowest factor is the tolerance's 1 - p/100, above 0 for any percent below 100.
-    const bool drift = spreads.temperature && (choice.tcrPpm != 0 || (choice.tcrExact && sgn(*choice.tcrExact) != 0));
-    if (!drift && (choice.tolerance.percent || choice.tolerance.lower > 0))
+    if (!HasDrift(spreads, choice) && (choice.tolerance.percent || choice.tolerance.lower > 0))
         return true;
     return sgn(ExactFactorsOf(spreads, choice).low) > 0;
 }
@@ -143,7 +138,6 @@ RatioThresholds AtMost(double bound, double vref)
     const RatioBoundEstimate b = EstimateRatioBound(bound, vref);
     return {(b.k - b.error) * (1 - Slack), (b.k + b.error) / (1 - Slack)};
 }
-
 
 RecordVoltages::RecordVoltages(const ExactOutput& e, int r) : m_slack(RecordSlack(r))
 {

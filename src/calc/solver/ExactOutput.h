@@ -244,5 +244,4 @@ private:
     mutable mpz_class m_n1, m_d1, m_n2, m_d2, m_p, m_q, m_r, m_s, m_t, m_numerator, m_denominator;
 };
 
-
 }  // namespace calc

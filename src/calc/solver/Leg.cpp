@@ -486,6 +486,13 @@ std::string JoinedText(const LegParts& leg, Text text)
 
 }  // namespace
 
+Rational ExactOhms(const LegParts& leg)
+{
+    if (leg.join == Join::Single)
+        return ExactOhms(leg.a);
+    return Joined<Rational>(leg.join, ExactOhms(leg.a), ExactOhms(leg.b));
+}
+
 namespace {
 
 constexpr std::string_view LegKindNames[] = {"single", "series", "parallel", "any"};

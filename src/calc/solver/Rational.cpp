@@ -11,13 +11,10 @@ namespace calc {
 
 Rational ToRational(const Decimal& value)
 {
-    mpz_class digits;
-    mpz_import(digits.get_mpz_t(), 1, 1, sizeof value.digits, 0, 0, &value.digits);
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(static_cast<long>(value.exponent))));
-    Rational r = value.exponent >= 0 ? Rational(digits * power) : Rational(digits, power);
+    Rational r;
+    SetFraction(value, r.get_num(), r.get_den());
     r.canonicalize();
-    return value.negative ? Rational(-r) : r;
+    return r;
 }
 
 Rational ToRational(double value)

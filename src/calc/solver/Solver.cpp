@@ -63,6 +63,8 @@ Range PercentRange(const Decimal& nominal, const Decimal& percent)
     return SpreadOf(NearestDouble(nominal), ToRational(nominal), percent);
 }
 
+double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
+
 namespace {
 
 // Without Ifb and temperature coefficient the window's arithmetic forms a pair's range from
@@ -78,8 +80,7 @@ bool UsesRatioTest(const Query& q)
 // nearest the exact products.
 Factors ExtremeFactors(const Query& q, const ResistorChoice& choice)
 {
-    const bool drift = q.temperature && (choice.tcrPpm != 0 || (choice.tcrExact && sgn(*choice.tcrExact) != 0));
-    if (!drift)
+    if (!HasDrift(q, choice))
         return choice.tolerance;
     const ExactFactors exact = ExactFactorsOf(q, choice);
     return {NearestDouble(exact.low), NearestDouble(exact.high), std::nullopt};
@@ -190,8 +191,6 @@ Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const
     out.voutMax = OutputAtRatio(Div(r1High, r2Low), q.vrefRange.max);
     return out;
 }
-
-double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
 
 // A query made ready for the search: every value's extremes formed once.
 class PairFinder {
@@ -565,8 +564,6 @@ private:
         p.voutMax = NearestHighest(i, j);
     }
 
-    // The exact lowest output against the wanted minimum: +1 at or above it... decided by the
-    // estimates of its corners where they can, else exactly.
     // The exact lowest output against the wanted minimum, decided by the estimates of its
     // corners where they can, else exactly.
     bool CornersPassLow(std::size_t i, std::size_t j) const

@@ -103,6 +103,10 @@ void CheckSpreads(const Query& spreads);
 // above -273.15, the resistor's lowest corner above 0.
 bool AboveAbsoluteZero(const Range& temperature);
 bool LowestAboveZero(const Query& spreads, const ResistorChoice& choice);
+// The typical Ifb, the midpoint of its range, as the search forms it.
+double TypicalIfb(const Query& q);
+// A temperature range with a coefficient that is not 0: the resistor drifts.
+bool HasDrift(const Query& spreads, const ResistorChoice& choice);
 
 // One fitting pair.
 struct Pair {
