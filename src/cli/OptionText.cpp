@@ -70,7 +70,7 @@ void AppendHex(std::string& out, const char* prefix, std::uint32_t value, int di
 
 void RaiseUsage(std::string_view option, std::string_view message)
 {
-    throw UsageError(std::string(option) + ": " + std::string(message));
+    throw UsageError(std::string(option) + ": " + std::string(message), std::string(option));
 }
 
 std::string Quoted(std::string_view text)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/Leg.h"
@@ -21,6 +22,14 @@ namespace cli {
 class UsageError : public rtl::Exception {
 public:
     using rtl::Exception::Exception;
+    UsageError(std::string message, std::string option) : rtl::Exception(std::move(message)), m_option(std::move(option))
+    {
+    }
+    // The option (or options) the message starts with, where one is at fault; else empty.
+    const std::string& Option() const noexcept { return m_option; }
+
+private:
+    std::string m_option;
 };
 
 // "--vref: " + message.

@@ -64,7 +64,6 @@ void SetText(QLineEdit* field, const cli::Text& text)
     field->setText(text ? QString::fromStdString(*text) : QString());
 }
 
-// The option at the front of a usage error: "--vref: 'x' is not a number" gives "--vref".
 // The presets files as one field holds them: "a.json;b.pcbcalc".
 std::vector<std::string> FilesOf(const QLineEdit* field)
 {
@@ -72,12 +71,6 @@ std::vector<std::string> FilesOf(const QLineEdit* field)
     for (const QString& file : field->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
         files.push_back(file.toStdString());
     return files;
-}
-
-std::string OptionOf(const std::string& message)
-{
-    const std::size_t colon = message.find(':');
-    return colon == std::string::npos ? std::string() : message.substr(0, colon);
 }
 
 }  // namespace
@@ -578,8 +571,8 @@ QString QueryForm::Validate(bool markEmpty)
     try {
         (void)cli::ReadSearchQuery(Texts());
     } catch (const cli::UsageError& error) {
-        const std::string what = error.what();
-        bad = FieldOf(OptionOf(what));
+        const std::string& what = error.Message();
+        bad = FieldOf(error.Option());
         message = bad ? tr("%1：%2").arg(LabelOf(bad), QString::fromStdString(what)) : QString::fromStdString(what);
     } catch (const std::bad_alloc&) {
         vcl::EndOutOfMemory();
