@@ -22,7 +22,7 @@ std::string Located(const std::string& file, int line, const std::string& messag
 }  // namespace
 
 FileError::FileError(const std::string& file, int line, const std::string& message)
-    : std::runtime_error(Located(file, line, message))
+    : std::runtime_error(Located(file, line, message)), m_file(file), m_line(line)
 {
 }
 

@@ -14,6 +14,12 @@ namespace regulators {
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& file, int line, const std::string& message);
+    const std::string& file() const { return m_file; }
+    int line() const { return m_line; }
+
+private:
+    std::string m_file;
+    int m_line;
 };
 
 // Larger files are refused rather than read without end (a device, a log).
