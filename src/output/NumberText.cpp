@@ -1,4 +1,4 @@
-// The shortest round trip of a double from 1e-5 up to 2^53 found in exact 128-bit integers; others by std::to_chars.
+// The shortest round trip of a double from about 7e-12 up to 2^53 found with exact 128-bit integers; others by std::to_chars.
 #include "output/NumberText.h"
 
 #include <bit>
@@ -12,152 +12,155 @@ namespace {
 
 using U128 = unsigned __int128;
 
-constexpr U128 PowerOfTen(int k)
-{
-    U128 p = 1;
-    for (int i = 0; i < k; ++i)
-        p *= 10;
-    return p;
-}
+// 10^j is 5^j * 2^j, and 5^j fits in 64 bits up to j = 27: there the scaling by a power of ten is exact.
+constexpr int MaxScale = 27;
 
-// (2m + 1) * 10^k must stay below 2^127 for a 53-bit m.
-constexpr int MaxScale = 21;
-
-struct PowersOfTen {
-    U128 values[MaxScale + 1];
-    constexpr PowersOfTen() : values()
+template <std::uint64_t Base, int Count>
+struct Powers {
+    std::uint64_t values[Count];
+    constexpr Powers() : values()
     {
-        for (int k = 0; k <= MaxScale; ++k)
-            values[k] = PowerOfTen(k);
+        std::uint64_t p = 1;
+        for (int i = 0; i < Count; ++i, p *= Base)
+            values[i] = p;
     }
 };
-constexpr PowersOfTen Powers;
+constexpr Powers<5, MaxScale + 1> Fives;
+constexpr Powers<10, 20> Tens;
 
-// floor(n / 2^s), and whether it is exact.
-U128 Shifted(U128 n, int s, bool& exact)
+// floor(q * log10(2)), checked below for every exponent used here.
+constexpr int FloorLog10Pow2(int q)
 {
-    exact = (n & ((U128(1) << s) - 1)) == 0;
-    return n >> s;
+    return (q * 1262611) >> 22;
 }
 
-// The digits of the shortest decimal inside the double's rounding interval (`count` of
-// them), the nearest to it where several have that length (ties to even), as
-// std::to_chars finds them; false
-// where this way does not reach (outside 1e-5 .. 2^53, a power of two).
+// 10^(j - 1) < 2^-q <= 10^j for j = -FloorLog10Pow2(q): an interval 2^q wide is at least 1 and below 10 wide
+// once scaled by 10^j; and the shift below stays inside 64 bits.
+constexpr bool ScalesHold()
+{
+    for (int q = -89; q <= 0; ++q) {
+        const int j = -FloorLog10Pow2(q);
+        U128 ten = 1;
+        for (int i = 0; i < j; ++i)
+            ten *= 10;
+        const U128 two = U128(1) << -q;
+        if (!(two <= ten && (j == 0 || ten < 10 * two)) || -q - j < 0 || -q - j > 63)
+            return false;
+    }
+    return -FloorLog10Pow2(-89) == MaxScale && -FloorLog10Pow2(-90) > MaxScale;
+}
+static_assert(ScalesHold());
+
+// floor(n / 2^shift) with its lowest bit set where the division is not exact: it still tells which side of
+// a whole number the exact quotient lies on (the comparisons below are with even numbers).
+std::uint64_t RoundToOdd(U128 n, int shift)
+{
+    const std::uint64_t rest = static_cast<std::uint64_t>(n) & ((std::uint64_t(1) << shift) - 1);
+    return static_cast<std::uint64_t>(n >> shift) | (rest != 0);
+}
+
+// The digits of the shortest decimal inside the double's rounding interval, the nearest to it where several
+// have that length (ties to even), as std::to_chars finds them; false where this way does not reach
+// (below about 7e-12, from 2^53, a power of two, whose interval is narrower below it).
+//
+// At the scale 10^j where the interval is 1 to 10 wide, it holds at most one multiple of 10: if it holds one,
+// that is the shortest (its trailing zeros go); otherwise it holds s or s + 1 (s the value's whole part), and
+// the nearer one inside is the answer. The value and the interval's ends are worked in quarters, exactly.
 bool ShortestDigits(double value, std::uint64_t& digits, int& exponent, int& count)
 {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    // value = m * 2^-q; a power of two has a narrower interval below it.
     if (biased == 0 || biased == 0x7FF || fraction == 0)
         return false;
-    const std::uint64_t m = fraction | (std::uint64_t(1) << 52);
-    const int q = 1075 - biased;
-    if (q <= 0 || q > 125)
+    const std::uint64_t c = fraction | (std::uint64_t(1) << 52);
+    const int q = biased - 1075;  // value = c * 2^q
+    if (q > 0 || q < -89)
         return false;
-    // Scale by 10^k so that value * 10^k lies in [10^16, 10^18): the value lies in
-    // [2^(52 - q), 2^(53 - q)), and 78913 / 2^18 is just below log10(2).
-    const int k = 16 - ((52 - q) * 78913 >> 18);
-    if (k < 0 || k > MaxScale)
-        return false;
-    // 2m * 10^k, with the interval's ends 10^k either side, all times 2^s.
-    const U128 p = Powers.values[k];
-    const U128 mid = k <= 19 ? U128(2 * m) * static_cast<std::uint64_t>(p) : 2 * U128(m) * p;
-    const int s = q + 1;
-    const bool inclusive = (m & 1) == 0;  // round half to even: the ends belong to an even m
-    bool exact = false;
-    U128 low = Shifted(mid - p, s, exact);
-    if (!(exact && inclusive))
-        ++low;
-    U128 high = Shifted(mid + p, s, exact);
-    if (exact && !inclusive)
-        --high;
-    if (low > high || high >= U128(1) << 63)
-        return false;
-    // value * 10^k = whole + below / 2^s
-    const U128 below = mid & ((U128(1) << s) - 1);
-    const U128 half = U128(1) << (s - 1);
-
-    // Digits off the end while a number of the interval still ends in them: ceil(low / 10^t),
-    // floor(high / 10^t) and the value's own digits, a digit at a time.
-    std::uint64_t first = static_cast<std::uint64_t>(low);
-    std::uint64_t last = static_cast<std::uint64_t>(high);
-    std::uint64_t c = static_cast<std::uint64_t>(mid >> s);
-    int removed = -1;         // the last digit taken off the value, none yet
-    bool restZero = true;     // the digits taken off before it were all 0
-    int t = 0;
-    while ((first + 9) / 10 <= last / 10) {
-        first = (first + 9) / 10;
-        last /= 10;
-        if (removed > 0)
-            restZero = false;
-        removed = static_cast<int>(c % 10);
-        c /= 10;
-        ++t;
+    const int j = -FloorLog10Pow2(q);
+    // 4 * value * 10^j = 4c * 5^j / 2^shift; shift = -q - j lies in 0 .. 62.
+    const int shift = -q - j;
+    const std::uint64_t five = Fives.values[j];
+    const U128 centre = U128(4 * c) * five;
+    const U128 half = U128(2 * five);
+    const std::uint64_t vb = RoundToOdd(centre, shift);
+    const bool even = (c & 1) == 0;  // round half to even: the ends belong to an even c
+    const std::uint64_t lower = RoundToOdd(centre - half, shift) + !even;
+    const std::uint64_t upper = RoundToOdd(centre + half, shift) - !even;
+    const std::uint64_t s = vb / 4;
+    const std::uint64_t sp = s / 10;
+    const bool tenBelowInside = lower <= 40 * sp;
+    const bool tenAboveInside = 40 * sp + 40 <= upper;
+    std::uint64_t d = 0;
+    int e = 0;
+    if (tenBelowInside != tenAboveInside) {
+        d = sp + tenAboveInside;
+        e = 1 - j;
+    } else {
+        const bool belowInside = lower <= 4 * s;
+        const bool aboveInside = 4 * s + 4 <= upper;
+        if (belowInside != aboveInside) {
+            d = s + aboveInside;
+        } else {
+            const std::uint64_t mid = 4 * s + 2;
+            d = s + (vb > mid || (vb == mid && (s & 1) == 1));
+        }
+        e = -j;
     }
-    // The nearest of them to the value, ties to even, kept inside.
-    bool up = false;
-    if (removed < 0)
-        up = below > half || (below == half && (c & 1) == 1);
-    else if (removed != 5)
-        up = removed > 5;
-    else
-        up = !(restZero && below == 0) || (c & 1) == 1;
-    if (up)
-        ++c;
-    if (c < first)
-        c = first;
-    if (c > last)
-        c = last;
-    digits = c;
-    exponent = t - k;  // value ~ digits * 10^exponent
-    // The value's digits are 17 or 18 before t of them go; the nearest inside may have one fewer.
-    const std::uint64_t scaled = static_cast<std::uint64_t>(mid >> s);
-    count = (scaled >= static_cast<std::uint64_t>(Powers.values[17]) ? 18 : 17) - t;
-    if (c < static_cast<std::uint64_t>(Powers.values[count - 1]))
-        --count;
-    else if (c >= static_cast<std::uint64_t>(Powers.values[count]))
-        ++count;
+    // At most 17 digits; trailing zeros (rare in a computed value) go eight, four, two and one at a time.
+    if (d % 10 == 0) {
+        if (d % 100000000 == 0) {
+            d /= 100000000;
+            e += 8;
+        }
+        if (d % 10000 == 0) {
+            d /= 10000;
+            e += 4;
+        }
+        if (d % 100 == 0) {
+            d /= 100;
+            e += 2;
+        }
+        while (d % 10 == 0) {
+            d /= 10;
+            ++e;
+        }
+    }
+    digits = d;
+    exponent = e;  // value ~ digits * 10^exponent
+    // bit_width * 1233 / 4096 is floor(log10) of the width's power of two, at most one below the digits' count.
+    const int t = std::bit_width(d) * 1233 >> 12;
+    count = t + 1 - (d < Tens.values[t]);
     return true;
 }
 
-constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                         "8081828384858687888990919293949596979899";
-
-void WritePair(char* out, std::uint32_t pair)
+// The eight digits of `n` (below 10^8), leading zeros too, split in the lanes of one 64-bit word: into
+// halves of four digits, then pairs, then digits (x * 10486 >> 20 is x / 100 below 43699, x * 103 >> 10 is
+// x / 10 below 179, and no lane carries into the next).
+void WriteEight(char* out, std::uint32_t n)
 {
-    std::memcpy(out, Pairs + 2 * pair, 2);
+    std::uint64_t x = n / 10000 | std::uint64_t(n % 10000) << 32;
+    const std::uint64_t hundreds = (x * 10486 >> 20) & 0x0000007F0000007F;
+    x = hundreds | (x - hundreds * 100) << 16;
+    const std::uint64_t tens = (x * 103 >> 10) & 0x000F000F000F000F;
+    x = tens | (x - tens * 10) << 8;
+    x |= 0x3030303030303030;
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(out, &x, 8);
 }
 
-// The four digits of `n` (below 10^4).
-void WriteFour(char* out, std::uint32_t n)
-{
-    WritePair(out, n / 100);
-    WritePair(out + 2, n % 100);
-}
-
-// The nine digits of `n` (below 10^9), leading zeros too.
-void WriteNine(char* out, std::uint32_t n)
-{
-    out[0] = static_cast<char>('0' + n / 100000000);
-    const std::uint32_t rest = n % 100000000;
-    WriteFour(out + 1, rest / 10000);
-    WriteFour(out + 5, rest % 10000);
-}
-
-// A value's digits (below 10^17) as text: eight '0's, the 18 digits with their leading zeros,
-// '0's after them. A fixed number of steps on two independent halves, and copies of fixed
-// sizes from it, leave the writer few branches to miss.
+// A value's digits (below 10^17) as text: '0's, the 18 digits with their leading zeros, '0's after
+// them. A fixed number of steps, and copies of fixed sizes from it, leave the writer few branches to miss.
 struct DigitsText {
     static constexpr int End = 26;  // just after the last digit
     char text[56];
     explicit DigitsText(std::uint64_t digits)
     {
         std::memset(text, '0', sizeof text);
-        WriteNine(text + 8, static_cast<std::uint32_t>(digits / 1000000000));
-        WriteNine(text + 17, static_cast<std::uint32_t>(digits % 1000000000));
+        const std::uint64_t high = digits / 100000000;
+        text[9] = static_cast<char>('0' + high / 100000000);
+        WriteEight(text + 10, static_cast<std::uint32_t>(high % 100000000));
+        WriteEight(text + 18, static_cast<std::uint32_t>(digits % 100000000));
     }
 };
 

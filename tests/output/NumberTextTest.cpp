@@ -43,8 +43,12 @@ TEST(ShortestText, EdgeValues)
         ExpectSame(value);
     ExpectSame(std::numeric_limits<double>::infinity());
     ExpectSame(-std::numeric_limits<double>::infinity());
+    // Either side of the exact path's ends (2^-37 and 2^53).
+    for (const double edge : {0x1p-37, 0x1.8p-37, 0x1.fffffffffffffp-38, 0x1p52, 0x1.8p52, 0x1.fffffffffffffp52})
+        for (const double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)})
+            ExpectSame(value);
     // Both neighbours of the powers of ten, where the style and the digit count change.
-    for (int e = -8; e <= 17; ++e) {
+    for (int e = -14; e <= 17; ++e) {
         const double power = std::pow(10.0, e);
         for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300)})
             ExpectSame(value);
@@ -54,11 +58,11 @@ TEST(ShortestText, EdgeValues)
 TEST(ShortestText, RandomDoublesOfEveryMagnitude)
 {
     std::mt19937_64 random(20261224);
-    // Bit patterns over the whole range, and denser where the exact path works (1e-5 .. 2^53).
+    // Bit patterns over the whole range, and denser where the exact path works (7e-12 .. 2^53).
     std::uniform_int_distribution<std::uint64_t> bits;
-    std::uniform_real_distribution<double> decades(-7, 17);
+    std::uniform_real_distribution<double> decades(-13, 17);
     for (int i = 0; i < 300000; ++i) {
-        ExpectSame(std::bit_cast<double>(bits(random) & ~(std::uint64_t(0x7FF) << 52) | (bits(random) % 0x7FF) << 52));
+        ExpectSame(std::bit_cast<double>((bits(random) & ~(std::uint64_t(0x7FF) << 52)) | (bits(random) % 0x7FF) << 52));
         const double value = std::pow(10.0, decades(random));
         ExpectSame(value);
         ExpectSame(-value);
