@@ -36,7 +36,8 @@ void SolverRun::Work()
     try {
         const calc::Query& query = m_search->query;
         // The count first, a small share of the search: the store holds exactly that many rows.
-        const std::size_t fitting = calc::CountFitting(query);
+        const calc::PreparedQuery prepared(query);
+        const std::size_t fitting = prepared.CountFitting();
         const std::size_t expected = m_search->limit == 0 ? fitting : std::min(fitting, m_search->limit);
         auto store = std::make_shared<RowStore>(expected);
         calc::PairRow* rows = store->data.get();
@@ -68,9 +69,9 @@ void SolverRun::Work()
         };
         if (expected > 0) {
             if (!m_ranked)
-                calc::SolveInOrderWhile(query, keep);
+                prepared.SolveInOrderWhile(keep);
             else
-                calc::SolveSortedWhile(query, m_search->sort, m_search->direction, keep);
+                prepared.SolveSortedWhile(m_search->sort, m_search->direction, keep);
         }
         publish();
     } catch (const std::exception& e) {

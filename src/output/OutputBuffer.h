@@ -9,9 +9,9 @@ namespace output {
 
 class OutputBuffer {
 public:
-    // Large enough that a write(2) carries many records, small enough that a short output
-    // touches few fresh pages (each a page fault).
-    static constexpr std::size_t Capacity = 128u << 10;
+    // Large enough that a write(2) carries hundreds of records, as much as a pipe holds, and
+    // small enough that a short output touches few fresh pages (each a page fault).
+    static constexpr std::size_t Capacity = 64u << 10;
     // The most that one record may take; Reserve never asks for more.
     static constexpr std::size_t MaxRecord = 4096;
 

@@ -28,6 +28,9 @@ std::size_t MaxPartLength(const calc::ResistorChoice& choice)
     return std::max<std::size_t>(length, rtl::FloatToCharsMaxLength + 1);
 }
 
+// What a padded text table holds after its last text.
+constexpr std::size_t TextPadding = 32;
+
 // The exact ohm texts of a value list end to end, each found by its index: one allocation for the list,
 // as a small result writes few of them.
 class OhmsTexts {
@@ -37,7 +40,7 @@ public:
         std::size_t size = 0;
         for (const calc::Resistance& value : values)
             size += calc::TextLength(value.ohms);
-        m_chars.resize(size);
+        m_chars.resize(size + TextPadding);  // so that PutPadded may read past the last text
         m_ends.reserve(values.size() + 1);
         m_ends.push_back(0);
         char* out = m_chars.data();
@@ -75,6 +78,16 @@ char* Put(char* out, std::string_view text)
         std::memcpy(out, from, n);
     }
     return out + n;
+}
+
+// A text of a table whose end is followed by at least TextPadding readable bytes: up to that many
+// as one copy of fixed size (the record's room covers it, see Fields::MaxLength).
+char* PutPadded(char* out, std::string_view text)
+{
+    if (text.size() > TextPadding) [[unlikely]]
+        return Put(out, text);
+    std::memcpy(out, text.data(), TextPadding);
+    return out + text.size();
 }
 
 class LinesFormat final : public PairFormat {
@@ -135,29 +148,40 @@ public:
             if (query.r2.values != query.r1.values)
                 m_r2.emplace(query.r2.values);
         }
+        std::vector<std::string> prefixes;
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            m_prefixes.push_back(prefix(i, FieldName(m_fields[i])));
-            m_prefixLength += m_prefixes.back().size();
+            prefixes.push_back(prefix(i, FieldName(m_fields[i])));
+            m_prefixLength += prefixes.back().size();
         }
+        // End to end in one padded table, which PutPadded reads in fixed sizes.
+        m_prefixChars.reserve(m_prefixLength + TextPadding);
+        for (const std::string& text : prefixes) {
+            m_prefixEnds.push_back(m_prefixChars.size() + text.size());
+            m_prefixChars += text;
+        }
+        m_prefixChars.resize(m_prefixLength + TextPadding);
     }
 
     char* Write(char* out, const calc::Pair& pair) const
     {
+        std::size_t start = 0;
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            out = Put(out, m_prefixes[i]);
+            out = PutPadded(out, std::string_view(m_prefixChars).substr(start, m_prefixEnds[i] - start));
+            start = m_prefixEnds[i];
             out = WriteField(out, m_fields[i], pair);
         }
         return out;
     }
 
-    // The ohm texts at most twice each (R1 + R2 is never longer than both together), numbers and prefixes.
+    // The ohm texts at most twice each (R1 + R2 is never longer than both together), numbers and prefixes,
+    // and the padding that the last fixed-size copy of a padded text may write beyond its end.
     // With two parts a value is at most both parts' texts or a shortest double, its parts text both and a sign,
     // a total at most all four parts or a shortest double.
     std::size_t MaxLength(const calc::Pair& pair) const
     {
         const std::size_t ohms =
             m_twoParts ? 16 * m_partsLength + 128 : 2 * ((*m_r1)[pair.r1].size() + R2()[pair.r2].size());
-        return ohms + m_fields.size() * ShortestMaxLength + m_prefixLength + 16;
+        return ohms + m_fields.size() * ShortestMaxLength + m_prefixLength + 16 + TextPadding;
     }
 
 private:
@@ -165,9 +189,9 @@ private:
     {
         switch (field) {
         case PairField::R1Ohm:
-            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r1, pair.r1) : Put(out, (*m_r1)[pair.r1]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r1, pair.r1) : PutPadded(out, (*m_r1)[pair.r1]);
         case PairField::R2Ohm:
-            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r2, pair.r2) : Put(out, R2()[pair.r2]);
+            return m_twoParts ? calc::WriteCandidateOhmsText(out, m_query.r2, pair.r2) : PutPadded(out, R2()[pair.r2]);
         case PairField::R1Parts:
             return PutText(out, [&](char* p) { return calc::WriteCandidatePartsText(p, m_query.r1, pair.r1); });
         case PairField::R2Parts:
@@ -215,7 +239,8 @@ private:
     bool m_twoParts;
     std::size_t m_partsLength;
     bool m_quoteTexts;
-    std::vector<std::string> m_prefixes;
+    std::string m_prefixChars;               // every field's prefix, end to end, padded
+    std::vector<std::size_t> m_prefixEnds;   // where each ends
     std::size_t m_prefixLength = 0;
     // R2's texts are R1's where both have the same list.
     const OhmsTexts& R2() const { return m_r2 ? *m_r2 : *m_r1; }
@@ -342,7 +367,10 @@ std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search)
     return std::make_unique<LinesFormat>(search.query);
 }
 
-void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add)
+namespace {
+
+void StreamPrepared(const SearchQuery& search, const calc::PreparedQuery& prepared, std::size_t count,
+                    const std::function<void(const calc::Pair&)>& add)
 {
     // The search stops with the last record wanted: no pair after it is formed.
     std::size_t left = count;
@@ -353,9 +381,16 @@ void StreamPairs(const SearchQuery& search, std::size_t count, const std::functi
     if (left == 0)
         return;
     if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && search.query.wanted)
-        calc::SolveInOrderWhile(search.query, take);
+        prepared.SolveInOrderWhile(take);
     else
-        calc::SolveSortedWhile(search.query, search.sort, search.direction, take);
+        prepared.SolveSortedWhile(search.sort, search.direction, take);
+}
+
+}  // namespace
+
+void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add)
+{
+    StreamPrepared(search, calc::PreparedQuery(search.query), count, add);
 }
 
 std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
@@ -384,11 +419,12 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
     // none (every record's voltages lie in it); the sorted stream forms the records at both
     // ends of every run before it hands out a pair, and each output of a run lies between
     // those at its ends. Either keeps memory that does not grow with the pairs.
-    const std::size_t fitting = calc::CountFitting(query);
+    const calc::PreparedQuery prepared(query);
+    const std::size_t fitting = prepared.CountFitting();
     const std::size_t count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
     format->Begin(out, count);
     PairStream stream(*format, out, threadsFor(count));
-    StreamPairs(search, count, [&](const calc::Pair& pair) { stream.Add(pair); });
+    StreamPrepared(search, prepared, count, [&](const calc::Pair& pair) { stream.Add(pair); });
     stream.Finish();
     format->End(out, count);
     return count;

@@ -58,7 +58,9 @@ std::optional<Resistance> FromOhms(const Decimal& ohms)
 std::vector<Resistance> DecadeValues(const Mantissas& series, long long firstDecade, long long lastDecade,
                                      const Decimal* low, const Decimal* high)
 {
+    // Room for every decade at once: a list grown by doubling touches about twice the memory.
     std::vector<Resistance> values;
+    values.reserve(static_cast<std::size_t>(lastDecade - firstDecade + 1) * series.values.size());
     for (long long decade = firstDecade; decade <= lastDecade; ++decade) {
         for (std::uint16_t m : series.values) {
             const Decimal ohms = Normalised(m, decade - (series.digits - 1));

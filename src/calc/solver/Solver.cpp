@@ -781,24 +781,23 @@ std::size_t Enumerate(const PairFinder& finder, Visit visit)
 
 }  // namespace
 
-std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
+struct PreparedQuery::Finder {
+    explicit Finder(const Query& query) : finder(query) {}
+    const PairFinder finder;
+};
+
+PreparedQuery::PreparedQuery(const Query& query) : m_query(query), m_finder(std::make_unique<Finder>(query)) {}
+
+PreparedQuery::~PreparedQuery() = default;
+
+std::size_t PreparedQuery::SolveInOrderWhile(const std::function<bool(const Pair&)>& goOn) const
 {
-    const PairFinder finder(query);
-    return Enumerate(finder, [&](const Pair& p) {
-        sink(p);
-        return true;
-    });
+    return Enumerate(m_finder->finder, [&](const Pair& p) { return goOn(p); });
 }
 
-std::size_t SolveInOrderWhile(const Query& query, const std::function<bool(const Pair&)>& goOn)
+std::size_t PreparedQuery::CountFitting() const
 {
-    const PairFinder finder(query);
-    return Enumerate(finder, [&](const Pair& p) { return goOn(p); });
-}
-
-std::size_t CountFitting(const Query& query)
-{
-    const PairFinder finder(query);
+    const PairFinder& finder = m_finder->finder;
     std::size_t count = 0;
     PairFinder::Cursor cursor;
     for (std::size_t i = 0; i < finder.Count1(); ++i) {
@@ -813,6 +812,24 @@ std::size_t CountFitting(const Query& query)
         }
     }
     return count;
+}
+
+std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
+{
+    return PreparedQuery(query).SolveInOrderWhile([&](const Pair& p) {
+        sink(p);
+        return true;
+    });
+}
+
+std::size_t SolveInOrderWhile(const Query& query, const std::function<bool(const Pair&)>& goOn)
+{
+    return PreparedQuery(query).SolveInOrderWhile(goOn);
+}
+
+std::size_t CountFitting(const Query& query)
+{
+    return PreparedQuery(query).CountFitting();
 }
 
 namespace {
@@ -851,12 +868,17 @@ private:
 
 }  // namespace
 
+std::size_t PreparedQuery::SolveSortedWhile(SortKey key, Direction direction,
+                                            const std::function<bool(const Pair&)>& goOn) const
+{
+    FinderRuns runs(m_finder->finder, m_query);
+    return MergeRuns(m_query, runs, key, direction, goOn);
+}
+
 std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
                              const std::function<bool(const Pair&)>& goOn)
 {
-    const PairFinder finder(query);
-    FinderRuns runs(finder, query);
-    return MergeRuns(query, runs, key, direction, goOn);
+    return PreparedQuery(query).SolveSortedWhile(key, direction, goOn);
 }
 
 Range LegValueRange(const Query& spreads, Join join, const PartSpread& a, const PartSpread& b)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -159,6 +160,27 @@ enum class Direction : std::uint8_t { Ascending, Descending };
 // step per R1 value and a few per pair. Returns the number of pairs handed to `goOn`.
 std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction direction,
                              const std::function<bool(const Pair&)>& goOn);
+
+// The query's value lists prepared once for several passes over its pairs (the count, then
+// the pairs), each as the function of the same name above, which prepares them anew. The
+// query must outlive it; it serves one thread at a time.
+class PreparedQuery {
+public:
+    // Raises what the functions above raise before their first pair.
+    explicit PreparedQuery(const Query& query);
+    ~PreparedQuery();
+    PreparedQuery(const PreparedQuery&) = delete;
+    PreparedQuery& operator=(const PreparedQuery&) = delete;
+
+    std::size_t CountFitting() const;
+    std::size_t SolveInOrderWhile(const std::function<bool(const Pair&)>& goOn) const;
+    std::size_t SolveSortedWhile(SortKey key, Direction direction, const std::function<bool(const Pair&)>& goOn) const;
+
+private:
+    struct Finder;
+    const Query& m_query;
+    std::unique_ptr<const Finder> m_finder;
+};
 
 // The first `limit` pairs (0: all) of that order.
 std::vector<Pair> SolveRanked(const Query& query, SortKey key, std::size_t limit,
