@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace output {
 
 namespace {
@@ -134,20 +138,38 @@ bool ShortestDigits(double value, std::uint64_t& digits, int& exponent, int& cou
     return true;
 }
 
-// The eight digits of `n` (below 10^8), leading zeros too, split in the lanes of one 64-bit word: into
-// halves of four digits, then pairs, then digits (x * 10486 >> 20 is x / 100 below 43699, x * 103 >> 10 is
-// x / 10 below 179, and no lane carries into the next).
-void WriteEight(char* out, std::uint32_t n)
+#if defined(__SSE2__)
+// The eight digits of `n` (below 10^8) as the 16-bit lanes of an SSE2 register, the first in the lowest:
+// halves of four digits by a multiplication, then each half's leading one, two, three and four digits
+// by multiplications of the lanes, and each less ten times the one before it.
+__m128i EightDigitLanes(std::uint32_t n)
+{
+    const __m128i value = _mm_cvtsi32_si128(static_cast<int>(n));
+    // n / 10000 = n * 0xd1b71759 >> 45 below 10^8.
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(value, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+    const __m128i low = _mm_sub_epi32(value, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    // Both halves times 4 in four lanes each, then (x / 10^3, x / 10^2, x / 10, x) by the lanes' pairs of
+    // multipliers (8389 / 2^23, 5243 / 2^19, 13108 / 2^17, 1 / 2^2 after the first multiply's 2^16).
+    const __m128i halves = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);
+    const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(halves, halves), _mm_unpacklo_epi16(halves, halves));
+    const __m128i scaled = _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768));
+    const __m128i leading = _mm_mulhi_epu16(scaled, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, 1 << 15, 1 << 7, 1 << 11, 1 << 13, 1 << 15));
+    return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
+}
+#else
+// The eight digits of `n` (below 10^8) as the characters of one 64-bit word, the first in its lowest byte:
+// split in its lanes into halves of four digits, then pairs, then digits (x * 10486 >> 20 is x / 100 below
+// 43699, x * 103 >> 10 is x / 10 below 179, and no lane carries into the next).
+std::uint64_t EightDigits(std::uint32_t n)
 {
     std::uint64_t x = n / 10000 | std::uint64_t(n % 10000) << 32;
     const std::uint64_t hundreds = (x * 10486 >> 20) & 0x0000007F0000007F;
     x = hundreds | (x - hundreds * 100) << 16;
     const std::uint64_t tens = (x * 103 >> 10) & 0x000F000F000F000F;
     x = tens | (x - tens * 10) << 8;
-    x |= 0x3030303030303030;
-    static_assert(std::endian::native == std::endian::little);
-    std::memcpy(out, &x, 8);
+    return x | 0x3030303030303030;
 }
+#endif
 
 // A value's digits (below 10^17) as text: '0's, the 18 digits with their leading zeros, '0's after
 // them. A fixed number of steps, and copies of fixed sizes from it, leave the writer few branches to miss.
@@ -159,8 +181,16 @@ struct DigitsText {
         std::memset(text, '0', sizeof text);
         const std::uint64_t high = digits / 100000000;
         text[9] = static_cast<char>('0' + high / 100000000);
-        WriteEight(text + 10, static_cast<std::uint32_t>(high % 100000000));
-        WriteEight(text + 18, static_cast<std::uint32_t>(digits % 100000000));
+#if defined(__SSE2__)
+        const __m128i sixteen = _mm_packus_epi16(EightDigitLanes(static_cast<std::uint32_t>(high % 100000000)),
+                                                 EightDigitLanes(static_cast<std::uint32_t>(digits % 100000000)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 10), _mm_add_epi8(sixteen, _mm_set1_epi8('0')));
+#else
+        static_assert(std::endian::native == std::endian::little);
+        const std::uint64_t words[2] = {EightDigits(static_cast<std::uint32_t>(high % 100000000)),
+                                        EightDigits(static_cast<std::uint32_t>(digits % 100000000))};
+        std::memcpy(text + 10, words, 16);
+#endif
     }
 };
 
