@@ -759,14 +759,32 @@ private:
     bool m_scansBand = false;  // the band fit tests every pair
 };
 
+// The runs of R2 indices for each R1 index in turn: found, or read where a pass before found them all.
+class RunSource {
+public:
+    using Runs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    RunSource(const PairFinder& finder, const Runs& found) : m_finder(finder), m_found(found) {}
+    // For i = 0, 1, 2 ... in turn.
+    std::pair<std::size_t, std::size_t> Next(std::size_t i)
+    {
+        if (!m_found.empty())
+            return m_found[i];
+        return m_finder.Run(i, m_cursor);
+    }
+
+private:
+    const PairFinder& m_finder;
+    const Runs& m_found;
+    PairFinder::Cursor m_cursor;
+};
+
 // Calls visit(pair) for every fitting pair in the window's order while it returns true.
 template <class Visit>
-std::size_t Enumerate(const PairFinder& finder, Visit visit)
+std::size_t Enumerate(const PairFinder& finder, RunSource runs, Visit visit)
 {
     std::size_t count = 0;
-    PairFinder::Cursor cursor;
     for (std::size_t i = 0; i < finder.Count1(); ++i) {
-        const auto [first, last] = finder.Run(i, cursor);
+        const auto [first, last] = runs.Next(i);
         for (std::size_t j = first; j < last; ++j) {
             Pair p = finder.Record(i, j);
             if (!finder.Accepts(p))
@@ -784,6 +802,8 @@ std::size_t Enumerate(const PairFinder& finder, Visit visit)
 struct PreparedQuery::Finder {
     explicit Finder(const Query& query) : finder(query) {}
     const PairFinder finder;
+    // Every R1 index's run, once the count has found them (the value lists' indices fit 32 bits).
+    RunSource::Runs runs;
 };
 
 PreparedQuery::PreparedQuery(const Query& query) : m_query(query), m_finder(std::make_unique<Finder>(query)) {}
@@ -792,16 +812,19 @@ PreparedQuery::~PreparedQuery() = default;
 
 std::size_t PreparedQuery::SolveInOrderWhile(const std::function<bool(const Pair&)>& goOn) const
 {
-    return Enumerate(m_finder->finder, [&](const Pair& p) { return goOn(p); });
+    return Enumerate(m_finder->finder, RunSource(m_finder->finder, m_finder->runs), [&](const Pair& p) { return goOn(p); });
 }
 
 std::size_t PreparedQuery::CountFitting() const
 {
     const PairFinder& finder = m_finder->finder;
+    RunSource::Runs runs;
+    runs.reserve(finder.Count1());
     std::size_t count = 0;
     PairFinder::Cursor cursor;
     for (std::size_t i = 0; i < finder.Count1(); ++i) {
         const auto [first, last] = finder.Run(i, cursor);
+        runs.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
         if (!finder.FiltersCurrent(i, last) && !finder.ChecksEachPair()) {
             count += last - first;
             continue;
@@ -811,6 +834,7 @@ std::size_t PreparedQuery::CountFitting() const
             count += finder.Accepts(p);
         }
     }
+    m_finder->runs = std::move(runs);
     return count;
 }
 
@@ -837,14 +861,14 @@ namespace {
 // The finder as the ranking's merge reads it.
 class FinderRuns final : public RankedRuns {
 public:
-    FinderRuns(const PairFinder& finder, const Query& query)
-        : m_finder(finder), m_factors(finder.SpanFactorsOf()), m_vout(query.vout),
+    FinderRuns(const PairFinder& finder, const RunSource::Runs& found, const Query& query)
+        : m_finder(finder), m_runs(finder, found), m_factors(finder.SpanFactorsOf()), m_vout(query.vout),
           m_nearest(query.voltages == Voltages::Nearest)
     {
     }
 
     std::size_t Count1() const override { return m_finder.Count1(); }
-    std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_finder.Run(i, m_cursor); }
+    std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_runs.Next(i); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
     double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
     // The window's error is Vout - wanted rounded once, of the sign of their difference; the
@@ -860,10 +884,10 @@ public:
 
 private:
     const PairFinder& m_finder;
+    RunSource m_runs;
     PairFinder::SpanFactors m_factors;
     double m_vout;
     bool m_nearest;
-    PairFinder::Cursor m_cursor;
 };
 
 }  // namespace
@@ -871,7 +895,7 @@ private:
 std::size_t PreparedQuery::SolveSortedWhile(SortKey key, Direction direction,
                                             const std::function<bool(const Pair&)>& goOn) const
 {
-    FinderRuns runs(m_finder->finder, m_query);
+    FinderRuns runs(m_finder->finder, m_finder->runs, m_query);
     return MergeRuns(m_query, runs, key, direction, goOn);
 }
 

@@ -162,8 +162,9 @@ std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction directio
                              const std::function<bool(const Pair&)>& goOn);
 
 // The query's value lists prepared once for several passes over its pairs (the count, then
-// the pairs), each as the function of the same name above, which prepares them anew. The
-// query must outlive it; it serves one thread at a time.
+// the pairs), each as the function of the same name above, which prepares them anew; the
+// passes after a count read the runs it found. The query must outlive it; it serves one
+// thread at a time.
 class PreparedQuery {
 public:
     // Raises what the functions above raise before their first pair.
@@ -177,9 +178,9 @@ public:
     std::size_t SolveSortedWhile(SortKey key, Direction direction, const std::function<bool(const Pair&)>& goOn) const;
 
 private:
-    struct Finder;
+    struct Finder;  // the prepared lists, and the runs once the count has found them
     const Query& m_query;
-    std::unique_ptr<const Finder> m_finder;
+    std::unique_ptr<Finder> m_finder;
 };
 
 // The first `limit` pairs (0: all) of that order.
