@@ -9,9 +9,10 @@ namespace output {
 
 class OutputBuffer {
 public:
-    // Large enough that a write(2) carries hundreds of records, as much as a pipe holds, and
-    // small enough that a short output touches few fresh pages (each a page fault).
-    static constexpr std::size_t Capacity = 64u << 10;
+    // Large enough that a write(2) carries hundreds of records, and small enough that a short
+    // output touches few fresh pages: each is a page fault, and a small result's whole cost
+    // is of the order of a few hundred of them.
+    static constexpr std::size_t Capacity = 32u << 10;
     // The most that one record may take; Reserve never asks for more.
     static constexpr std::size_t MaxRecord = 4096;
 
