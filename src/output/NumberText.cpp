@@ -59,6 +59,7 @@ static_assert(ScalesHold());
 // a whole number the exact quotient lies on (the comparisons below are with even numbers).
 std::uint64_t RoundToOdd(U128 n, int shift)
 {
+    shift &= 63;  // as it is (ScalesHold): the compiler need not handle wider shifts
     const std::uint64_t rest = static_cast<std::uint64_t>(n) & ((std::uint64_t(1) << shift) - 1);
     return static_cast<std::uint64_t>(n >> shift) | (rest != 0);
 }
@@ -75,12 +76,10 @@ bool ShortestDigits(double value, std::uint64_t& digits, int& exponent, int& cou
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    if (biased == 0 || biased == 0x7FF || fraction == 0)
+    const int q = biased - 1075;  // value = c * 2^q
+    if (fraction == 0 || static_cast<unsigned>(q + 89) > 89)  // q in -89 .. 0 (a normal double)
         return false;
     const std::uint64_t c = fraction | (std::uint64_t(1) << 52);
-    const int q = biased - 1075;  // value = c * 2^q
-    if (q > 0 || q < -89)
-        return false;
     const int j = -FloorLog10Pow2(q);
     // 4 * value * 10^j = 4c * 5^j / 2^shift; shift = -q - j lies in 0 .. 62.
     const int shift = -q - j;
@@ -111,30 +110,32 @@ bool ShortestDigits(double value, std::uint64_t& digits, int& exponent, int& cou
         }
         e = -j;
     }
-    // At most 17 digits; trailing zeros (rare in a computed value) go eight, four, two and one at a time.
-    if (d % 10 == 0) {
+    // The value (4.5e15 to 9e16 at this scale) has 16 or 17 digits, d 15 to 17; its trailing zeros (rare
+    // in a computed value) go eight, four, two and one at a time.
+    int length = 15 + (d >= Tens.values[15]) + (d >= Tens.values[16]);
+    if (d % 10 == 0) [[unlikely]] {
+        const int before = length;
         if (d % 100000000 == 0) {
             d /= 100000000;
-            e += 8;
+            length -= 8;
         }
         if (d % 10000 == 0) {
             d /= 10000;
-            e += 4;
+            length -= 4;
         }
         if (d % 100 == 0) {
             d /= 100;
-            e += 2;
+            length -= 2;
         }
         while (d % 10 == 0) {
             d /= 10;
-            ++e;
+            --length;
         }
+        e += before - length;
     }
     digits = d;
     exponent = e;  // value ~ digits * 10^exponent
-    // bit_width * 1233 / 4096 is floor(log10) of the width's power of two, at most one below the digits' count.
-    const int t = std::bit_width(d) * 1233 >> 12;
-    count = t + 1 - (d < Tens.values[t]);
+    count = length;
     return true;
 }
 
