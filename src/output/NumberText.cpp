@@ -149,12 +149,13 @@ __m128i EightDigitLanes(std::uint32_t n)
     // n / 10000 = n * 0xd1b71759 >> 45 below 10^8.
     const __m128i high = _mm_srli_epi64(_mm_mul_epu32(value, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
     const __m128i low = _mm_sub_epi32(value, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
-    // Both halves times 4 in four lanes each, then (x / 10^3, x / 10^2, x / 10, x) by the lanes' pairs of
-    // multipliers (8389 / 2^23, 5243 / 2^19, 13108 / 2^17, 1 / 2^2 after the first multiply's 2^16).
+    // Both halves times 4 in four lanes each, then x * 4 * m >> 16 >> s with (m, s) = (8389, 9), (5243, 5),
+    // (13108, 3), (2^15, 1) in the lanes: x / 1000, x / 100, x / 10 and x.
     const __m128i halves = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);
     const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(halves, halves), _mm_unpacklo_epi16(halves, halves));
-    const __m128i scaled = _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768));
-    const __m128i leading = _mm_mulhi_epu16(scaled, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, 1 << 15, 1 << 7, 1 << 11, 1 << 13, 1 << 15));
+    constexpr short top = static_cast<short>(0x8000);  // 2^15, as the unsigned lanes read it
+    const __m128i scaled = _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, top, 8389, 5243, 13108, top));
+    const __m128i leading = _mm_mulhi_epu16(scaled, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, top, 1 << 7, 1 << 11, 1 << 13, top));
     return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
 }
 #else

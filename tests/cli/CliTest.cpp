@@ -322,7 +322,7 @@ TEST(CliSearch, EquivalentSpellingsGiveTheSameOutput)
     struct Case {
         std::vector<std::string> spelled;
         std::vector<std::string> plain;
-        std::string input;  // standard input of the spelled one
+        std::string input = {};  // standard input of the spelled one
     };
     const std::vector<std::string> e24 = {"--series", "E24", "--range", "1k..100k", "--tol", "1", "--format", "csv"};
     const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
