@@ -85,6 +85,9 @@ CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
                    "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
                    "may be repeated")
         ->type_name("FILE")
+        // One file a time, as often as wanted: the help shows no "..." of a list after one option.
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
 }
 

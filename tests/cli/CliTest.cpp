@@ -610,6 +610,8 @@ TEST(CliHelp, ManualPageSections)
     for (const char* text : {".SH \"EXIT STATUS\"", ".SH EXAMPLES", "Vout / (R1 + R2) at the nominal output",
                              "at most 16 MiB", "standard input"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
+    // Every option takes one value a time, a repeated one too: none is shown as taking a list.
+    EXPECT_EQ(page.find(" ..."), std::string::npos);
 }
 #endif
 
