@@ -129,7 +129,7 @@ ForwardInput ReadForward(const ForwardTexts& texts)
     ForwardInput input;
     input.r1 = ReadLegParts("--r1", *texts.r1);
     input.r2 = ReadLegParts("--r2", *texts.r2);
-    input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source);
+    input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source, input.regulator);
     ReadForwardStatistics(texts, input.spreads);
     input.format = ReadFormat(texts.format);
     input.spreads.voltages = VoltagesFor(input.format);
@@ -220,7 +220,7 @@ int RunForward(const ForwardTexts& texts)
             query[std::string(output::FieldName(PairField::R1Parts))] = calc::PartsText(r1);
             query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
         }
-        query.update(output::SpreadsJson(spreads, input.r1Source, input.r2Source));
+        query.update(output::SpreadsJson(spreads, input.r1Source, input.r2Source, input.regulator));
         Json values{{std::string(output::FieldName(PairField::Vout)), result.vout},
                     {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
                     {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}};

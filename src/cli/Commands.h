@@ -35,6 +35,7 @@ struct ForwardInput {
     calc::Query spreads;
     ValueSource r1Source;
     ValueSource r2Source;
+    std::optional<std::string> regulator;  // the preset that filled in the reference and Ifb
     Format format = Format::Lines;
 };
 ForwardInput ReadForward(const ForwardTexts& texts);

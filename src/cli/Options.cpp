@@ -261,9 +261,11 @@ calc::Voltages VoltagesFor(Format format)
     return format == Format::Lines ? calc::Voltages::Window : calc::Voltages::Nearest;
 }
 
-calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSource& r2Source)
+calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSource& r2Source,
+                        std::optional<std::string>& regulator)
 {
     const SpreadTexts texts = WithRegulator(given);
+    regulator = texts.regulator;
     calc::Query query;
     if (!texts.vref)
         RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
@@ -291,7 +293,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     const double vout = ReadNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
     const calc::Decimal voutDecimal = ReadDecimal("--vout", *texts.vout, Unit::VoltsOrAmperes);
 
-    result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source);
+    result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source, result.regulator);
     calc::Query& query = result.query;
     query.vout = vout;
     query.voutExact = calc::ToRational(voutDecimal);

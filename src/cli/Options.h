@@ -102,8 +102,9 @@ std::string OptionName(const char* base, int resistor);
 SearchQuery ReadSearchQuery(const SearchTexts& texts);
 
 // The reference and the spreads alone (values lists empty), for forward; the sources'
-// tolerance percent is filled in.
-calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source);
+// tolerance percent is filled in, and `regulator` with the preset's own name under --regulator.
+calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source,
+                        std::optional<std::string>& regulator);
 
 // forward's statistics into its query: --dist, --sigma and with --window the yield's
 // --samples and --seed. Each needs --stats; raises UsageError naming the option.

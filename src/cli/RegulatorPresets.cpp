@@ -155,6 +155,7 @@ SpreadTexts WithRegulator(const SpreadTexts& given)
     const Regulator& r = *found;
 
     SpreadTexts texts = given;
+    texts.regulator = r.name;  // as the presets spell it, whatever case was typed
     if (!texts.vref)
         texts.vref = ShortestText(r.vrefTyp);
     if (!texts.vrefRange && !texts.vrefTol) {

@@ -20,7 +20,8 @@ regulators::Catalogue LoadPresets(const std::vector<std::string>& files);
 int RunRegulators(const RegulatorsTexts& texts);
 
 // The texts with the named regulator's typical reference for --vref, its range for --vref-range and its
-// pin current for --ifb, each where no option gives it. Unchanged without --regulator.
+// pin current for --ifb, each where no option gives it, and the regulator's name as the presets spell
+// it. Unchanged without --regulator.
 SpreadTexts WithRegulator(const SpreadTexts& texts);
 
 }  // namespace cli

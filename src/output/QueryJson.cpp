@@ -68,9 +68,14 @@ const char* SortName(calc::SortKey key)
     return "order";
 }
 
-Json Spreads(const calc::Query& query, const ValueSource& r1, const ValueSource& r2, bool withValues)
+Json Spreads(const calc::Query& query, const ValueSource& r1, const ValueSource& r2,
+            const std::optional<std::string>& regulator, bool withValues)
 {
     Json json;
+    if (regulator)
+        json["regulator"] = *regulator;
+    else
+        json["regulator"] = nullptr;
     json["vref"] = query.vref;
     json["vref_range"] = RangeJson(query.vrefRange);
     json["ifb_a"] = RangeJson(query.ifb);
@@ -100,9 +105,10 @@ std::string DumpJson(const Json& document)
     return document.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Json SpreadsJson(const calc::Query& query, const ValueSource& r1, const ValueSource& r2)
+Json SpreadsJson(const calc::Query& query, const ValueSource& r1, const ValueSource& r2,
+                 const std::optional<std::string>& regulator)
 {
-    return Spreads(query, r1, r2, false);
+    return Spreads(query, r1, r2, regulator, false);
 }
 
 Json QueryJson(const SearchQuery& search)
@@ -111,7 +117,7 @@ Json QueryJson(const SearchQuery& search)
     Json json;
     json["vout"] = query.vout;
     json["window"] = OptionalRange(query.wanted);
-    json.update(Spreads(query, search.r1Source, search.r2Source, true));
+    json.update(Spreads(query, search.r1Source, search.r2Source, search.regulator, true));
     if (query.total)
         json["total_ohm"] = Json{{"min", OhmsEnd(query.total->first, query.total->first == calc::Decimal{})},
                                  {"max", OhmsEnd(query.total->second, query.totalOpenAbove)}};

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 
 #include "output/SearchQuery.h"
@@ -18,8 +19,9 @@ nlohmann::ordered_json OhmsJson(const calc::Resistance& value);
 // The document as one line; a text that is not UTF-8 (a file name) gets U+FFFD for each bad byte.
 std::string DumpJson(const nlohmann::ordered_json& document);
 
-// The reference and spreads alone, for forward.
-nlohmann::ordered_json SpreadsJson(const calc::Query& query, const ValueSource& r1, const ValueSource& r2);
+// The reference and spreads alone, for forward; the regulator preset that filled them in, or null.
+nlohmann::ordered_json SpreadsJson(const calc::Query& query, const ValueSource& r1, const ValueSource& r2,
+                                   const std::optional<std::string>& regulator);
 
 // How the statistics model the spreads: distribution, sigmas and the samples' count and seed.
 nlohmann::ordered_json StatisticsJson(const calc::Query& query);

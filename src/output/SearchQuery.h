@@ -23,6 +23,7 @@ struct SearchQuery {
     calc::Query query;
     ValueSource r1Source;
     ValueSource r2Source;
+    std::optional<std::string> regulator;  // the preset that filled in the reference and Ifb
     calc::SortKey sort = calc::SortKey::Order;
     calc::Direction direction = calc::Direction::Ascending;
     std::size_t limit = 0;  // 0: every pair

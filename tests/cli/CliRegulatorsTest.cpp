@@ -60,7 +60,7 @@ TEST_F(CliRegulators, ARegulatorGivesWhatTheExplicitOptionsWouldGive)
         {{"search", "--vout", "5", "--vout-tol", "7", "--series", "E96", "--tol", "1", "--regulator", "lm2596-adj"},
          {"search", "--vout", "5", "--vout-tol", "7", "--series", "E96", "--tol", "1", "--vref", "1.23",
           "--vref-range", "1.18..1.28", "--ifb", "0..1e-7"}},
-        {{"forward", "--r1", "720", "--r2", "240", "--regulator", "LM317", "--format", "json"},
+        {{"forward", "--r1", "720", "--r2", "240", "--regulator", "lm317", "--format", "json"},
          {"forward", "--r1", "720", "--r2", "240", "--vref", "1.25", "--vref-range", "1.2..1.3", "--ifb", "0..1e-4",
           "--format", "json"}},
         // An explicit option wins over the preset's figure.
@@ -74,7 +74,11 @@ TEST_F(CliRegulators, ARegulatorGivesWhatTheExplicitOptionsWouldGive)
         const cli_test::Run explicitly = RunCli(c.explicitly);
         EXPECT_EQ(preset.exitCode, 0) << preset.err;
         EXPECT_FALSE(preset.out.empty());
-        EXPECT_EQ(preset.out, explicitly.out) << testing::PrintToString(c.preset);
+        // The JSON query also names the preset, as the presets spell it.
+        std::string out = preset.out;
+        if (const std::size_t named = out.find("\"regulator\":\"LM317\""); named != std::string::npos)
+            out.replace(named, 19, "\"regulator\":null");
+        EXPECT_EQ(out, explicitly.out) << testing::PrintToString(c.preset);
     }
 }
 
