@@ -172,7 +172,11 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
         const int stopAt = int(random() % std::uint32_t(expected.size()));
         ASSERT_TRUE(ServeUntil(
             [&] { return ListingDone() || (form->Button1->text() == kStop && form->Memo1->LineCount() >= stopAt); },
-            kWaitMs));
+            kWaitMs))
+            << "stop at line " << stopAt << ": " << form->Memo1->LineCount() << " lines, caption "
+            << form->Button1->text().toStdString() << ", worker "
+            << (!form->Worker() ? "none" : form->Worker()->Finished() ? "ended" : "running") << ", fields "
+            << (form->Edit3->isEnabled() ? "enabled" : "disabled");
         if (form->Button1->text() != kStop) {
             // It ran to its end before the stop came.
             const QStringList lines = form->Memo1->Lines();

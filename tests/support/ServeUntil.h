@@ -16,7 +16,10 @@ inline bool ServeUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // One pass at a time: a listing's hand-overs come in bursts of about a millisecond, and a
+        // pass serves one; with a time to fill, a pass on a fast machine could serve a whole listing
+        // before the condition is looked at again.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return true;
 }
