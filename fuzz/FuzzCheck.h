@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,15 @@ Outcome Run(Conversion&& conversion)
         Fail("only EConvertError and EOverflow escape", "an exception of no std::exception kind");
     }
     return outcome;
+}
+
+// `count` bytes of the input from `from` on as a little-endian number, zeros past its end.
+inline std::uint64_t Bytes(const std::uint8_t* data, std::size_t size, std::size_t from, std::size_t count)
+{
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        bits |= std::uint64_t(from + i < size ? data[from + i] : 0) << (8 * i);
+    return bits;
 }
 
 }  // namespace fuzz

@@ -16,14 +16,6 @@
 
 namespace {
 
-std::uint64_t Bytes(const std::uint8_t* data, std::size_t size, std::size_t from, std::size_t count)
-{
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        bits |= std::uint64_t(from + i < size ? data[from + i] : 0) << (8 * i);
-    return bits;
-}
-
 double Nudged(double value, int ulps)
 {
     const double toward = ulps < 0 ? -std::numeric_limits<double>::infinity()
@@ -39,7 +31,7 @@ double ValueOf(const std::uint8_t* data, std::size_t size)
 {
     const unsigned way = data[0] % 4;
     if (way == 0) {
-        const std::uint64_t bits = Bytes(data, size, 1, 8);
+        const std::uint64_t bits = fuzz::Bytes(data, size, 1, 8);
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
@@ -51,9 +43,9 @@ double ValueOf(const std::uint8_t* data, std::size_t size)
         return value;
     }
     // Counts of any size, spread over the magnitudes by a shift.
-    const std::uint64_t count = Bytes(data, size, 1, 8) >> (Bytes(data, size, 9, 1) % 64);
-    const int ulps = static_cast<std::int8_t>(Bytes(data, size, 10, 1)) / 8;
-    const bool negative = Bytes(data, size, 11, 1) & 1;
+    const std::uint64_t count = fuzz::Bytes(data, size, 1, 8) >> (fuzz::Bytes(data, size, 9, 1) % 64);
+    const int ulps = static_cast<std::int8_t>(fuzz::Bytes(data, size, 10, 1)) / 8;
+    const bool negative = fuzz::Bytes(data, size, 11, 1) & 1;
     double value = way == 1 ? static_cast<double>(count) / 10000.0 : (static_cast<double>(count) + 0.5) / 10000.0;
     value = Nudged(value, ulps);
     return negative ? -value : value;

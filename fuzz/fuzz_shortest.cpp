@@ -14,31 +14,23 @@
 
 namespace {
 
-std::uint64_t Bytes(const std::uint8_t* data, std::size_t size, std::size_t from, std::size_t count)
-{
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        bits |= std::uint64_t(from + i < size ? data[from + i] : 0) << (8 * i);
-    return bits;
-}
-
 // The value to write, in one of three ways: raw bits; raw bits with the exponent moved into the range
 // that the exact path covers (7e-12 .. 2^53); a short decimal, a few units in the last place off.
 double ValueOf(const std::uint8_t* data, std::size_t size)
 {
-    const std::uint64_t bits = Bytes(data, size, 1, 8);
+    const std::uint64_t bits = fuzz::Bytes(data, size, 1, 8);
     switch (data[0] % 3) {
     case 0:
         return std::bit_cast<double>(bits);
     case 1: {
-        const std::uint64_t exponent = 1075 - 90 + Bytes(data, size, 9, 1) % 93;
+        const std::uint64_t exponent = 1075 - 90 + fuzz::Bytes(data, size, 9, 1) % 93;
         return std::bit_cast<double>((bits & ((std::uint64_t(1) << 52) - 1)) | exponent << 52
                                      | (bits & (std::uint64_t(1) << 63)));
     }
     default: {
         const double count = static_cast<double>(bits % 100000000);
-        double value = count * std::pow(10.0, static_cast<int>(Bytes(data, size, 9, 1) % 40) - 24);
-        for (int i = static_cast<std::int8_t>(Bytes(data, size, 10, 1)) / 16; i != 0; i += i < 0 ? 1 : -1)
+        double value = count * std::pow(10.0, static_cast<int>(fuzz::Bytes(data, size, 9, 1) % 40) - 24);
+        for (int i = static_cast<std::int8_t>(fuzz::Bytes(data, size, 10, 1)) / 16; i != 0; i += i < 0 ? 1 : -1)
             value = std::nextafter(value, i < 0 ? 0.0 : std::numeric_limits<double>::infinity());
         return value;
     }
