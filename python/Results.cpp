@@ -68,15 +68,27 @@ Results::Results(output::SearchQuery search)
         m_withBand = m_withBand || field == output::PairField::VoutSigma;
         m_withYield = m_withYield || field == output::PairField::YieldPercent;
     }
-    output::StreamPairs(m_search, m_search.limit == 0 ? std::numeric_limits<std::size_t>::max() : m_search.limit,
-                        [this](const calc::Pair& pair) {
-                            m_records.push_back(
-                                {pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
-                            if (m_withBand || m_withYield)
-                                m_statistics.push_back({pair.band, pair.yieldPercent});
-                        });
-    m_records.shrink_to_fit();
-    m_statistics.shrink_to_fit();
+    const auto keep = [this](const calc::Pair& pair) {
+        m_records.push_back({pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
+        if (m_withBand || m_withYield)
+            m_statistics.push_back({pair.band, pair.yieldPercent});
+    };
+    const std::size_t limit = m_search.limit == 0 ? std::numeric_limits<std::size_t>::max() : m_search.limit;
+    if (m_search.query.minYieldPercent) {
+        // Each candidate's yield is a Monte Carlo run of its own, too dear to count the pairs first.
+        output::StreamPairs(m_search, limit, keep);
+        m_records.shrink_to_fit();
+        m_statistics.shrink_to_fit();
+        return;
+    }
+    // The count first (a small share of the search), so that the records are stored once, in
+    // memory of their own size: a list grown by doubling copies and touches about three times it.
+    const calc::PreparedQuery prepared(m_search.query);
+    const std::size_t count = std::min(prepared.CountFitting(), limit);
+    m_records.reserve(count);
+    if (m_withBand || m_withYield)
+        m_statistics.reserve(count);
+    output::StreamPairs(m_search, prepared, count, keep);
 }
 
 double Results::Ohms(int resistor, std::uint32_t index) const

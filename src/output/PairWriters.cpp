@@ -367,10 +367,8 @@ std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search)
     return std::make_unique<LinesFormat>(search.query);
 }
 
-namespace {
-
-void StreamPrepared(const SearchQuery& search, const calc::PreparedQuery& prepared, std::size_t count,
-                    const std::function<void(const calc::Pair&)>& add)
+void StreamPairs(const SearchQuery& search, const calc::PreparedQuery& prepared, std::size_t count,
+                 const std::function<void(const calc::Pair&)>& add)
 {
     // The search stops with the last record wanted: no pair after it is formed.
     std::size_t left = count;
@@ -386,11 +384,9 @@ void StreamPrepared(const SearchQuery& search, const calc::PreparedQuery& prepar
         prepared.SolveSortedWhile(search.sort, search.direction, take);
 }
 
-}  // namespace
-
 void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add)
 {
-    StreamPrepared(search, calc::PreparedQuery(search.query), count, add);
+    StreamPairs(search, calc::PreparedQuery(search.query), count, add);
 }
 
 std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
@@ -424,7 +420,7 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
     const std::size_t count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
     format->Begin(out, count);
     PairStream stream(*format, out, threadsFor(count));
-    StreamPrepared(search, prepared, count, [&](const calc::Pair& pair) { stream.Add(pair); });
+    StreamPairs(search, prepared, count, [&](const calc::Pair& pair) { stream.Add(pair); });
     stream.Finish();
     format->End(out, count);
     return count;

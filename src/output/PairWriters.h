@@ -42,6 +42,9 @@ std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search);
 // The search's first `count` pairs in its order (the limit is the caller's) to `add`: the
 // in-order stream inside a window, else the sorted one. No pair after the last is formed.
 void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add);
+// The same from lists prepared for the search's query (after their count, whose runs it reads).
+void StreamPairs(const SearchQuery& search, const calc::PreparedQuery& prepared, std::size_t count,
+                 const std::function<void(const calc::Pair&)>& add);
 
 // The search's whole output into `out`, unflushed: the format's head, the records in
 // order, its tail; what `dividra-cli search` writes. threadsFor(count) gives the

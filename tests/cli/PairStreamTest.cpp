@@ -50,7 +50,7 @@ TEST(PairStream, ThreadsWriteWhatOneThreadWrites)
     // E96+E24 over the window's two decades, every pair fitting: 51984 records, 25 chunks and a part.
     const Case cases[] = {{"csv", nullptr}, {"json", nullptr}, {"lines", nullptr}, {"csv", "20481"}, {"json", "4096"}};
     for (const Case& c : cases) {
-        cli::SearchTexts texts;
+        cli::SearchTexts texts{};
         texts.vout = "10";
         texts.window = "0..1000";
         texts.spreads.vref = "1";
@@ -90,7 +90,7 @@ TEST(PairStream, SortedOutputIsTheSolversRankingInEachFormat)
                           {"total", true, "9000", nullptr}, {"order", true, "all", nullptr}};
     for (const Case& c : cases) {
         for (const char* format : {"lines", "csv", "json"}) {
-            cli::SearchTexts texts;
+            cli::SearchTexts texts{};
             texts.vout = "10";
             texts.spreads.vref = "1";
             texts.spreads.vrefRange = "0.98..1.02";
