@@ -155,7 +155,8 @@ __m128i EightDigitLanes(std::uint32_t n)
     const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(halves, halves), _mm_unpacklo_epi16(halves, halves));
     constexpr short top = static_cast<short>(0x8000);  // 2^15, as the unsigned lanes read it
     const __m128i scaled = _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, top, 8389, 5243, 13108, top));
-    const __m128i leading = _mm_mulhi_epu16(scaled, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, top, 1 << 7, 1 << 11, 1 << 13, top));
+    const __m128i leading =
+        _mm_mulhi_epu16(scaled, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, top, 1 << 7, 1 << 11, 1 << 13, top));
     return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
 }
 #else

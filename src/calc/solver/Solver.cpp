@@ -221,12 +221,18 @@ public:
             m_highRatio = AtMost(q.wanted->max, q.vrefRange.max);
         }
         Prepare(q.r1, m_r1);
-        Prepare(q.r2, m_r2);
+        if (SameChoice(q))
+            m_r2 = &m_r1;  // a large list's values prepared once: a small result pays for their pages
+        else
+            Prepare(q.r2, m_r2Own);
         if (q.withBand || q.fit == FitTest::Rss || q.minYieldPercent)
             m_spreads.emplace(q, q.statistics);
         if (q.fit == FitTest::Rss)
             PrepareBandFit();
     }
+
+    PairFinder(const PairFinder&) = delete;  // m_r2 may point into this object
+    PairFinder& operator=(const PairFinder&) = delete;
 
     std::size_t Count1() const { return m_r1.size(); }
 
@@ -248,7 +254,7 @@ public:
     // rises: the search then starts from the previous ends and gallops.
     std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
-        std::size_t first = 0, last = m_r2.size();
+        std::size_t first = 0, last = m_r2->size();
         if (m_query.wanted && !m_scansBand) {
             const auto low = [&](std::size_t j) { return PassesLow(i, j); };
             const auto notHigh = [&](std::size_t j) { return !PassesHigh(i, j); };
@@ -305,13 +311,13 @@ public:
     {
         if (!m_query.minYieldPercent)
             return true;
-        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, m_r2[p.r2].ohms, *m_query.wanted,
+        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, (*m_r2)[p.r2].ohms, *m_query.wanted,
                                                  m_query.monteCarlo, m_query.yieldThreads);
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
 
-    double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, m_r2[j].ohms)); }
-    double R2Kilohms(std::size_t j) const { return m_r2[j].kilohms; }
+    double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, (*m_r2)[j].ohms)); }
+    double R2Kilohms(std::size_t j) const { return (*m_r2)[j].kilohms; }
 
     // The highest output is Vref+ (1 + x t / F-) + Ifb+ x, the lowest Vref- (1 + y t / F+) + Ifb- y,
     // x and y one of R1's extremes (the corner), F- and F+ R2's tolerance and drift factors.
@@ -342,14 +348,14 @@ public:
 
     double Current(std::size_t i, std::size_t j) const
     {
-        return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, m_r2[j].ohms)));
+        return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, (*m_r2)[j].ohms)));
     }
 
     // The pair's record; with no wanted range every pair is a candidate.
     Pair Record(std::size_t i, std::size_t j) const
     {
         const Value& a = m_r1[i];
-        const Value& b = m_r2[j];
+        const Value& b = (*m_r2)[j];
         Pair p{};
         p.r1 = static_cast<std::uint32_t>(i);
         p.r2 = static_cast<std::uint32_t>(j);
@@ -379,7 +385,7 @@ public:
     double NominalOutput(std::size_t i, std::size_t j) const
     {
         const double r1 = m_r1[i].kilohms;
-        const double r2 = m_r2[j].kilohms;
+        const double r2 = (*m_r2)[j].kilohms;
         if (m_nearest) [[unlikely]]
             return NearestNominal(i, j);
         if (m_ifbTypical == 0)
@@ -394,6 +400,15 @@ private:
         double high;  // highest
         double ohms;  // the double nearest the value in ohms
     };
+
+    // Both resistors single values of one list with the same spreads: their prepared values are the same.
+    bool SameChoice(const Query& q) const
+    {
+        if (q.r1.leg.kind != LegKind::Single || q.r2.leg.kind != LegKind::Single)
+            return false;
+        const Factors f1 = ExtremeFactors(q, q.r1), f2 = ExtremeFactors(q, q.r2);
+        return f1.lower == f2.lower && f1.upper == f2.upper && q.r1.values == q.r2.values;
+    }
 
     void Prepare(const ResistorChoice& choice, std::vector<Value>& out) const
     {
@@ -527,11 +542,13 @@ private:
     // is not negative (the output then rises with R1), else both ends of R1.
     Estimate LowCorner(std::size_t i, std::size_t j, bool r1High) const
     {
-        return CornerEstimate(r1High ? m_r1[i].high : m_r1[i].low, m_r2[j].high, m_query.vrefRange.min, m_query.ifb.min);
+        return CornerEstimate(r1High ? m_r1[i].high : m_r1[i].low, (*m_r2)[j].high, m_query.vrefRange.min,
+                              m_query.ifb.min);
     }
     Estimate HighCorner(std::size_t i, std::size_t j, bool r1Low) const
     {
-        return CornerEstimate(r1Low ? m_r1[i].low : m_r1[i].high, m_r2[j].low, m_query.vrefRange.max, m_query.ifb.max);
+        return CornerEstimate(r1Low ? m_r1[i].low : m_r1[i].high, (*m_r2)[j].low, m_query.vrefRange.max,
+                              m_query.ifb.max);
     }
     bool BothEndsLow() const { return m_query.ifb.min < 0; }
     bool BothEndsHigh() const { return m_query.ifb.max < 0; }
@@ -658,10 +675,10 @@ private:
     {
         const OutputSpreads& s = *m_spreads;
         const double vref = m_query.vref;
-        const double r1Min = m_r1.front().ohms, r2Max = m_r2.back().ohms;
+        const double r1Min = m_r1.front().ohms, r2Max = m_r2->back().ohms;
         const double ifbMagnitude = std::max(std::fabs(m_query.ifb.min), std::fabs(m_query.ifb.max));
         const double guard = 1e-16 * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
-        const bool separated = Separated(m_r1, guard) && Separated(m_r2, guard);
+        const bool separated = Separated(m_r1, guard) && Separated(*m_r2, guard);
         m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
         const long double wMin = vref / r2Max + s.TypicalIfb();
         m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
@@ -679,7 +696,7 @@ private:
 
     Band BandOf(std::size_t i, std::size_t j, double vout) const
     {
-        return m_spreads->BandAt(vout, m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
+        return m_spreads->BandAt(vout, m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, (*m_r2)[j].kilohms));
     }
 
     // The quick tests of the band's ends for R1 index i, made for the R1 that the search is at.
@@ -700,7 +717,7 @@ private:
     // K sigma of the pair, as BandOf forms it.
     Extended Reach(std::size_t i, std::size_t j) const
     {
-        return m_spreads->Reach(m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, m_r2[j].kilohms));
+        return m_spreads->Reach(m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, (*m_r2)[j].kilohms));
     }
 
     // The pair's lowest output is at or above the wanted minimum.
@@ -708,12 +725,12 @@ private:
     {
         if (m_query.fit == FitTest::Rss)
         {
-            const int quick = Edges(i).low.Decide(m_r2[j].ohms);
+            const int quick = Edges(i).low.Decide((*m_r2)[j].ohms);
             return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
         }
         if (!m_ratioThresholds)
             return CornersPassLow(i, j);
-        const Extended ratio = Div(m_r1[i].low, m_r2[j].high);  // the quotient in extended
+        const Extended ratio = Div(m_r1[i].low, (*m_r2)[j].high);  // the quotient in extended
         if (ratio >= m_lowRatio.sure)
             return true;
         return ratio < m_lowRatio.surely ? false : SettleLow(i, j);
@@ -724,12 +741,12 @@ private:
     {
         if (m_query.fit == FitTest::Rss)
         {
-            const int quick = Edges(i).high.Decide(m_r2[j].ohms);
+            const int quick = Edges(i).high.Decide((*m_r2)[j].ohms);
             return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
         }
         if (!m_ratioThresholds)
             return CornersPassHigh(i, j);
-        const Extended ratio = Div(m_r1[i].high, m_r2[j].low);
+        const Extended ratio = Div(m_r1[i].high, (*m_r2)[j].low);
         if (ratio <= m_highRatio.sure)
             return true;
         return ratio > m_highRatio.surely ? false : SettleHigh(i, j);
@@ -753,7 +770,8 @@ private:
     RatioThresholds m_lowRatio{};
     RatioThresholds m_highRatio{};
     std::vector<Value> m_r1;
-    std::vector<Value> m_r2;
+    std::vector<Value> m_r2Own;
+    const std::vector<Value>* m_r2 = &m_r2Own;  // R1's where both resistors are the same choice
     std::optional<OutputSpreads> m_spreads;
     mutable RowEdges m_edges;  // a Search serves one thread
     bool m_scansBand = false;  // the band fit tests every pair
@@ -812,7 +830,8 @@ PreparedQuery::~PreparedQuery() = default;
 
 std::size_t PreparedQuery::SolveInOrderWhile(const std::function<bool(const Pair&)>& goOn) const
 {
-    return Enumerate(m_finder->finder, RunSource(m_finder->finder, m_finder->runs), [&](const Pair& p) { return goOn(p); });
+    return Enumerate(m_finder->finder, RunSource(m_finder->finder, m_finder->runs),
+                     [&](const Pair& p) { return goOn(p); });
 }
 
 std::size_t PreparedQuery::CountFitting() const
