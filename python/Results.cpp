@@ -73,10 +73,10 @@ Results::Results(output::SearchQuery search)
         if (m_withBand || m_withYield)
             m_statistics.push_back({pair.band, pair.yieldPercent});
     };
-    const std::size_t limit = m_search.limit == 0 ? std::numeric_limits<std::size_t>::max() : m_search.limit;
     if (m_search.query.minYieldPercent) {
         // Each candidate's yield is a Monte Carlo run of its own, too dear to count the pairs first.
-        output::StreamPairs(m_search, limit, keep);
+        output::StreamPairs(m_search, m_search.limit == 0 ? std::numeric_limits<std::size_t>::max() : m_search.limit,
+                            keep);
         m_records.shrink_to_fit();
         m_statistics.shrink_to_fit();
         return;
@@ -84,7 +84,7 @@ Results::Results(output::SearchQuery search)
     // The count first (a small share of the search), so that the records are stored once, in
     // memory of their own size: a list grown by doubling copies and touches about three times it.
     const calc::PreparedQuery prepared(m_search.query);
-    const std::size_t count = std::min(prepared.CountFitting(), limit);
+    const std::size_t count = output::RecordCount(m_search, prepared);
     m_records.reserve(count);
     if (m_withBand || m_withYield)
         m_statistics.reserve(count);

@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "output/PairWriters.h"
+
 SolverRun::SolverRun(std::shared_ptr<const cli::SearchQuery> search, std::function<void()> wake)
     : m_search(std::move(search)), m_wake(std::move(wake)),
       m_ranked(!(m_search->sort == calc::SortKey::Order && m_search->direction == calc::Direction::Ascending
@@ -37,8 +39,7 @@ void SolverRun::Work()
         const calc::Query& query = m_search->query;
         // The count first, a small share of the search: the store holds exactly that many rows.
         const calc::PreparedQuery prepared(query);
-        const std::size_t fitting = prepared.CountFitting();
-        const std::size_t expected = m_search->limit == 0 ? fitting : std::min(fitting, m_search->limit);
+        const std::size_t expected = output::RecordCount(*m_search, prepared);
         auto store = std::make_shared<RowStore>(expected);
         calc::PairRow* rows = store->data.get();
         {

@@ -1,6 +1,7 @@
 // The shortest round trip of a double from about 7e-12 up to 2^53 found with exact 128-bit integers; others by std::to_chars.
 #include "output/NumberText.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -19,18 +20,15 @@ using U128 = unsigned __int128;
 // 10^j is 5^j * 2^j, and 5^j fits in 64 bits up to j = 27: there the scaling by a power of ten is exact.
 constexpr int MaxScale = 27;
 
-template <std::uint64_t Base, int Count>
-struct Powers {
-    std::uint64_t values[Count];
-    constexpr Powers() : values()
-    {
-        std::uint64_t p = 1;
-        for (int i = 0; i < Count; ++i, p *= Base)
-            values[i] = p;
+constexpr std::array<std::uint64_t, MaxScale + 1> Fives = [] {
+    std::array<std::uint64_t, MaxScale + 1> fives{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& five : fives) {
+        five = p;
+        p *= 5;
     }
-};
-constexpr Powers<5, MaxScale + 1> Fives;
-constexpr Powers<10, 20> Tens;
+    return fives;
+}();
 
 // floor(q * log10(2)), checked below for every exponent used here.
 constexpr int FloorLog10Pow2(int q)
@@ -83,7 +81,7 @@ bool ShortestDigits(double value, std::uint64_t& digits, int& exponent, int& cou
     const int j = -FloorLog10Pow2(q);
     // 4 * value * 10^j = 4c * 5^j / 2^shift; shift = -q - j lies in 0 .. 62.
     const int shift = -q - j;
-    const std::uint64_t five = Fives.values[j];
+    const std::uint64_t five = Fives[j];
     const U128 centre = U128(4 * c) * five;
     const U128 half = U128(2 * five);
     const std::uint64_t vb = RoundToOdd(centre, shift);
@@ -110,28 +108,11 @@ bool ShortestDigits(double value, std::uint64_t& digits, int& exponent, int& cou
         }
         e = -j;
     }
-    // The value (4.5e15 to 9e16 at this scale) has 16 or 17 digits, d 15 to 17; its trailing zeros (rare
-    // in a computed value) go eight, four, two and one at a time.
-    int length = 15 + (d >= Tens.values[15]) + (d >= Tens.values[16]);
-    if (d % 10 == 0) [[unlikely]] {
-        const int before = length;
-        if (d % 100000000 == 0) {
-            d /= 100000000;
-            length -= 8;
-        }
-        if (d % 10000 == 0) {
-            d /= 10000;
-            length -= 4;
-        }
-        if (d % 100 == 0) {
-            d /= 100;
-            length -= 2;
-        }
-        while (d % 10 == 0) {
-            d /= 10;
-            --length;
-        }
-        e += before - length;
+    // The value (4.5e15 to 9e16 at this scale) has 16 or 17 digits, d 15 to 17; its trailing zeros go.
+    int length = 15 + (d >= 1000000000000000) + (d >= 10000000000000000);
+    for (; d % 10 == 0; d /= 10) {
+        --length;
+        ++e;
     }
     digits = d;
     exponent = e;  // value ~ digits * 10^exponent

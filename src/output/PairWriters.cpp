@@ -384,6 +384,12 @@ void StreamPairs(const SearchQuery& search, const calc::PreparedQuery& prepared,
         prepared.SolveSortedWhile(search.sort, search.direction, take);
 }
 
+std::size_t RecordCount(const SearchQuery& search, const calc::PreparedQuery& prepared)
+{
+    const std::size_t fitting = prepared.CountFitting();
+    return search.limit == 0 ? fitting : std::min(fitting, search.limit);
+}
+
 void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add)
 {
     StreamPairs(search, calc::PreparedQuery(search.query), count, add);
@@ -416,8 +422,7 @@ std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
     // ends of every run before it hands out a pair, and each output of a run lies between
     // those at its ends. Either keeps memory that does not grow with the pairs.
     const calc::PreparedQuery prepared(query);
-    const std::size_t fitting = prepared.CountFitting();
-    const std::size_t count = search.limit == 0 ? fitting : std::min(fitting, search.limit);
+    const std::size_t count = RecordCount(search, prepared);
     format->Begin(out, count);
     PairStream stream(*format, out, threadsFor(count));
     StreamPairs(search, prepared, count, [&](const calc::Pair& pair) { stream.Add(pair); });
