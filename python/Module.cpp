@@ -23,6 +23,7 @@
 #include "output/PairFields.h"
 #include "python/Keywords.h"
 #include "python/Results.h"
+#include "python/SignalCheck.h"
 #include "regulators/Presets.h"
 #include "rtl/Exceptions.h"
 
@@ -231,11 +232,12 @@ PYBIND11_MODULE(dividra, m)
         "search",
         [](py::kwargs options) {
             const cli::SearchTexts texts = SearchTexts(options);
-            py::gil_scoped_release unlocked;
-            output::SearchQuery search = cli::ReadSearchQuery(texts);
-            std::shared_ptr<Results> results;
-            cli::SolveSearch(texts, [&] { results = std::make_shared<Results>(std::move(search)); });
-            return results;
+            return RunInterruptibly([&] {
+                output::SearchQuery search = cli::ReadSearchQuery(texts);
+                std::shared_ptr<Results> results;
+                cli::SolveSearch(texts, [&] { results = std::make_shared<Results>(std::move(search)); });
+                return results;
+            });
         },
         "search(vout=..., vref=..., **options): every resistor pair that fits, as dividra-cli search finds them.\n"
         "The keywords are the command's options with '_' for '-' (vout_tol, vref_range, series1 ...); values are\n"
@@ -262,19 +264,20 @@ PYBIND11_MODULE(dividra, m)
         "forward",
         [](py::kwargs options) {
             const cli::ForwardTexts texts = ForwardTexts(options);
-            py::gil_scoped_release unlocked;
-            const cli::ForwardInput input = cli::ReadForward(texts);
-            const calc::Output output = cli::SolveForward(texts, input);
-            ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
-                                 TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
-                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-            if (const auto stats = cli::SolveForwardStatistics(texts, input)) {
-                values.voutSigma = stats->band.sigma;
-                values.voutBandMin = stats->band.min;
-                values.voutBandMax = stats->band.max;
-                values.yieldPercent = stats->yieldPercent;
-            }
-            return values;
+            return RunInterruptibly([&] {
+                const cli::ForwardInput input = cli::ReadForward(texts);
+                const calc::Output output = cli::SolveForward(texts, input);
+                ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
+                                     TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
+                                     std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+                if (const auto stats = cli::SolveForwardStatistics(texts, input)) {
+                    values.voutSigma = stats->band.sigma;
+                    values.voutBandMin = stats->band.min;
+                    values.voutBandMax = stats->band.max;
+                    values.yieldPercent = stats->yieldPercent;
+                }
+    return values;
+            });
         },
         "forward(r1=..., r2=..., vref=..., **options): the output of a pair, as dividra-cli forward computes it.\n"
         "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords are\n"

@@ -9,6 +9,7 @@
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/Leg.h"
+#include "calc/solver/Stop.h"
 #include "output/PairWriters.h"
 
 namespace pydividra {
@@ -69,6 +70,8 @@ Results::Results(output::SearchQuery search)
         m_withYield = m_withYield || field == output::PairField::YieldPercent;
     }
     const auto keep = [this](const calc::Pair& pair) {
+        if ((m_records.size() & 4095) == 4095)
+            calc::ThrowIfStopped();
         m_records.push_back({pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
         if (m_withBand || m_withYield)
             m_statistics.push_back({pair.band, pair.yieldPercent});
