@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
+#include "cli/StockFile.h"
 #include "output/NumberText.h"
 
 namespace pydividra {
@@ -44,24 +45,12 @@ std::string Piece(const char* function, const std::string& keyword, py::handle v
     RaiseType(std::string(function) + "(): " + keyword + " takes a number or a text, not " + TypeName(value));
 }
 
-// A tuple or a list: a range's two ends, or several values or files.
+// A range's two ends, or several values or files: a tuple, a list, a NumPy array, a range()
+// or any other iterable but a text, a file name or a mapping.
 bool IsList(py::handle value)
 {
-    return py::isinstance<py::tuple>(value) || py::isinstance<py::list>(value);
-}
-
-// values: a list of resistances is the comma list.
-std::string ValuesText(const char* function, const std::string& keyword, py::handle value)
-{
-    if (!IsList(value))
-        return Piece(function, keyword, value);
-    std::string list;
-    for (py::handle item : value) {
-        if (!list.empty())
-            list += ',';
-        list += Piece(function, keyword, item);
-    }
-    return list;
+    return py::isinstance<py::iterable>(value) && !py::isinstance<py::str>(value) && !py::isinstance<py::bytes>(value)
+           && !py::isinstance<py::dict>(value) && !py::hasattr(value, "__fspath__");
 }
 
 std::string PathText(const char* function, const std::string& keyword, py::handle value)
@@ -70,6 +59,27 @@ std::string PathText(const char* function, const std::string& keyword, py::handl
         RaiseType(std::string(function) + "(): " + keyword + " takes a file name or a list of them, not "
                   + TypeName(value));
     return py::module_::import("os").attr("fsdecode")(value).cast<std::string>();
+}
+
+// values: a file name, one resistance, or a list of them as the comma list. A list is read as
+// one here, so that an item that is no resistance is named as such rather than taken for a
+// file, and an empty one says that it holds no value.
+std::string ValuesText(const char* function, const std::string& keyword, const std::string& option, py::handle value)
+{
+    if (py::hasattr(value, "__fspath__"))
+        return PathText(function, keyword, value);
+    if (!IsList(value))
+        return Piece(function, keyword, value);
+    std::string list;
+    bool first = true;
+    for (py::handle item : value) {
+        if (!first)
+            list += ',';
+        first = false;
+        list += Piece(function, keyword, item);
+    }
+    (void)cli::ReadStockList(option, list);
+    return list;
 }
 
 std::vector<std::string> PathList(const char* function, const std::string& keyword, py::handle value)
@@ -125,9 +135,15 @@ std::vector<std::string> Arguments(const char* function, const CLI::App& command
             for (const std::string& file : PathList(function, keyword, value))
                 words.push_back(option + "=" + file);
         } else {
-            const bool values = keyword.starts_with("values");
-            words.push_back(option + "=" + (values ? ValuesText(function, keyword, value)
-                                                   : OptionText(function, keyword, value)));
+            const std::string text = keyword.starts_with("values") ? ValuesText(function, keyword, option, value)
+                                                                   : OptionText(function, keyword, value);
+            // "--option=" with nothing after it would take the next word for its value.
+            if (text.empty()) {
+                words.push_back(option);
+                words.push_back(text);
+            } else {
+                words.push_back(option + "=" + text);
+            }
         }
     }
     return words;
@@ -160,11 +176,11 @@ std::string OptionText(const char* function, const std::string& keyword, py::han
 {
     if (!IsList(value))
         return Piece(function, keyword, value);
-    if (py::len(value) != 2)
-        RaiseType(std::string(function) + "(): " + keyword + " takes a pair (MIN, MAX), not " + std::to_string(py::len(value))
+    const py::tuple pair(py::reinterpret_borrow<py::object>(value));
+    if (pair.size() != 2)
+        RaiseType(std::string(function) + "(): " + keyword + " takes a pair (MIN, MAX), not " + std::to_string(pair.size())
                   + " items");
     const auto end = [&](py::handle item) { return item.is_none() ? std::string() : Piece(function, keyword, item); };
-    const py::sequence pair = py::reinterpret_borrow<py::sequence>(value);
     return end(pair[0]) + ".." + end(pair[1]);
 }
 

@@ -276,7 +276,7 @@ PYBIND11_MODULE(dividra, m)
                     values.voutBandMax = stats->band.max;
                     values.yieldPercent = stats->yieldPercent;
                 }
-    return values;
+                return values;
             });
         },
         "forward(r1=..., r2=..., vref=..., **options): the output of a pair, as dividra-cli forward computes it.\n"
