@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include <pybind11/numpy.h>
+#include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -145,6 +148,87 @@ py::object ToNumpy(const Results& results)
     return py::array(dtype, {results.Size()}, {rowSize}, rows, owner);
 }
 
+// A pair's fields in their order, its pickled state.
+py::tuple PairState(const PairValues& p)
+{
+    return py::make_tuple(p.r1Ohm, p.r2Ohm, p.r1Parts, p.r2Parts, p.vout, p.voutMin, p.voutMax, p.voutError,
+                          p.rTotalOhm, p.currentA, p.voutSigma, p.voutBandMin, p.voutBandMax, p.yieldPercent);
+}
+
+PairValues PairFromState(const py::tuple& state)
+{
+    if (state.size() != 14)
+        throw py::value_error("a Pair's state holds 14 fields, not " + std::to_string(state.size()));
+    const auto number = [&](std::size_t k) { return state[k].cast<double>(); };
+    const auto maybe = [&]<class T>(std::size_t k, T) { return state[k].cast<std::optional<T>>(); };
+    return {number(0),      number(1),      maybe(2, std::string()), maybe(3, std::string()), number(4),
+            number(5),      number(6),      number(7),               number(8),               number(9),
+            maybe(10, 0.0), maybe(11, 0.0), maybe(12, 0.0),          maybe(13, 0.0)};
+}
+
+// Results pickle as their fields' names, the numbers of every record in those fields as
+// little-endian doubles, the parts texts record by record, and the reason.
+static_assert(std::endian::native == std::endian::little, "the pickled doubles are the machine's own");
+
+py::tuple ResultsState(const Results& r)
+{
+    py::list names;
+    for (const output::PairField field : r.Fields())
+        names.append(std::string(output::FieldName(field)));
+    std::string numbers;
+    py::list parts;
+    for (std::size_t i = 0; i < r.Size(); ++i) {
+        const PairValues v = r.At(i);
+        for (const output::PairField field : r.Fields()) {
+            if (IsPartsField(field)) {
+                parts.append(field == output::PairField::R1Parts ? v.r1Parts : v.r2Parts);
+                continue;
+            }
+            const double value = FieldNumber(v, field);
+            numbers.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+    }
+    return py::make_tuple(1, py::tuple(names), py::bytes(numbers), py::tuple(parts), r.Reason());
+}
+
+std::shared_ptr<Results> ResultsFromState(const py::tuple& state)
+{
+    if (state.size() != 5 || state[0].cast<int>() != 1)
+        throw py::value_error("not the state of dividra.Results");
+    std::vector<output::PairField> fields;
+    std::size_t numberFields = 0;
+    for (const py::handle name : state[1].cast<py::tuple>()) {
+        const auto* at = std::find(output::PairFieldNames.begin(), output::PairFieldNames.end(), name.cast<std::string>());
+        if (at == output::PairFieldNames.end())
+            throw py::value_error("no field of a Pair is named " + py::repr(name).cast<std::string>());
+        fields.push_back(static_cast<output::PairField>(at - output::PairFieldNames.begin()));
+        numberFields += !IsPartsField(fields.back());
+    }
+    const std::string numbers = state[2].cast<std::string>();
+    const py::tuple parts = state[3].cast<py::tuple>();
+    const std::size_t partsFields = fields.size() - numberFields;
+    const std::size_t count = numberFields ? numbers.size() / (numberFields * sizeof(double)) : 0;
+    if (numbers.size() != count * numberFields * sizeof(double) || parts.size() != count * partsFields)
+        throw py::value_error("the records of dividra.Results do not fill its fields");
+    std::vector<PairValues> values(count);
+    const char* next = numbers.data();
+    std::size_t part = 0;
+    for (PairValues& v : values) {
+        for (const output::PairField field : fields) {
+            if (IsPartsField(field)) {
+                (field == output::PairField::R1Parts ? v.r1Parts : v.r2Parts) = parts[part++].cast<std::string>();
+                continue;
+            }
+            double number = 0;
+            std::memcpy(&number, next, sizeof number);
+            next += sizeof number;
+            SetField(v, field, number);
+        }
+    }
+    return std::make_shared<Results>(std::move(fields), std::move(values),
+                                     state[4].cast<std::optional<std::string>>());
+}
+
 }  // namespace
 
 PYBIND11_MODULE(dividra, m)
@@ -161,6 +245,10 @@ PYBIND11_MODULE(dividra, m)
                 std::rethrow_exception(error);
         } catch (const rtl::Exception& e) {
             PyErr_SetString(PyExc_ValueError, cli::Printable(e.Message()).c_str());
+        } catch (const OutOfMemory& e) {
+            PyErr_SetString(PyExc_MemoryError, e.what());
+        } catch (const std::bad_alloc&) {
+            PyErr_SetString(PyExc_MemoryError, "out of memory");
         }
     });
 
@@ -180,6 +268,9 @@ PYBIND11_MODULE(dividra, m)
         .def_readonly("vout_band_min", &PairValues::voutBandMin)
         .def_readonly("vout_band_max", &PairValues::voutBandMax)
         .def_readonly("yield_percent", &PairValues::yieldPercent, "where a yield is counted, else None")
+        .def(py::self == py::self)
+        .def("__hash__", [](const PairValues& p) { return py::hash(PairState(p)); })
+        .def(py::pickle(&PairState, &PairFromState))
         .def("__repr__", [](const PairValues& p) {
             std::string text = "Pair(r1_ohm=" + ReprNumber(p.r1Ohm) + ", r2_ohm=" + ReprNumber(p.r2Ohm);
             if (p.r1Parts)
@@ -202,13 +293,11 @@ PYBIND11_MODULE(dividra, m)
         .def("__getitem__",
              [](const Results& r, py::object key) -> py::object {
                  if (py::isinstance<py::slice>(key)) {
-                     std::size_t start = 0, stop = 0, step = 0, length = 0;
-                     if (!key.cast<py::slice>().compute(r.Size(), &start, &stop, &step, &length))
+                     py::ssize_t start = 0, stop = 0, step = 0, length = 0;
+                     if (!key.cast<py::slice>().compute(static_cast<py::ssize_t>(r.Size()), &start, &stop, &step, &length))
                          throw py::error_already_set();
-                     py::list items;
-                     for (std::size_t i = 0; i < length; ++i, start += step)
-                         items.append(r.At(start));
-                     return items;
+                     return py::cast(std::make_shared<Results>(r, static_cast<std::size_t>(start), step,
+                                                               static_cast<std::size_t>(length)));
                  }
                  if (!PyIndex_Check(key.ptr()))
                      throw py::type_error("Results indices must be integers or slices, not "
@@ -226,7 +315,14 @@ PYBIND11_MODULE(dividra, m)
         .def("__iter__", [](std::shared_ptr<Results> r) { return ResultsIterator{std::move(r), 0}; })
         .def("to_numpy", &ToNumpy,
              "The records as a NumPy structured array, one field a column of the CSV output.")
-        .def("__repr__", [](const Results& r) { return "<dividra.Results of " + std::to_string(r.Size()) + " pairs>"; });
+        .def_property_readonly(
+            "reason", [](const Results& r) { return r.Reason(); },
+            "why nothing fits, as dividra-cli search tells it; None where the search found pairs")
+        .def(py::pickle(&ResultsState, &ResultsFromState))
+        .def("__repr__", [](const Results& r) {
+            return "<dividra.Results of " + std::to_string(r.Size()) + " pairs" + (r.Reason() ? ": " + *r.Reason() : "")
+                   + ">";
+        });
 
     m.def(
         "search",
@@ -235,7 +331,10 @@ PYBIND11_MODULE(dividra, m)
             return RunInterruptibly([&] {
                 output::SearchQuery search = cli::ReadSearchQuery(texts);
                 std::shared_ptr<Results> results;
-                cli::SolveSearch(texts, [&] { results = std::make_shared<Results>(std::move(search)); });
+                cli::SolveSearch(texts, [&] {
+                    results = std::make_shared<Results>(
+                        std::move(search), [&](const calc::Query& query) { return cli::NothingFits(query, texts); });
+                });
                 return results;
             });
         },

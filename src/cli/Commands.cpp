@@ -74,18 +74,6 @@ auto Solved(const Named& options, Solve solve)
     }
 }
 
-// Why nothing fits, and what may help.
-std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
-{
-    if (!query.wanted)
-        return "no resistor pair fits the limits on total resistance and current";
-    // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
-    if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
-        return "no resistor pair fits: --vout " + *texts.vout + " is below the reference (--vref " + *texts.spreads.vref
-               + "), and a divider's output is never below its reference";
-    return "no resistor pair fits: widen the output range or choose tighter tolerances";
-}
-
 // One part as its exact ohms, two as the double nearest their join.
 Json LegJson(const calc::LegParts& leg)
 {
@@ -100,6 +88,21 @@ Json Deviation(const std::optional<calc::Resistance>& value, double percent)
 }
 
 }  // namespace
+
+std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
+{
+    if (!query.wanted)
+        return "no resistor pair fits the limits on total resistance and current";
+    // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
+    if (query.ifb.min >= 0 && query.vout < query.vrefRange.min) {
+        // A preset may stand for the reference.
+        const std::string reference = texts.spreads.vref ? "--vref " + *texts.spreads.vref
+                                                         : "--regulator " + texts.spreads.regulator.value_or("");
+        return "no resistor pair fits: --vout " + *texts.vout + " is below the reference (" + reference
+               + "), and a divider's output is never below its reference";
+    }
+    return "no resistor pair fits: widen the output range or choose tighter tolerances";
+}
 
 void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve)
 {

@@ -28,6 +28,10 @@ int RunSeries(const SeriesTexts& texts);
 // raised as UsageError naming the voltage options given.
 void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve);
 
+// Why nothing fits the search read from `texts`, and what may help: the line that dividra-cli
+// search writes to stderr then.
+std::string NothingFits(const calc::Query& query, const SearchTexts& texts);
+
 // forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
 struct ForwardInput {
     calc::LegParts r1;
