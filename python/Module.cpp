@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <pybind11/numpy.h>
@@ -32,6 +33,29 @@
 
 namespace py = pybind11;
 using namespace pydividra;
+
+// An index as Python's sequences take it: anything with __index__, clipped to the sizes there are.
+struct Index {
+    py::ssize_t value;
+};
+
+namespace pybind11::detail {
+template <>
+struct type_caster<Index> {
+    PYBIND11_TYPE_CASTER(Index, const_name("typing.SupportsIndex"));
+    bool load(handle source, bool)
+    {
+        if (!PyIndex_Check(source.ptr()))
+            return false;
+        value.value = PyNumber_AsSsize_t(source.ptr(), nullptr);
+        if (value.value == -1 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+        }
+        return true;
+    }
+};
+}  // namespace pybind11::detail
 
 namespace {
 
@@ -113,7 +137,7 @@ std::optional<std::string> TwoParts(const calc::LegParts& leg)
     return calc::PartsText(leg);
 }
 
-py::object ToNumpy(const Results& results)
+py::array ToNumpy(const Results& results)
 {
     const py::module_ numpy = py::module_::import("numpy");
     const std::size_t partsLength = results.MaxPartsLength();
@@ -146,6 +170,16 @@ py::object ToNumpy(const Results& results)
         results.Fill(rows, rowSize, places, partsLength);
     }
     return py::array(dtype, {results.Size()}, {rowSize}, rows, owner);
+}
+
+// A module function whose docstring starts with its own text signature, which
+// inspect.signature reads, instead of pybind11's.
+template <class... Args>
+void DefineFunction(py::module_& m, const char* name, Args&&... args)
+{
+    py::options options;
+    options.disable_function_signatures();
+    m.def(name, std::forward<Args>(args)...);
 }
 
 // A pair's fields in their order, its pickled state.
@@ -279,7 +313,7 @@ PYBIND11_MODULE(dividra, m)
                    + ", vout_max=" + ReprNumber(p.voutMax) + ")";
         });
 
-    py::class_<ResultsIterator>(m, "ResultsIterator")
+    py::class_<ResultsIterator>(m, "ResultsIterator", "The pairs of Results, one at a time.")
         .def("__iter__", [](ResultsIterator& it) -> ResultsIterator& { return it; })
         .def("__next__", [](ResultsIterator& it) {
             if (it.next >= it.results->Size())
@@ -291,27 +325,20 @@ PYBIND11_MODULE(dividra, m)
                                                   "The pairs of a search in its order, held in the module.")
         .def("__len__", &Results::Size)
         .def("__getitem__",
-             [](const Results& r, py::object key) -> py::object {
-                 if (py::isinstance<py::slice>(key)) {
-                     py::ssize_t start = 0, stop = 0, step = 0, length = 0;
-                     if (!key.cast<py::slice>().compute(static_cast<py::ssize_t>(r.Size()), &start, &stop, &step, &length))
-                         throw py::error_already_set();
-                     return py::cast(std::make_shared<Results>(r, static_cast<std::size_t>(start), step,
-                                                               static_cast<std::size_t>(length)));
-                 }
-                 if (!PyIndex_Check(key.ptr()))
-                     throw py::type_error("Results indices must be integers or slices, not "
-                                          + py::str(py::type::handle_of(key).attr("__name__")).cast<std::string>());
+             [](const Results& r, Index key) {
                  const auto size = static_cast<py::ssize_t>(r.Size());
-                 py::ssize_t index = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
-                 if (index == -1 && PyErr_Occurred())
-                     throw py::error_already_set();
-                 if (index < 0)
-                     index += size;
+                 const py::ssize_t index = key.value < 0 ? key.value + size : key.value;
                  if (index < 0 || index >= size)
                      throw py::index_error("Results index out of range");
-                 return py::cast(r.At(static_cast<std::size_t>(index)));
-             })
+                 return r.At(static_cast<std::size_t>(index));
+             }, py::arg("index"))
+        .def("__getitem__",
+             [](const Results& r, const py::slice& key) {
+                 py::ssize_t start = 0, stop = 0, step = 0, length = 0;
+                 if (!key.compute(static_cast<py::ssize_t>(r.Size()), &start, &stop, &step, &length))
+                     throw py::error_already_set();
+                 return std::make_shared<Results>(r, static_cast<std::size_t>(start), step, static_cast<std::size_t>(length));
+             }, py::arg("indices"))
         .def("__iter__", [](std::shared_ptr<Results> r) { return ResultsIterator{std::move(r), 0}; })
         .def("to_numpy", &ToNumpy,
              "The records as a NumPy structured array, one field a column of the CSV output.")
@@ -324,8 +351,8 @@ PYBIND11_MODULE(dividra, m)
                    + ">";
         });
 
-    m.def(
-        "search",
+    DefineFunction(
+        m, "search",
         [](py::kwargs options) {
             const cli::SearchTexts texts = SearchTexts(options);
             return RunInterruptibly([&] {
@@ -338,10 +365,14 @@ PYBIND11_MODULE(dividra, m)
                 return results;
             });
         },
-        "search(vout=..., vref=..., **options): every resistor pair that fits, as dividra-cli search finds them.\n"
-        "The keywords are the command's options with '_' for '-' (vout_tol, vref_range, series1 ...); values are\n"
-        "numbers or texts as on the command line ('4k7', '10u'), a pair (MIN, MAX) for MIN..MAX (None: open end),\n"
-        "values a list of resistances, reverse True or False. Bad values raise ValueError with its message.");
+        KeywordsDoc("search", SearchKeywords(),
+                    "Every resistor pair that fits, as dividra-cli search finds them.\n\n"
+                    "The keywords are the command's options with '_' for '-'. Values are numbers or texts as on the\n"
+                    "command line ('4k7', '10u'), a pair (MIN, MAX) for MIN..MAX (None: an open end), values a file\n"
+                    "or a list of resistances; None is an option not given. A bad value raises ValueError with the\n"
+                    "command's message, Ctrl+C a KeyboardInterrupt while it runs.",
+                    "Results\n    the pairs in the search's order; where none fits, its reason")
+            .c_str());
 
     py::class_<ForwardValues>(m, "Forward", "The output of one resistor pair: nominal and worst case.")
         .def_readonly("r1_ohm", &ForwardValues::r1Ohm)
@@ -359,8 +390,8 @@ PYBIND11_MODULE(dividra, m)
             return "Forward(vout=" + ReprNumber(f.vout) + ", vout_min=" + ReprNumber(f.voutMin)
                    + ", vout_max=" + ReprNumber(f.voutMax) + ")";
         });
-    m.def(
-        "forward",
+    DefineFunction(
+        m, "forward",
         [](py::kwargs options) {
             const cli::ForwardTexts texts = ForwardTexts(options);
             return RunInterruptibly([&] {
@@ -378,9 +409,12 @@ PYBIND11_MODULE(dividra, m)
                 return values;
             });
         },
-        "forward(r1=..., r2=..., vref=..., **options): the output of a pair, as dividra-cli forward computes it.\n"
-        "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords are\n"
-        "search's reference and spreads (vref_range, ifb, tol, tol1, tcr, temp, regulator ...).");
+        KeywordsDoc("forward", ForwardKeywords(),
+                    "The output of a pair, as dividra-cli forward computes it.\n\n"
+                    "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords\n"
+                    "are search's reference and spreads, written as there.",
+                    "Forward\n    nominal and worst-case output, with stats its band and yield")
+            .c_str());
 
     py::class_<SeriesValue>(m, "SeriesValue", "A series value in ohms and how far it lies from the wanted one.")
         .def_readonly("ohm", &SeriesValue::ohm)
@@ -399,8 +433,8 @@ PYBIND11_MODULE(dividra, m)
             return "Nearest(value_ohm=" + ReprNumber(n.valueOhm) + ", series='" + n.series
                    + "', nearest=" + ReprNumber(n.nearest.ohm) + ")";
         });
-    m.def(
-        "nearest",
+    DefineFunction(
+        m, "nearest",
         [](py::object value, py::object series) {
             cli::NearestTexts texts;
             texts.value = OptionText("nearest", "value", value);
@@ -417,10 +451,13 @@ PYBIND11_MODULE(dividra, m)
                                  {calc::NearestDouble(v.nearest.ohms), v.nearestDeviationPercent}};
         },
         py::arg("value"), py::arg("series") = py::none(),
-        "nearest(value, series='E24'): the series values next to a resistance ('4k8', 4800, '4k7+220').");
+        "nearest(value, series=None)\n--\n\nThe series values next to a resistance.\n\n"
+        "Parameters\n----------\nvalue : float | str\n    a resistance ('4k8', 4800) or two parts ('4k7+220')\n"
+        "series : str | None\n    the series (default E24)\n\nReturns\n-------\nNearest\n"
+        "    the series values below, above and nearest it\n");
 
-    m.def(
-        "series",
+    DefineFunction(
+        m, "series",
         [](py::object name, py::object range) {
             cli::SeriesTexts texts;
             texts.name = OptionText("series", "name", name);
@@ -433,7 +470,10 @@ PYBIND11_MODULE(dividra, m)
             return ohms;
         },
         py::arg("name"), py::arg("range") = py::none(),
-        "series(name, range=('1k', '99.9k')): the values of a series in ohms, ascending.");
+        "series(name, range=None)\n--\n\nThe values of a series in ohms, ascending.\n\n"
+        "Parameters\n----------\nname : str\n    E3 E6 E12 E24 E48 E96 E192 or E96+E24, any case\n"
+        "range : str | tuple[float | str, float | str] | None\n    the lowest and highest value (default 1k..99.9k)\n\n"
+        "Returns\n-------\nlist[float]\n    the values in ohms\n");
 
     py::class_<regulators::Regulator>(m, "Regulator",
                                       "A regulator preset: its reference, its feedback or adjust pin's current, its source.")
@@ -452,8 +492,8 @@ PYBIND11_MODULE(dividra, m)
         .def_property_readonly("divider", [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
         .def_readonly("source", &regulators::Regulator::source)
         .def("__repr__", [](const regulators::Regulator& r) { return "<dividra.Regulator " + r.name + ">"; });
-    m.def(
-        "regulators",
+    DefineFunction(
+        m, "regulators",
         [](py::object files) {
             py::kwargs options;
             options["regulators"] = files;
@@ -462,6 +502,9 @@ PYBIND11_MODULE(dividra, m)
             return cli::LoadPresets(texts.files).All();
         },
         py::arg("regulators") = py::none(),
-        "regulators(regulators=None): the regulator presets: the shipped ones, the user's own file's, then those\n"
-        "of the files named (a file name or a list); the names search and forward take as regulator=.");
+        "regulators(regulators=None)\n--\n\nThe regulator presets: the shipped ones, the user's own file's, then\n"
+        "those of the files named; the names that search and forward take as regulator=.\n\n"
+        "Parameters\n----------\nregulators : str | os.PathLike[str] | Sequence[str | os.PathLike[str]] | None\n"
+        "    more presets files (JSON or a KiCad .pcbcalc list)\n\nReturns\n-------\nlist[Regulator]\n"
+        "    the presets in that order\n");
 }
