@@ -14,6 +14,10 @@
 
 namespace cli {
 
+using output::Format;
+using output::SearchQuery;
+using output::ValueSource;
+
 namespace {
 
 // A resistor's setting: the text of the option that decides it, and that option's name.

@@ -17,6 +17,7 @@ namespace cli {
 
 namespace {
 
+using output::Format;
 using output::OutputBuffer;
 using rtl::ShortestText;
 using regulators::Regulator;
