@@ -9,21 +9,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "DarkDesktop.h"
 #include "ResultsModel.h"
+#include "SameBits.h"
 #include "SolverFixture.h"
 #include "calc/solver/Solver.h"
 
 namespace {
 
+using dividra_test::SameBits;
 using solver_test::TextsOf;
 
 bool SameRow(const calc::PairRow& a, const calc::PairRow& b)
 {
-    return a.r1 == b.r1 && a.r2 == b.r2 && std::memcmp(&a.vout, &b.vout, sizeof(double) * 3) == 0;
+    return a.r1 == b.r1 && a.r2 == b.r2 && SameBits(a.vout, b.vout) && SameBits(a.voutMin, b.voutMin)
+        && SameBits(a.voutMax, b.voutMax);
 }
 
 // Options of a seeded query: series, tolerances, spreads, limits, order.
