@@ -8,7 +8,7 @@
 
 namespace {
 
-using cli_test::RunCli;
+using cli_test::ExpectRefused;
 
 struct BadInput {
     std::vector<std::string> args;
@@ -24,16 +24,6 @@ std::vector<std::string> Search(std::vector<std::string> extra, std::vector<std:
     args.insert(args.end(), base.begin(), base.end());
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
-}
-
-void ExpectRefused(const BadInput& c)
-{
-    const cli_test::Run run = RunCli(c.args);
-    const std::string expected = "dividra-cli: " + c.message + "\n";
-    EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-    EXPECT_EQ(run.err, expected) << testing::PrintToString(c.args) << "\n  expected: " << expected
-                                 << "  got:      " << run.err;
-    EXPECT_EQ(run.out, "") << testing::PrintToString(c.args);
 }
 
 TEST(CliErrors, NumbersRangesAndReferences)
@@ -73,7 +63,7 @@ TEST(CliErrors, NumbersRangesAndReferences)
         {Search({"--total", "100k..10k"}), "--total: the minimum is above the maximum in '100k..10k'"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 TEST(CliErrors, ResistorsTolerancesAndLimits)
@@ -120,7 +110,7 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--format", "xml"}), "--format: 'xml' is not one of lines, csv, json"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 // Standard input is read once: a second '-' would get nothing and search an empty list.
@@ -167,7 +157,7 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
          "help: 'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 // An overflow of the arithmetic names the options whose values made it, with the window's message.
@@ -184,7 +174,7 @@ TEST(CliErrors, ArithmeticErrorsNameTheOptions)
          "(Floating point overflow)"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 // Bytes from a file or the command line that a terminal would act on are shown escaped, all of them.
@@ -197,7 +187,7 @@ TEST(CliErrors, UnprintableTextIsEscaped)
         {Search({"--vref", "1\xc2\xb5\xc3\xa9"}), "--vref: '1\xc2\xb5\xc3\xa9' is not a number"},  // UTF-8 stays
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 }  // namespace
