@@ -36,7 +36,7 @@ namespace {
 
 void Reason(const std::string& text)
 {
-    std::fprintf(stderr, "dividra-cli: %s\n", Printable(text).c_str());
+    std::fprintf(stderr, "dividra-cli: %s\n", MessageLine(text).c_str());
 }
 
 // A positional text goes to calc as it is; its error names the text already.

@@ -78,6 +78,12 @@ std::string Quoted(std::string_view text) { return rtl::Quoted(text); }
 
 std::string Shown(std::string_view text) { return rtl::Shown(text); }
 
+std::string MessageLine(std::string_view message)
+{
+    // "dividra-cli: " comes before it.
+    return Printable(rtl::Shown(message, 184));
+}
+
 std::string Printable(std::string_view text)
 {
     std::string out;

@@ -40,6 +40,10 @@ std::string Quoted(std::string_view text);
 // The same without the quotes, for a text a message names after its option ("--vref 1.25").
 std::string Shown(std::string_view text);
 
+// A message as the one line stderr gets after the program's name: Printable, and cut to
+// about 200 characters in all where our own guards let a longer one through.
+std::string MessageLine(std::string_view message);
+
 // The text for a terminal: control characters, bytes that are not UTF-8, C1 controls and
 // the bidirectional overrides as \xHH or \u{HHHH} (a backslash as \\), the rest as it is.
 std::string Printable(std::string_view text);

@@ -41,7 +41,7 @@ calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
         if (!(range.min > 0))
             RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
         if (vref < range.min || vref > range.max)
-            RaiseUsage("--vref-range", Quoted(*texts.vrefRange) + " does not hold --vref " + *texts.vref);
+            RaiseUsage("--vref-range", Quoted(*texts.vrefRange) + " does not hold --vref " + Shown(*texts.vref));
         return range;
     }
     if (texts.vrefTol) {
@@ -305,7 +305,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     if (texts.window) {
         query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
         if (vout < query.wanted->min || vout > query.wanted->max)
-            RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
+            RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + Shown(*texts.vout));
     } else if (texts.voutTol) {
         const Percent percent = ReadPercent("--vout-tol", *texts.voutTol);
         try {

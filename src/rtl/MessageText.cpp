@@ -9,12 +9,13 @@ bool Continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 
 }  // namespace
 
-std::string Shown(std::string_view text)
+std::string Shown(std::string_view text, std::size_t whole)
 {
-    if (text.size() <= ShownWhole)
+    if (text.size() <= whole || whole < 8)
         return std::string(text);
-    constexpr std::size_t Head = 28, Tail = 16;
-    std::size_t head = Head;
+    // The start tells more than the end: 28 and 16 bytes of 48.
+    std::size_t head = (whole - 3) * 5 / 8;
+    const std::size_t Tail = whole - 4 - head;
     while (head > 0 && Continues(text[head]))
         --head;
     std::size_t tail = text.size() - Tail;

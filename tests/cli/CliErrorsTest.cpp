@@ -225,6 +225,16 @@ TEST(CliErrors, LongTextsKeepTheMessageShort)
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
         EXPECT_LE(run.err.size(), 200u) << run.err;
     }
+    // Many short texts in one message are cut as a whole, its start kept.
+    std::vector<std::string> unknown;
+    for (int i = 0; i < 40; ++i)
+        unknown.push_back("--frob" + std::to_string(i));
+    const cli_test::Run run = RunCli(Search(unknown));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.rfind("dividra-cli: search: unknown options '--frob0' '--frob1' ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("..."), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" '--frob39' (see dividra-cli search --help)\n")) << run.err;
+    EXPECT_LE(run.err.size(), 200u) << run.err;
 }
 
 // Bytes from a file or the command line that a terminal would act on are shown escaped, all of them.
