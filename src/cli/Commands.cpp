@@ -71,12 +71,14 @@ std::string GivenOptions(const Named& options)
     return named;
 }
 
-// What made an overflow: the resistors where their ratio alone leaves the range of doubles,
-// else the options of the output voltage.
+// What made an overflow: the resistors where R1/R2 alone leaves the range of doubles, R1
+// and Ifb where their product does, else the options of the output voltage.
 struct Culprits {
-    Named resistors;
-    double lowestR2 = 0;   // kilohms
+    Named resistors;  // R1's option, then R2's where that is another
     double highestR1 = 0;  // kilohms
+    double lowestR2 = 1;   // kilohms
+    double largestIfb = 0;  // amperes, in magnitude
+    const Text* ifb = nullptr;
     Named voltages;
 };
 
@@ -89,9 +91,13 @@ auto Solved(const std::function<Culprits()>& culprits, Solve solve)
         return solve();
     } catch (const rtl::EMathError&) {
         const Culprits found = culprits();
-        const long double ratio = static_cast<long double>(found.highestR1) / found.lowestR2;
-        if (!(ratio <= std::numeric_limits<double>::max()))
+        const long double r1 = found.highestR1;
+        constexpr long double largest = std::numeric_limits<double>::max();
+        if (!(r1 / found.lowestR2 <= largest))
             throw UsageError("R1/R2 is beyond the range of numbers with " + GivenOptions(found.resistors));
+        if (!(r1 * 1000 * found.largestIfb <= largest))
+            throw UsageError("Ifb * R1 is beyond the range of numbers with "
+                             + GivenOptions({{"--ifb", found.ifb}, found.resistors.front()}));
         throw UsageError("the output voltage is beyond the range of numbers with " + GivenOptions(found.voltages));
     }
 }
@@ -213,11 +219,14 @@ void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::
     // Read now: `solve` may take the query's lists away.
     const double highestR1 = query.r1.values.empty() ? 0 : query.r1.values.back().kilohms;  // the lists are ascending
     const double lowestR2 = query.r2.values.empty() ? 1 : query.r2.values.front().kilohms;
+    const double largestIfb = std::max(std::fabs(query.ifb.min), std::fabs(query.ifb.max));
     const auto culprits = [&] {
         Culprits found;
         found.voltages = VoltageOptions(texts.spreads);
         found.voltages.insert(found.voltages.end(), {{"--window", &texts.window}, {"--vout-tol", &texts.voutTol}});
         found.resistors = {ValuesOption(texts.spreads, 1)};
+        found.largestIfb = largestIfb;
+        found.ifb = &texts.spreads.ifb;
         const auto r2 = ValuesOption(texts.spreads, 2);
         if (std::string_view(r2.first) != found.resistors.front().first)
             found.resistors.push_back(r2);
@@ -273,6 +282,8 @@ std::function<Culprits()> ForwardCulprits(const ForwardTexts& texts, const Forwa
         const bool twoR1 = input.r1.join != calc::Join::Single, twoR2 = input.r2.join != calc::Join::Single;
         found.highestR1 = twoR1 ? std::max(input.r1.a.kilohms, input.r1.b.kilohms) : input.r1.a.kilohms;
         found.lowestR2 = twoR2 ? std::min(input.r2.a.kilohms, input.r2.b.kilohms) : input.r2.a.kilohms;
+        found.largestIfb = std::max(std::fabs(input.spreads.ifb.min), std::fabs(input.spreads.ifb.max));
+        found.ifb = &texts.spreads.ifb;
         return found;
     };
 }

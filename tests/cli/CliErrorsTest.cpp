@@ -187,6 +187,10 @@ TEST(CliErrors, ArithmeticErrorsNameTheOptions)
          "R1/R2 is beyond the range of numbers with --values1 '1e300', --values2 '1e-300,1'"},
         {{"forward", "--r1", "1e300", "--r2", "1e-300", "--vref", "1"},
          "R1/R2 is beyond the range of numbers with --r1 '1e300', --r2 '1e-300'"},
+        {Search({"--values", "1e300,1e301", "--ifb", "1e10"}),
+         "Ifb * R1 is beyond the range of numbers with --ifb '1e10', --values '1e300,1e301'"},
+        {{"forward", "--r1", "1e300", "--r2", "1e300", "--vref", "1", "--ifb", "1e10"},
+         "Ifb * R1 is beyond the range of numbers with --ifb '1e10', --r1 '1e300'"},
         // A resistance whose kilohms would be a subnormal double is refused where it is read.
         {Search({"--values", "1e-310,1"}), "--values: '1e-310' is too close to 0 (below 2.2e-305 ohms)"},
         {{"forward", "--r1", "1e-310", "--r2", "1k", "--vref", "1"}, "--r1: '1e-310' is too close to 0 (below 2.2e-305 ohms)"},
