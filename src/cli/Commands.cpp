@@ -19,7 +19,7 @@
 #include "calc/solver/Solver.h"
 #include "calc/ValueText.h"
 #include "cli/OptionText.h"
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 #include "output/OutputBuffer.h"
 #include "output/PairStream.h"
 #include "output/PairWriters.h"
@@ -29,7 +29,7 @@ namespace cli {
 
 using output::OutputBuffer;
 using output::PairField;
-using output::ShortestText;
+using rtl::ShortestText;
 using Json = nlohmann::ordered_json;
 
 namespace {
