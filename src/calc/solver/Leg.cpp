@@ -16,6 +16,7 @@
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FloatText.h"
+#include "rtl/MessageText.h"
 #include "rtl/NumberText.h"
 
 namespace calc {
@@ -498,7 +499,7 @@ LegKind ParseLegKind(std::string_view text)
     for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
         if (text == LegKindNames[i])
             return static_cast<LegKind>(i);
-    throw InputError("'" + std::string(text) + "' is not one of single, series, parallel, any");
+    throw InputError(rtl::Quoted(text) + " is not one of single, series, parallel, any");
 }
 
 std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
@@ -541,7 +542,7 @@ LegParts ParseLegParts(std::string_view text)
     } catch (const InputError& error) {
         if (at == std::string_view::npos)
             throw;
-        throw InputError("'" + whole + "' is not one or two resistances joined by + or |: " + error.what());
+        throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
     }
 }
 
