@@ -358,7 +358,7 @@ PYBIND11_MODULE(dividra, m)
             return RunInterruptibly([&] {
                 output::SearchQuery search = cli::ReadSearchQuery(texts);
                 std::shared_ptr<Results> results;
-                cli::SolveSearch(texts, [&] {
+                cli::SolveSearch(texts, search.query, [&] {
                     results = std::make_shared<Results>(
                         std::move(search), [&](const calc::Query& query) { return cli::NothingFits(query, texts); });
                 });
