@@ -241,21 +241,48 @@ std::size_t Results::MaxPartsLength() const
 void Results::FillRows(char* base, std::size_t rowSize, const std::vector<std::size_t>& offsets,
                        std::size_t partsLength, std::size_t begin, std::size_t end) const
 {
+    const auto putText = [partsLength](char* at, const std::string& text) {
+        for (std::size_t c = 0; c < partsLength; ++c) {
+            // The parts texts are ASCII: digits, '.', '+' and '|'.
+            const char32_t code = c < text.size() ? static_cast<unsigned char>(text[c]) : 0;
+            std::memcpy(at + c * sizeof code, &code, sizeof code);
+        }
+    };
     for (std::size_t i = begin; i < end; ++i) {
-        const PairValues v = At(i);
         char* row = base + i * rowSize;
+        if (!m_search) {
+            const PairValues& v = m_values[i];
+            for (std::size_t f = 0; f < m_fields.size(); ++f) {
+                char* at = row + offsets[f];
+                if (IsPartsField(m_fields[f])) {
+                    putText(at, m_fields[f] == output::PairField::R1Parts ? *v.r1Parts : *v.r2Parts);
+                } else {
+                    const double value = FieldNumber(v, m_fields[f]);
+                    std::memcpy(at, &value, sizeof value);
+                }
+            }
+            continue;
+        }
+        // Each field alone from the compact record: the whole pair's values would cost half as much again.
+        const Record& r = m_records[i];
         for (std::size_t f = 0; f < m_fields.size(); ++f) {
             char* at = row + offsets[f];
-            if (!IsPartsField(m_fields[f])) {
-                const double value = FieldNumber(v, m_fields[f]);
-                std::memcpy(at, &value, sizeof value);
-                continue;
-            }
-            const std::string& text = *(m_fields[f] == output::PairField::R1Parts ? v.r1Parts : v.r2Parts);
-            for (std::size_t c = 0; c < partsLength; ++c) {
-                // The parts texts are ASCII: digits, '.', '+' and '|'.
-                const char32_t code = c < text.size() ? static_cast<unsigned char>(text[c]) : 0;
-                std::memcpy(at + c * sizeof code, &code, sizeof code);
+            const auto put = [at](double value) { std::memcpy(at, &value, sizeof value); };
+            switch (m_fields[f]) {
+            case output::PairField::R1Ohm: put(Ohms(1, r.r1)); break;
+            case output::PairField::R2Ohm: put(Ohms(2, r.r2)); break;
+            case output::PairField::R1Parts: putText(at, Parts(1, r.r1)); break;
+            case output::PairField::R2Parts: putText(at, Parts(2, r.r2)); break;
+            case output::PairField::Vout: put(r.vout); break;
+            case output::PairField::VoutMin: put(r.voutMin); break;
+            case output::PairField::VoutMax: put(r.voutMax); break;
+            case output::PairField::VoutError: put(r.error); break;
+            case output::PairField::RTotalOhm: put(Total(r)); break;
+            case output::PairField::CurrentA: put(r.current); break;
+            case output::PairField::VoutSigma: put(m_statistics[i].band.sigma); break;
+            case output::PairField::VoutBandMin: put(m_statistics[i].band.min); break;
+            case output::PairField::VoutBandMax: put(m_statistics[i].band.max); break;
+            case output::PairField::YieldPercent: put(m_statistics[i].yieldPercent); break;
             }
         }
     }
