@@ -9,9 +9,9 @@ namespace pydividra {
 
 namespace {
 
-// Long enough that a busy interpreter's other threads barely notice the lock taken, short
-// enough for Ctrl+C to feel at once.
-constexpr std::chrono::milliseconds CheckEvery{20};
+// Short enough for Ctrl+C to feel at once, long enough that the search loses little where
+// another thread runs Python: the lock may take its switch interval (5 ms) to come.
+constexpr std::chrono::milliseconds CheckEvery{50};
 
 }  // namespace
 

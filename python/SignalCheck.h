@@ -18,7 +18,7 @@ public:
     // alone: elsewhere the check asks nothing.
     SignalCheck();
 
-    // Without the lock, on that thread: at most every few hundredths of a second the handlers
+    // Without the lock, on that thread: every twentieth of a second at most the handlers
     // run (a KeyboardInterrupt is raised there); true once one of them has raised.
     bool Stop();
 
