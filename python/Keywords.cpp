@@ -137,11 +137,10 @@ std::string Annotation(const CLI::Option& option)
 // The option's help with the option names written as keywords: --vref-range as vref_range.
 std::string KeywordHelp(std::string help)
 {
+    const auto inName = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
     for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at)) {
         help.erase(at, 2);
-        for (std::size_t c = at; c < help.size() && ((help[c] >= 'a' && help[c] <= 'z') || (help[c] >= '0' && help[c] <= '9')
-                                                     || help[c] == '-');
-             ++c)
+        for (std::size_t c = at; c < help.size() && inName(help[c]); ++c)
             if (help[c] == '-')
                 help[c] = '_';
     }
@@ -213,7 +212,8 @@ std::vector<Keyword> Keywords(const char* function, Add add)
         std::string name = option->get_lnames().front();
         std::replace(name.begin(), name.end(), '-', '_');
         if (IsOptionKeyword(name))
-            keywords.push_back({name, Annotation(*option), KeywordHelp(option->get_description()), KindOf(*option) == Kind::Flag});
+            keywords.push_back(
+                {name, Annotation(*option), KeywordHelp(option->get_description()), KindOf(*option) == Kind::Flag});
     }
     return keywords;
 }

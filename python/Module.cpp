@@ -232,10 +232,11 @@ std::shared_ptr<Results> ResultsFromState(const py::tuple& state)
     std::vector<output::PairField> fields;
     std::size_t numberFields = 0;
     for (const py::handle name : state[1].cast<py::tuple>()) {
-        const auto* at = std::find(output::PairFieldNames.begin(), output::PairFieldNames.end(), name.cast<std::string>());
-        if (at == output::PairFieldNames.end())
+        const auto& names = output::PairFieldNames;
+        const auto* at = std::find(names.begin(), names.end(), name.cast<std::string>());
+        if (at == names.end())
             throw py::value_error("no field of a Pair is named " + py::repr(name).cast<std::string>());
-        fields.push_back(static_cast<output::PairField>(at - output::PairFieldNames.begin()));
+        fields.push_back(static_cast<output::PairField>(at - names.begin()));
         numberFields += !IsPartsField(fields.back());
     }
     const std::string numbers = state[2].cast<std::string>();
@@ -337,7 +338,8 @@ PYBIND11_MODULE(dividra, m)
                  py::ssize_t start = 0, stop = 0, step = 0, length = 0;
                  if (!key.compute(static_cast<py::ssize_t>(r.Size()), &start, &stop, &step, &length))
                      throw py::error_already_set();
-                 return std::make_shared<Results>(r, static_cast<std::size_t>(start), step, static_cast<std::size_t>(length));
+                 return std::make_shared<Results>(r, static_cast<std::size_t>(start), step,
+                                                  static_cast<std::size_t>(length));
              }, py::arg("indices"))
         .def("__iter__", [](std::shared_ptr<Results> r) { return ResultsIterator{std::move(r), 0}; })
         .def("to_numpy", &ToNumpy,

@@ -142,8 +142,8 @@ Results::Results(output::SearchQuery search, const std::function<std::string(con
             if (m_withBand || m_withYield)
                 m_statistics.reserve(count);
         } catch (const std::exception&) {  // bad_alloc, or length_error beyond any size
-            const double bytes = static_cast<double>(count)
-                                 * static_cast<double>(sizeof(Record) + (m_withBand || m_withYield ? sizeof(Statistics) : 0));
+            const std::size_t perPair = sizeof(Record) + (m_withBand || m_withYield ? sizeof(Statistics) : 0);
+            const double bytes = static_cast<double>(count) * static_cast<double>(perPair);
             char size[32];
             std::snprintf(size, sizeof size, "%.1f", bytes / 1e9);
             throw OutOfMemory("out of memory for the " + std::to_string(count) + " pairs that fit (" + size
@@ -158,7 +158,7 @@ Results::Results(output::SearchQuery search, const std::function<std::string(con
 Results::Results(const Results& whole, std::size_t start, std::ptrdiff_t step, std::size_t length)
     : m_search(whole.m_search), m_twoParts(whole.m_twoParts), m_fields(whole.m_fields), m_r1Ohms(whole.m_r1Ohms),
       m_r2Ohms(whole.m_r2Ohms), m_withBand(whole.m_withBand), m_withYield(whole.m_withYield),
-      m_reason(length == 0 ? whole.m_reason : std::nullopt)
+      m_reason(whole.m_reason)
 {
     const auto take = [&](const auto& from, auto& to) {
         if (from.empty())
