@@ -343,6 +343,8 @@ PYBIND11_MODULE(dividra, m)
         .def_readonly("vref_condition", &regulators::Regulator::vrefCondition)
         .def_property_readonly("ifb_min_a",
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->min) : std::nullopt; })
+        .def_property_readonly("ifb_typ_a",
+                               [](const regulators::Regulator& r) { return r.ifb ? r.ifb->typ : std::nullopt; })
         .def_property_readonly("ifb_max_a",
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->max) : std::nullopt; })
         .def_property_readonly("ifb_condition",

@@ -95,12 +95,13 @@ def test_regulators_are_the_cli_listing(cli, tmp_path):
                 os.environ[k] = v
     assert len(presets) == len(listed) > 1
     for preset, entry in zip(presets, listed):
-        ifb = entry["ifb"] or {"min": None, "max": None, "condition": ""}
+        ifb = entry["ifb"] or {"min": None, "typ": None, "max": None, "condition": ""}
         assert (preset.name, preset.kind, preset.divider, preset.source) == (
             entry["name"], entry["kind"], entry["divider"], entry["source"])
         assert (preset.vref_min, preset.vref_typ, preset.vref_max, preset.vref_condition) == tuple(
             entry["vref"][k] for k in ("min", "typ", "max", "condition"))
-        assert (preset.ifb_min_a, preset.ifb_max_a, preset.ifb_condition) == (ifb["min"], ifb["max"], ifb["condition"])
+        assert (preset.ifb_min_a, preset.ifb_typ_a, preset.ifb_max_a, preset.ifb_condition) == tuple(
+            ifb[k] for k in ("min", "typ", "max", "condition"))
     assert presets[-1].name == "MINE1"
 
 
