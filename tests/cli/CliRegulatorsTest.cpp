@@ -93,11 +93,14 @@ TEST_F(CliRegulators, ThePresetsTypicalPinCurrentIsTheNominalAndItsRangeTheWorst
         options.insert(options.begin(), forward.begin(), forward.end());
         const cli_test::Run run = RunCli(options);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        return nlohmann::json::parse(run.out)["result"];
+        return nlohmann::json::parse(run.out);
     };
-    const nlohmann::json preset = result({"--regulator", "LM2596-ADJ"});
-    const nlohmann::json typical = result({"--vref", "1.23", "--ifb", "1e-8"});
-    const nlohmann::json range = result({"--vref", "1.23", "--vref-range", "1.18..1.28", "--ifb", "0..1e-7"});
+    const nlohmann::json document = result({"--regulator", "LM2596-ADJ"});
+    EXPECT_EQ(document["query"]["ifb_typ_a"], 1e-8);
+    EXPECT_EQ(result({"--vref", "1.23", "--ifb", "0..1e-7"})["query"]["ifb_typ_a"], 5e-8);
+    const nlohmann::json preset = document["result"];
+    const nlohmann::json typical = result({"--vref", "1.23", "--ifb", "1e-8"})["result"];
+    const nlohmann::json range = result({"--vref", "1.23", "--vref-range", "1.18..1.28", "--ifb", "0..1e-7"})["result"];
     EXPECT_EQ(preset["vout"], typical["vout"]);
     EXPECT_EQ(preset["vout_min"], range["vout_min"]);
     EXPECT_EQ(preset["vout_max"], range["vout_max"]);
