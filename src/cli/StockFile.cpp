@@ -74,7 +74,7 @@ std::vector<calc::Resistance> ReadStock(std::string_view option, const std::stri
         try {
             return calc::ParseStockText(rtl::WithoutByteOrderMark(content));
         } catch (const calc::InputError& error) {
-            RaiseUsage(option, (text == "-" ? std::string("standard input") : text) + ": " + error.Message());
+            RaiseUsage(option, (text == "-" ? std::string("standard input") : Shown(text)) + ": " + error.Message());
         }
     } catch (const calc::InputError& error) {
         RaiseUsage(option, error.Message());

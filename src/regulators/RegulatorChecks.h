@@ -22,8 +22,8 @@ private:
 // Whether a text holds a character below 0x20 or DEL: such texts would break a listing's lines.
 bool HasControl(std::string_view text);
 
-// A text of the file as an error quotes it: in single quotes, every byte kept; the front end
-// that shows the error escapes it once for its place (cli::Printable on a terminal).
+// A text of the file as an error quotes it (rtl::Quoted): in single quotes, a long one shortened,
+// its bytes kept; the front end that shows the error escapes them once (cli::Printable on a terminal).
 std::string Quoted(std::string_view text);
 
 // Raises FileError at `line` for an empty name or one with a control character: names stand

@@ -11,6 +11,7 @@
 
 #include "regulators/RegulatorChecks.h"
 #include "rtl/ByteOrderMark.h"
+#include "rtl/MessageText.h"
 
 namespace regulators {
 
@@ -90,10 +91,7 @@ bool HasControl(std::string_view text)
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-std::string Quoted(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
+std::string Quoted(std::string_view text) { return rtl::Quoted(text); }
 
 void CheckName(const std::string& name, const std::string& file, int line)
 {

@@ -209,12 +209,8 @@ TEST_F(CliRegulators, RefusesABadFileAnUnknownNameAndAReferenceOutsideTheRange)
         std::string message;
     };
     const auto expectRefused = [](const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            const cli_test::Run run = RunCli(c.args);
-            EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-            EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
-            EXPECT_EQ(run.out, "");
-        }
+        for (const Case& c : cases)
+            cli_test::ExpectRefused(c.args, c.message);
     };
     // A preset's figure that no regulator has is the file's fault, not that of an option never typed.
     const std::string absurd = tree.Write("absurd.pcbcalc", "(regulators_list\n (regulator \"X\" (reg_vref 1e300)))");
