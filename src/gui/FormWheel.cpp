@@ -1,10 +1,13 @@
 // A filter that hands a wheel event meant for a choice on to the widgets around it.
 #include "FormWheel.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace {
@@ -14,12 +17,22 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Wheel)
             return false;
-        // Filtered but not accepted: the application offers it to the parents, up to the scroll area.
-        event->ignore();
+        // To the scroll area's viewport, as if the wheel were over it; the choice never sees it.
+        QWidget* area = static_cast<QWidget*>(watched)->parentWidget();
+        while (area && !qobject_cast<QAbstractScrollArea*>(area))
+            area = area->parentWidget();
+        if (area) {
+            QWidget* viewport = static_cast<QAbstractScrollArea*>(area)->viewport();
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            QWheelEvent passed(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+                               wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                               wheel->source());
+            QCoreApplication::sendEvent(viewport, &passed);
+        }
         return true;
     }
 };

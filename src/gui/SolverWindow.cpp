@@ -172,7 +172,8 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_progress->setAccessibleName(tr("进度"));
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    // The count and the status line have no name of their own: a screen reader reads their text.
+    // The count and the status line have no name of their own: a screen reader reads their text,
+    // and Qt announces each new one as a change of the name.
     m_count = new QLabel(tr("%n 个组合", nullptr, 0));
     connect(m_compute, &QPushButton::clicked, this, [this] { Compute(); });
     connect(m_stop, &QPushButton::clicked, this, &SolverWindow::Stop);
@@ -474,6 +475,8 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
         SetStatus(tr("无法导出：%1").arg(QString::fromStdString(error.what())));
         return false;
     }
+    // The next export offers the same folder, in this window and the next.
+    m_exportFolder = QFileInfo(path).absolutePath();
     SetStatus(tr("已导出到 %1").arg(path));
     return true;
 }
@@ -505,7 +508,6 @@ void SolverWindow::Export()
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = dialog->selectedFiles().front();
-    m_exportFolder = QFileInfo(path).absolutePath();
     const bool isJson = dialog->selectedNameFilter() == dialog->nameFilters().value(1)
                         || path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
     ExportTo(path, isJson ? output::Format::Json : output::Format::Csv);
@@ -610,6 +612,8 @@ QString SolverWindow::ShortcutsText() const
     for (QAction* action : MenuActions())
         if (!action->shortcut().isEmpty())
             row(action->shortcut().toString(QKeySequence::NativeText), action->text().remove(QLatin1Char('&')));
+    if (!m_mainWindowAction->isVisible())
+        row(m_mainWindowAction->shortcut().toString(QKeySequence::NativeText), tr("在主窗口中：打开求解器窗口"));
     row(tr("Tab, Shift+Tab"), tr("下一个、上一个控件（表格用方向键）"));
     row(tr("Enter"), tr("在字段中：计算"));
     html += QStringLiteral("</table>");
