@@ -1,5 +1,6 @@
 // The ways into the solver window: F2 in the main window, the program's command line, the launcher's action, the English texts.
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -157,10 +158,14 @@ TEST(SolverEntry, TheEnglishTextsLoadUnderAnEnglishUiLanguage)
         const char* language;
         const char* output;
     };
+    // Qt's own texts follow ours where Qt's translations are installed.
+    const bool qtChinese = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm"));
+    const char* undo = qtChinese ? "撤消(&U)" : "&Undo";
+    const std::string chinese = std::string("0\nDividra 求解器\n计算\n") + undo + "\n";
     const Case cases[] = {
-        {"en_GB:en", "1\nDividra Solver\nCompute\n"},
-        {"zh_CN:zh", "0\nDividra 求解器\n计算\n"},
-        {"de_DE", "0\nDividra 求解器\n计算\n"},
+        {"en_GB:en", "1\nDividra Solver\nCompute\n&Undo\n"},
+        {"zh_CN:zh", chinese.c_str()},
+        {"de_DE", chinese.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
