@@ -7,8 +7,6 @@
 
 namespace calc {
 
-using rtl::Store;
-
 struct Query;
 struct Range;
 
