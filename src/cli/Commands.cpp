@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,17 +102,18 @@ auto Solved(const std::function<Culprits()>& culprits, Solve solve)
     }
 }
 
-// The option that gave a resistor's values in a search, and its text.
+// The option that gave a resistor's values in a search, and its text: its own --values, the
+// shared one where it has no source of its own, else the range its series is cut to.
 std::pair<const char*, const Text*> ValuesOption(const SpreadTexts& texts, int resistor)
 {
     const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
     if (own.values)
         return {resistor == 1 ? "--values1" : "--values2", &own.values};
-    if (own.series)
-        return {resistor == 1 ? "--range1" : "--range2", &own.range};
-    if (texts.shared.values)
+    if (!own.series && texts.shared.values)
         return {"--values", &texts.shared.values};
-    return {own.range ? (resistor == 1 ? "--range1" : "--range2") : "--range", own.range ? &own.range : &texts.shared.range};
+    if (own.range)
+        return {resistor == 1 ? "--range1" : "--range2", &own.range};
+    return {"--range", &texts.shared.range};
 }
 
 // Whether the wanted range is what no pair meets: without it some pair passes --total and --current.
