@@ -130,33 +130,44 @@ bool SomePairWithoutWindow(calc::Query query, bool total, bool current)
     return calc::CountFitting(query) > 0;
 }
 
+// Which of --total and --current leave no pair, whatever the output: one of them, both
+// "or"-joined where each does alone, "and"-joined where only the two together do; none
+// (an empty text) when some pair passes them.
+struct Limits {
+    std::string named;
+    bool both = false;
+};
+
+Limits ExcludingLimits(const calc::Query& query, const SearchTexts& texts)
+{
+    const bool total = query.total.has_value(), current = query.current.has_value();
+    if (!(total || current) || SomePairWithoutWindow(query, total, current))
+        return {};
+    const std::string totalText = total ? "--total " + Quoted(*texts.total) : std::string();
+    const std::string currentText = current ? "--current " + Quoted(*texts.current) : std::string();
+    const bool totalAlone = total && !SomePairWithoutWindow(query, true, false);
+    const bool currentAlone = current && !SomePairWithoutWindow(query, false, true);
+    if (totalAlone && currentAlone)
+        return {totalText + " or " + currentText, true};
+    if (totalAlone || currentAlone)
+        return {totalAlone ? totalText : currentText};
+    return {totalText + " and " + currentText + " together", true};
+}
+
 // Why nothing fits, and what may help.
 std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
 {
-    if (!query.wanted)
-        return "no resistor pair fits the limits on total resistance and current";
     // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
-    if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
+    if (query.wanted && query.ifb.min >= 0 && query.vout < query.vrefRange.min)
         return "no resistor pair fits: --vout " + Shown(*texts.vout) + " is below the reference (--vref "
                + Shown(*texts.spreads.vref) + "), and a divider's output is never below its reference";
     // Nor does it where --total or --current leaves no pair whatever the output.
-    const bool total = query.total.has_value(), current = query.current.has_value();
-    if ((total || current) && !SomePairWithoutWindow(query, total, current)) {
-        const std::string totalText = total ? "--total " + Quoted(*texts.total) : std::string();
-        const std::string currentText = current ? "--current " + Quoted(*texts.current) : std::string();
-        const bool totalAlone = total && !SomePairWithoutWindow(query, true, false);
-        const bool currentAlone = current && !SomePairWithoutWindow(query, false, true);
-        std::string named;
-        if (totalAlone && currentAlone)
-            named = totalText + " or " + currentText;
-        else if (totalAlone || currentAlone)
-            named = totalAlone ? totalText : currentText;
-        else
-            named = totalText + " and " + currentText + " together";
-        const bool one = totalAlone != currentAlone;
-        return "no resistor pair meets " + named + ", whatever the output range: loosen " + (one ? "it" : "them")
-               + " or choose other values";
-    }
+    const Limits limits = ExcludingLimits(query, texts);
+    if (!limits.named.empty())
+        return "no resistor pair meets " + limits.named + (query.wanted ? ", whatever the output range" : "")
+               + ": loosen " + (limits.both ? "them" : "it") + " or choose other values";
+    if (!query.wanted)
+        return "no resistor pair fits the limits on total resistance and current";
     return "no resistor pair fits: widen the output range or choose tighter tolerances";
 }
 

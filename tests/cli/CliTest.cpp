@@ -398,7 +398,7 @@ TEST(CliSearch, NothingFitsTellsWhatMayHelp)
          "no resistor pair fits: --vout 0.5 is below the reference (--vref 1), and a divider's output is never below "
          "its reference"},
         {{"--vout", "5", "--vref", "1.25", "--total", "1..2"},
-         "no resistor pair fits the limits on total resistance and current"},
+         "no resistor pair meets --total '1..2': loosen it or choose other values"},
         // Where --total or --current leaves no pair whatever the output, the option is named instead.
         {{"--vout", "5", "--vout-tol", "1", "--vref", "1.25", "--total", "..100"},
          "no resistor pair meets --total '..100', whatever the output range: loosen it or choose other values"},
