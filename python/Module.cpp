@@ -79,6 +79,16 @@ struct ForwardValues {
     std::optional<double> yieldPercent;
 };
 
+// A preset's text as a str: a KiCad list's name need not be UTF-8, and its bad bytes become U+FFFD,
+// as in the listing's JSON.
+py::str PresetText(const std::string& text)
+{
+    PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+    if (!decoded)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
 std::string ReprNumber(double value)
 {
     return py::repr(py::float_(value));
@@ -335,21 +345,23 @@ PYBIND11_MODULE(dividra, m)
 
     py::class_<regulators::Regulator>(m, "Regulator",
                                       "A regulator preset: its reference, its feedback or adjust pin's current, its source.")
-        .def_readonly("name", &regulators::Regulator::name)
+        .def_property_readonly("name", [](const regulators::Regulator& r) { return PresetText(r.name); })
         .def_property_readonly("kind", [](const regulators::Regulator& r) { return regulators::KindName(r.kind); })
         .def_readonly("vref_min", &regulators::Regulator::vrefMin)
         .def_readonly("vref_typ", &regulators::Regulator::vrefTyp)
         .def_readonly("vref_max", &regulators::Regulator::vrefMax)
-        .def_readonly("vref_condition", &regulators::Regulator::vrefCondition)
+        .def_property_readonly("vref_condition", [](const regulators::Regulator& r) { return PresetText(r.vrefCondition); })
         .def_property_readonly("ifb_min_a",
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->min) : std::nullopt; })
+        .def_property_readonly("ifb_typ_a",
+                               [](const regulators::Regulator& r) { return r.ifb ? r.ifb->typ : std::nullopt; })
         .def_property_readonly("ifb_max_a",
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->max) : std::nullopt; })
         .def_property_readonly("ifb_condition",
-                               [](const regulators::Regulator& r) { return r.ifb ? r.ifb->condition : std::string(); })
+                               [](const regulators::Regulator& r) { return PresetText(r.ifb ? r.ifb->condition : std::string()); })
         .def_property_readonly("divider", [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
-        .def_readonly("source", &regulators::Regulator::source)
-        .def("__repr__", [](const regulators::Regulator& r) { return "<dividra.Regulator " + r.name + ">"; });
+        .def_property_readonly("source", [](const regulators::Regulator& r) { return PresetText(r.source); })
+        .def("__repr__", [](const regulators::Regulator& r) { return PresetText("<dividra.Regulator " + r.name + ">"); });
     m.def(
         "regulators",
         [](py::object files) {

@@ -27,8 +27,10 @@
 
 namespace cli {
 
+using output::Format;
 using output::OutputBuffer;
 using output::PairField;
+using output::SearchQuery;
 using rtl::ShortestText;
 using Json = nlohmann::ordered_json;
 

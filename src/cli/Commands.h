@@ -34,10 +34,10 @@ struct ForwardInput {
     calc::LegParts r1;
     calc::LegParts r2;
     calc::Query spreads;
-    ValueSource r1Source;
-    ValueSource r2Source;
+    output::ValueSource r1Source;
+    output::ValueSource r2Source;
     std::optional<std::string> regulator;  // the preset that filled in the reference and Ifb
-    Format format = Format::Lines;
+    output::Format format = output::Format::Lines;
 };
 ForwardInput ReadForward(const ForwardTexts& texts);
 calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);

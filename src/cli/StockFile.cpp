@@ -8,6 +8,7 @@
 
 #include "calc/solver/InputError.h"
 #include "cli/OptionText.h"
+#include "rtl/ByteOrderMark.h"
 
 namespace cli {
 
@@ -49,9 +50,6 @@ std::string ReadWholeFile(std::string_view option, const std::string& path)
         content.append(chunk, static_cast<std::size_t>(got));
     }
     close(fd);
-    // A byte order mark, as some editors write it, is no part of the first line.
-    if (content.starts_with("\xEF\xBB\xBF"))
-        content.erase(0, 3);
     return content;
 }
 
@@ -74,7 +72,7 @@ std::vector<calc::Resistance> ReadStock(std::string_view option, const std::stri
             return calc::ParseStockList(text);
         const std::string content = ReadWholeFile(option, text);
         try {
-            return calc::ParseStockText(content);
+            return calc::ParseStockText(rtl::WithoutByteOrderMark(content));
         } catch (const calc::InputError& error) {
             RaiseUsage(option, (text == "-" ? std::string("standard input") : Shown(text)) + ": " + error.Message());
         }

@@ -8,6 +8,7 @@
 
 namespace {
 
+using cli_test::ExpectRefused;
 using cli_test::Lines;
 using cli_test::RunCli;
 
@@ -25,16 +26,6 @@ std::vector<std::string> Search(std::vector<std::string> extra, std::vector<std:
     args.insert(args.end(), base.begin(), base.end());
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
-}
-
-void ExpectRefused(const BadInput& c)
-{
-    const cli_test::Run run = RunCli(c.args);
-    const std::string expected = "dividra-cli: " + c.message + "\n";
-    EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-    EXPECT_EQ(run.err, expected) << testing::PrintToString(c.args) << "\n  expected: " << expected
-                                 << "  got:      " << run.err;
-    EXPECT_EQ(run.out, "") << testing::PrintToString(c.args);
 }
 
 TEST(CliErrors, NumbersRangesAndReferences)
@@ -74,7 +65,7 @@ TEST(CliErrors, NumbersRangesAndReferences)
         {Search({"--total", "100k..10k"}), "--total: the minimum is above the maximum in '100k..10k'"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 TEST(CliErrors, ResistorsTolerancesAndLimits)
@@ -121,7 +112,7 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--format", "xml"}), "--format: 'xml' is not one of lines, csv, json"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 // Standard input is read once: a second '-' would get nothing and search an empty list.
@@ -168,7 +159,7 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
          "help: 'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 // An overflow of the arithmetic names the options whose values made it: the resistors' where
@@ -196,7 +187,7 @@ TEST(CliErrors, ArithmeticErrorsNameTheOptions)
         {{"forward", "--r1", "1e-310", "--r2", "1k", "--vref", "1"}, "--r1: '1e-310' is too close to 0 (below 2.2e-305 ohms)"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 // A long text is echoed cut to its start and end, a long number in its short form: a message stays one line.
@@ -218,7 +209,7 @@ TEST(CliErrors, LongTextsKeepTheMessageShort)
          "--vref: '" + std::string(27, 'v') + "...xxxxxxxxxxxxxxxx' is not a number"},
     };
     for (const BadInput& c : cases) {
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
         EXPECT_LE(c.message.size(), 200u) << c.message;
     }
     // Whatever the option, a text of thousands of characters gives a line of about 200 at most.
@@ -251,7 +242,7 @@ TEST(CliErrors, UnprintableTextIsEscaped)
         {Search({"--vref", "1\xc2\xb5\xc3\xa9"}), "--vref: '1\xc2\xb5\xc3\xa9' is not a number"},  // UTF-8 stays
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 }  // namespace

@@ -279,12 +279,8 @@ TEST(CliStatistics, OptionsThatWouldChangeNothingAreRefused)
         {With(forward, {"--window", "4.9..5.1"}), "--window: needs --stats"},
         {With(forward, {"--stats", "--samples", "1000"}), "--samples: needs --window"},
     };
-    for (const Case& c : cases) {
-        const cli_test::Run run = RunCli(c.args);
-        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-        EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n") << testing::PrintToString(c.args);
-        EXPECT_EQ(run.out, "");
-    }
+    for (const Case& c : cases)
+        cli_test::ExpectRefused(c.args, c.message);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ Range PercentRange(const Decimal& nominal, const Decimal& percent)
     return SpreadOf(NearestDouble(nominal), ToRational(nominal), percent);
 }
 
-double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
+double TypicalIfb(const Query& q)
+{
+    return q.ifbTypical ? *q.ifbTypical : Store(Div(Add(q.ifb.min, q.ifb.max), 2));
+}
 
 namespace {
 

@@ -14,6 +14,8 @@
 
 namespace calc {
 
+using rtl::Store;
+
 namespace {
 
 // c[0] + c[1] x + ... + c[7] x^7 in Estrin's order: pairs, then pairs of pairs, a short chain
@@ -139,7 +141,9 @@ OutputSpreads::OutputSpreads(const Query& q, const StatModel& model) : m_model(m
     //   T:    (dVout/df1 a1 + Vref x a2) sT     p = Vref (a1 + a2) sT,    q = Ifb R1 a1 sT
     // so sigma^2, the sum of their squares, is a quadratic in x: sum p^2 x^2 + 2 sum p q x +
     // sum q^2, where each q but the reference's is a multiple of R1.
-    const long double v = m_vref, ifb = m_ifb.mid, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
+    // The derivatives are taken at the nominal point: the typical Ifb, which a preset may give off the range's midpoint.
+    m_ifbNominal = calc::TypicalIfb(q);
+    const long double v = m_vref, ifb = m_ifbNominal, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
     const long double p[] = {v * f1, v * f2, sV, 0, v * (static_cast<long double>(m_a1) + m_a2) * sT};
     const long double qPerOhm[] = {ifb * f1, 0, 0, m_ifb.sigma, ifb * m_a1 * sT};
     for (int n = 0; n < 5; ++n) {
@@ -149,7 +153,6 @@ OutputSpreads::OutputSpreads(const Query& q, const StatModel& model) : m_model(m
     }
     m_fixed.b = 2 * sV * sV;
     m_fixed.c = sV * sV;
-    m_ifbMid = m_ifb.mid;
     const long double k2 = k * k;
     m_edgeA = Store(k2 * m_fixed.a);
     m_edgeB0 = Store(k2 * m_fixed.b);
