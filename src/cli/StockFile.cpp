@@ -69,13 +69,22 @@ std::vector<calc::Resistance> ReadStock(std::string_view option, const std::stri
 {
     try {
         if (text != "-" && (text.find(',') != std::string::npos || IsOneValue(text)))
-            return calc::ParseStockList(text);
+            return ReadStockList(option, text);
         const std::string content = ReadWholeFile(option, text);
         try {
             return calc::ParseStockText(rtl::WithoutByteOrderMark(content));
         } catch (const calc::InputError& error) {
             RaiseUsage(option, (text == "-" ? std::string("standard input") : Shown(text)) + ": " + error.Message());
         }
+    } catch (const calc::InputError& error) {
+        RaiseUsage(option, error.Message());
+    }
+}
+
+std::vector<calc::Resistance> ReadStockList(std::string_view option, const std::string& list)
+{
+    try {
+        return calc::ParseStockList(list);
     } catch (const calc::InputError& error) {
         RaiseUsage(option, error.Message());
     }
