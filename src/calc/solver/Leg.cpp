@@ -15,6 +15,7 @@
 #include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 #include "rtl/NumberText.h"
 
@@ -764,16 +765,42 @@ std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const Resi
     return LegSumText(CandidateParts(r1, i), CandidateParts(r2, j));
 }
 
+namespace {
+
+// 10^power, exact.
+Rational PowerOfTenRational(long long power)
+{
+    const mpz_class p = PowerOfTen(static_cast<unsigned long>(power < 0 ? -power : power));
+    return power < 0 ? Rational(1, p) : Rational(p);
+}
+
+// The leading exponent of an exact value above 0: 10^e <= value < 10^(e + 1). The digit counts of
+// its numerator and denominator put e within two of it.
+long long LeadingExponent(const Rational& value)
+{
+    long long e = static_cast<long long>(mpz_sizeinbase(value.get_num_mpz_t(), 10))
+        - static_cast<long long>(mpz_sizeinbase(value.get_den_mpz_t(), 10));
+    while (value < PowerOfTenRational(e))
+        --e;
+    while (value >= PowerOfTenRational(e + 1))
+        ++e;
+    return e;
+}
+
+}  // namespace
+
+NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted)
+{
+    return FindNearestToLeg(seriesName, {Join::Single, wanted, wanted});
+}
+
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted)
 {
-    if (wanted.join == Join::Single)
-        return FindNearest(seriesName, wanted.a);
-    const mpq_class w = ExactOhms(wanted);
-    // Every series value next to w lies within a decade of it.
-    const int decade = static_cast<int>(std::floor(std::log10(LegOhms(wanted))));
-    const ResistanceRange range{ParseResistanceValue("1e" + std::to_string(decade - 1)),
-                                ParseResistanceValue("1e" + std::to_string(decade + 2))};
-    const std::vector<Resistance> values = SeriesValues(seriesName, range);
+    // A leg beyond the double range in ohms is out of range here as everywhere (EOverflow).
+    if (wanted.join != Join::Single)
+        LegOhms(wanted);
+    const Rational w = ExactOhms(wanted);
+    const std::vector<Resistance> values = SeriesValuesAround(seriesName, LeadingExponent(w));
     NearestValues result{};
     for (const Resistance& v : values) {
         const int side = cmp(ToRational(v.ohms), w);
@@ -782,12 +809,19 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         if (side >= 0 && !result.above)
             result.above = v;
     }
+    // One resistance: the double nearest the exact difference, times 100 over the wanted value's
+    // double, in extended and stored once. A leg has no exact decimal of its own: the double
+    // nearest the exact deviation.
     const auto signedDeviation = [&](const Resistance& v) {
+        if (wanted.join == Join::Single) {
+            const double difference = rtl::TextToFloat(DifferenceText(v.ohms, wanted.a.ohms));
+            return rtl::Store(rtl::Div(rtl::Mul(difference, 100), NearestDouble(wanted.a.ohms)));
+        }
         const int side = cmp(ToRational(v.ohms), w);
         if (side == 0)
             return 0.0;
-        const mpq_class d = (ToRational(v.ohms) - w) * 100 / w;
-        return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
+        const Rational d = (ToRational(v.ohms) - w) * 100 / w;
+        return side < 0 ? -NearestDouble(Rational(-d)) : NearestDouble(d);
     };
     if (result.below)
         result.belowDeviationPercent = signedDeviation(*result.below);
