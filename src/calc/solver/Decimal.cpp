@@ -415,6 +415,38 @@ char* WriteSumText(char* out, const Decimal& a, const Decimal& b)
     return WriteLongSum(out, a, b);
 }
 
+std::optional<Decimal> ExactSum(const Decimal& a, const Decimal& b)
+{
+    if (a.digits == 0)
+        return b;
+    if (b.digits == 0)
+        return a;
+    // The term at the lower exponent ends in a nonzero digit there, the other is a whole number
+    // of 10^shift such units: from shift 19 a sum has 20 digits or more, from 20 a difference too.
+    const long long exponent = std::min(a.exponent, b.exponent);
+    const long long shiftA = a.exponent - exponent;
+    const long long shiftB = b.exponent - exponent;
+    const bool subtract = a.negative != b.negative;
+    if (std::max(shiftA, shiftB) > (subtract ? 19 : 18))
+        return std::nullopt;
+    // Each term below 2^64 10^19 < 2^128, and a sum's below 2^65 10^18.
+    using U128 = unsigned __int128;
+    const U128 x = static_cast<U128>(a.digits) * PowersOfTen64[shiftA];
+    const U128 y = static_cast<U128>(b.digits) * PowersOfTen64[shiftB];
+    U128 magnitude = !subtract ? x + y : x >= y ? x - y : y - x;
+    const bool negative = !subtract || x >= y ? a.negative : b.negative;
+    if (magnitude == 0)
+        return Decimal{};
+    long long e = exponent;
+    while (magnitude % 10 == 0) {
+        magnitude /= 10;
+        ++e;
+    }
+    if (magnitude >= PowersOfTen64[MaxDigits])
+        return std::nullopt;
+    return Normalised(static_cast<std::uint64_t>(magnitude), e, negative);
+}
+
 std::string SumText(const Decimal& a, const Decimal& b)
 {
     std::string text(TextLength(a) + TextLength(b), '\0');

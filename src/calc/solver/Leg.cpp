@@ -362,18 +362,6 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     return out;
 }
 
-std::string DecimalText(const mpq_class& q);
-
-// A terminating rational as a Decimal, or digits 0 when it needs more than 19 digits.
-Decimal DecimalIfShort(const mpq_class& q)
-{
-    try {
-        return ParseDecimal(DecimalText(q));
-    } catch (const InputError&) {
-        return {};
-    }
-}
-
 // Any list: exact rationals throughout.
 std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, LegKind kind)
 {
@@ -404,7 +392,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
         if (r.join == Join::Single)
             decimal = parts[r.a].ohms;
         else if (r.join == Join::Series)
-            decimal = DecimalIfShort(items[k].value);
+            decimal = ExactSum(parts[r.a].ohms, parts[r.b].ohms).value_or(Decimal{});
         out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
     }
     return out;
