@@ -218,7 +218,7 @@ TEST(LegParts, SumsAreExact)
 }
 
 // The series values next to a leg's exact value: on a decade's first value, just below it, on a
-// tie, and far below the values a double holds in kilohms.
+// tie, and below the smallest resistance a text may give (two of them in parallel).
 TEST(LegNearest, BelowAboveAndNearestOfTheExactValue)
 {
     struct Case {
@@ -236,7 +236,7 @@ TEST(LegNearest, BelowAboveAndNearestOfTheExactValue)
         {"E24", "990+9.99", "910", "1000", "1000", 0.0010000100001000010},
         {"E96", "1k|2k", "665", "681", "665", -0.25},
         {"E24", "2450+2450", "4700", "5100", "4700", -4.0816326530612246},  // a tie takes the lower one
-        {"E12", "3e-320|3e-320", "1.5e-320", "1.5e-320", "1.5e-320", 0},
+        {"E12", "3e-305|3e-305", "1.5e-305", "1.5e-305", "1.5e-305", 0},
     };
     const auto text = [](const std::optional<Resistance>& value) { return value ? calc::OhmsText(*value) : std::string(); };
     const auto ohms = [](const char* value) { return *value ? calc::ToText(calc::ParseDecimal(value)) : std::string(); };

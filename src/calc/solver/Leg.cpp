@@ -17,6 +17,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
+#include "rtl/MessageText.h"
 #include "rtl/NumberText.h"
 
 namespace calc {
@@ -487,7 +488,7 @@ LegKind ParseLegKind(std::string_view text)
     for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
         if (text == LegKindNames[i])
             return static_cast<LegKind>(i);
-    throw InputError("'" + std::string(text) + "' is not one of single, series, parallel, any");
+    throw InputError(rtl::Quoted(text) + " is not one of single, series, parallel, any");
 }
 
 std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
@@ -530,7 +531,7 @@ LegParts ParseLegParts(std::string_view text)
     } catch (const InputError& error) {
         if (at == std::string_view::npos)
             throw;
-        throw InputError("'" + whole + "' is not one or two resistances joined by + or |: " + error.what());
+        throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
     }
 }
 
