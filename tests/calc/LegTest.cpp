@@ -205,6 +205,7 @@ TEST(LegParts, SumsAreExact)
     // Decimal sums stay exact texts; a parallel leg's sum is the shortest text of its nearest double.
     EXPECT_EQ(calc::LegSumText(leg("4k7+220"), leg("80")), "5000");
     EXPECT_EQ(calc::LegSumText(leg("0.1+0.2"), leg("1M+0.7")), "1000001");
+    EXPECT_EQ(calc::LegSumText(leg("1e20+1e-20"), leg("5")), "100000000000000000005.00000000000000000001");
     EXPECT_EQ(calc::LegSumText(leg("1k|2k"), leg("1k|2k")), "1333.3333333333333");
 
     const calc::Decimal fiveThousand = calc::ParseDecimal("5000");

@@ -623,11 +623,14 @@ std::string LegOhmsText(const LegParts& leg)
 
 std::string LegSumText(const LegParts& x, const LegParts& y)
 {
-    if (x.join == Join::Single && y.join == Join::Single)
-        return SumText(x.a.ohms, y.a.ohms);
-    if (x.join != Join::Parallel && y.join != Join::Parallel)
-        return DecimalText(ExactOhms(x) + ExactOhms(y));
-    return rtl::ShortestText(NearestSum(x, y));
+    if (x.join == Join::Parallel || y.join == Join::Parallel)
+        return rtl::ShortestText(NearestSum(x, y));
+    // Each leg a decimal of at most 19 digits (nearly always), else exact rationals.
+    const std::optional<Decimal> a = x.join == Join::Single ? x.a.ohms : ExactSum(x.a.ohms, x.b.ohms);
+    const std::optional<Decimal> b = y.join == Join::Single ? y.a.ohms : ExactSum(y.a.ohms, y.b.ohms);
+    if (a && b)
+        return SumText(*a, *b);
+    return DecimalText(ExactOhms(x) + ExactOhms(y));
 }
 
 std::string LegLineText(const LegParts& leg)
