@@ -135,8 +135,7 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         Query q = Unspread();
         c.spread(q);
         const calc::OutputSpreads spreads(q, {c.distribution, c.sigmas});
-        const double vout = 4.8 + (q.ifb.min + q.ifb.max) / 2 * R1;
-        EXPECT_NEAR(spreads.BandOf(vout, R1, R2).sigma, c.sigma, 1e-12 * c.sigma) << c.what;
+        EXPECT_NEAR(spreads.BandOf(R1, R2).sigma, c.sigma, 1e-12 * c.sigma) << c.what;
         const calc::Range wanted{c.mean + c.low * c.sigma, c.mean + c.high * c.sigma};
         // 400 000 samples: the binomial sigma is at most 0.08 points.
         EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), c.expected, 0.35) << c.what;
@@ -144,9 +143,11 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
 }
 
 // With small spreads the output is nearly linear in each variable, so the samples' spread is the
-// linearised sigma: +-1 and +-2 sigma hold the normal's 68.27% and 95.45% of them (sums of normal
-// variables are normal), and +-1 sigma 57.7% of one uniform variable. The cases need every
-// derivative: R2 enters as 1 / R2, the drift with R1 rising and R2 falling (50 and 20 ppm/K).
+// linearised sigma about the band's centre: +-1 and +-2 sigma hold the normal's 68.27% and 95.45%
+// of them (sums of normal variables are normal), and +-1 sigma 57.7% of one uniform variable. The
+// cases need every derivative: R2 enters as 1 / R2, the drift with R1 rising and R2 falling (50
+// and 20 ppm/K); and ranges whose middle is not the nominal value (a reference of 1.19 / 1.2 /
+// 1.215 V, -40..125 degrees), where a band about the nominal output would hold some 60%.
 TEST(Yield, LinearisedSigmaMatchesTheSamplesOnSmallSpreads)
 {
     struct Case {
@@ -174,38 +175,46 @@ TEST(Yield, LinearisedSigmaMatchesTheSamplesOnSmallSpreads)
          }},
         {"R2, uniform", Distribution::Uniform,
          [](Query& q) { q.r2.tolerance = calc::PercentFactors(calc::ParseDecimal("0.1")); }},
+        {"lopsided reference", Distribution::Normal, [](Query& q) { q.vrefRange = {1.19, 1.215}; }},
+        {"lopsided reference, uniform", Distribution::Uniform, [](Query& q) { q.vrefRange = {1.19, 1.215}; }},
+        {"temperature off 25", Distribution::Normal,
+         [](Query& q) {
+             q.r1.tcrPpm = 50;
+             q.r2.tcrPpm = 20;
+             q.temperature = calc::Range{-40, 125};
+         }},
     };
     const calc::MonteCarlo run{400000, 3};
     for (const Case& c : cases) {
         Query q = Unspread();
         c.spread(q);
         const calc::OutputSpreads spreads(q, {c.distribution, 3});
-        const double vout = 4.8 + (q.ifb.min + q.ifb.max) / 2 * R1;
-        const double sigma = spreads.BandOf(vout, R1, R2).sigma;
+        const calc::Band band = spreads.BandOf(R1, R2);
+        const double sigma = band.sigma, centre = (band.min + band.max) / 2;
         ASSERT_GT(sigma, 0) << c.what;
         const std::vector<std::pair<double, double>> shares =
             c.distribution == Distribution::Normal
                 ? std::vector<std::pair<double, double>>{{1, 68.268949}, {2, 95.449974}}
                 : std::vector<std::pair<double, double>>{{1, 100 / std::sqrt(3.0)}};
         for (const auto& [k, expected] : shares) {
-            const calc::Range wanted{vout - k * sigma, vout + k * sigma};
+            const calc::Range wanted{centre - k * sigma, centre + k * sigma};
             EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), expected, 0.35) << c.what << ", " << k << " sigma";
         }
     }
 }
 
-// The band is the nominal output +- K sigma, and a normal spread's sigma is its half-width over
+// The band is the mean output +- K sigma, and a normal spread's sigma is its half-width over
 // K, so the normal band's width does not depend on K while a uniform one grows with it.
-TEST(Band, NominalPlusMinusKSigma)
+TEST(Band, MeanPlusMinusKSigma)
 {
     Query q = Unspread();
     q.vrefRange = {1.164, 1.236};
     for (double k : {1.0, 3.0, 4.5}) {
-        const calc::Band normal = calc::OutputSpreads(q, {Distribution::Normal, k}).BandOf(4.8, R1, R2);
+        const calc::Band normal = calc::OutputSpreads(q, {Distribution::Normal, k}).BandOf(R1, R2);
         EXPECT_NEAR(normal.sigma, 0.144 / k, 1e-15);
         EXPECT_NEAR(normal.min, 4.8 - 0.144, 1e-14);
         EXPECT_NEAR(normal.max, 4.8 + 0.144, 1e-14);
-        const calc::Band uniform = calc::OutputSpreads(q, {Distribution::Uniform, k}).BandOf(4.8, R1, R2);
+        const calc::Band uniform = calc::OutputSpreads(q, {Distribution::Uniform, k}).BandOf(R1, R2);
         EXPECT_NEAR(uniform.max - 4.8, k * 0.144 / std::sqrt(3.0), 1e-14);
     }
     EXPECT_THROW(calc::OutputSpreads(q, {Distribution::Normal, 0}), calc::InputError);
