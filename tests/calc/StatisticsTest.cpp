@@ -203,6 +203,60 @@ TEST(Yield, LinearisedSigmaMatchesTheSamplesOnSmallSpreads)
     }
 }
 
+// The parts of a leg spread independently: a leg's relative sigma is sqrt((wa sa)^2 + (wb sb)^2),
+// wa and wb the parts' shares of its relative change (series Ra / R, parallel Rb / (Ra + Rb)),
+// its coefficient wa aa + wb ab. R1 = 30k in each form against one part of 1%: equal halves
+// spread sqrt(2) less. The samples draw each part alone, and +-1 and +-2 sigma of the band hold
+// the normal's shares of them.
+TEST(Band, PartsOfALegSpreadIndependently)
+{
+    const calc::Factors one = calc::PercentFactors(calc::ParseDecimal("1"));
+    const calc::Factors tenth = calc::PercentFactors(calc::ParseDecimal("0.1"));
+    const calc::Factors five = calc::PercentFactors(calc::ParseDecimal("5"));
+    const auto part = [](double ohms, const calc::Factors& f, double tcr = 0) {
+        return calc::StatPart{ohms, f.lower, f.upper, tcr};
+    };
+    const double s = 0.01 / 3;  // 1% over +-3 sigma
+    struct Case {
+        const char* what;
+        calc::StatLeg r1;
+        double relativeSigma;  // R1's, worked out by hand
+        bool warm;             // 0..50 degrees
+    };
+    const Case cases[] = {
+        {"one part", {calc::Join::Single, R1, part(R1, one), {}}, s, false},
+        {"equal halves in series", {calc::Join::Series, R1, part(15000, one), part(15000, one)}, s / std::sqrt(2.0), false},
+        {"equal halves in parallel", {calc::Join::Parallel, R1, part(60000, one), part(60000, one)}, s / std::sqrt(2.0),
+         false},
+        {"29k at 0.1% and 1k at 5% in series", {calc::Join::Series, R1, part(1000, five), part(29000, tenth)},
+         std::hypot(29 / 30.0 * 0.001 / 3, 1 / 30.0 * 0.05 / 3), false},
+        // 40k || 120k: 40k carries 120 / 160 of the change.
+        {"40k at 5% and 120k at 0.1% in parallel", {calc::Join::Parallel, R1, part(40000, five), part(120000, tenth)},
+         std::hypot(0.75 * 0.05 / 3, 0.25 * 0.001 / 3), false},
+        // Coefficients of 100 and 300 ppm/K in parallel: (0.75 100 + 0.25 300) ppm/K.
+        {"parts drifting apart", {calc::Join::Parallel, R1, part(40000, one, 100), part(120000, one, 300)},
+         std::hypot(0.75 * s, 0.25 * s), true},
+    };
+    const calc::MonteCarlo run{400000, 9};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Query q = Unspread();
+        if (c.warm)
+            q.temperature = calc::Range{0, 50};
+        const calc::OutputSpreads spreads(q, {Distribution::Normal, 3});
+        const calc::StatLeg r2 = spreads.Single(2, R2);
+        const calc::Band band = spreads.BandOf(c.r1, r2);
+        // dVout / dR1 R1 = 3 Vref; the drift's sigma over 0..50 degrees is 25 / 3 K.
+        const double drift = c.warm ? (0.75 * 100 + 0.25 * 300) * 1e-6 * 25 / 3 : 0;
+        EXPECT_NEAR(band.sigma, 3 * 1.2 * std::hypot(c.relativeSigma, drift), 1e-12);
+        const double centre = (band.min + band.max) / 2;
+        for (const auto& [k, expected] : {std::pair{1.0, 68.268949}, std::pair{2.0, 95.449974}}) {
+            const calc::Range wanted{centre - k * band.sigma, centre + k * band.sigma};
+            EXPECT_NEAR(spreads.YieldPercent(c.r1, r2, wanted, run, 4), expected, 0.35) << k << " sigma";
+        }
+    }
+}
+
 // The band is the mean output +- K sigma, and a normal spread's sigma is its half-width over
 // K, so the normal band's width does not depend on K while a uniform one grows with it.
 TEST(Band, MeanPlusMinusKSigma)

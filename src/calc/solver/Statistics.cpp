@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Philox.h"
 #include "calc/solver/Solver.h"
@@ -127,6 +128,10 @@ OutputSpreads::OutputSpreads(const Query& q, const StatModel& model)
     if (!(model.sigmas > 0))
         throw InputError("the number of sigmas must be above 0");
     m_vrefSpread = Make(q.vrefRange.min, q.vrefRange.max);
+    // A range symmetric about the nominal reference (a --vref-tol) has it as its mean, though
+    // the doubles of its ends may put their midpoint a rounding off.
+    if (ExactMin(q.vrefRange) + ExactMax(q.vrefRange) == 2 * ExactOf(q.vref, q.vrefExact))
+        m_vrefSpread.mid = q.vref;
     m_ifb = Make(q.ifb.min, q.ifb.max);
     m_hasTemperature = q.temperature.has_value();
     if (m_hasTemperature)
