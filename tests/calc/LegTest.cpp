@@ -237,9 +237,9 @@ TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
         const char* error;
     } errors[] = {
         {"4k7@", "'4k7@': the tolerance '' is not a number in percent (or ppm/K with ppm)"},
-        {"4k7@1+220@x", "the part '220@x' of '4k7@1+220@x': the tolerance 'x' is not a number in percent (or ppm/K with ppm)"},
+        {"4k7@1+220@x", "'4k7@1+220@x': the part '220@x': the tolerance 'x' is not a number in percent (or ppm/K with ppm)"},
         {"4k7@1@2%", "'4k7@1@2%': a second tolerance"},
-        {"4k7@1ppm@2ppm|1k", "the part '4k7@1ppm@2ppm' of '4k7@1ppm@2ppm|1k': a second temperature coefficient"},
+        {"4k7@1ppm@2ppm|1k", "'4k7@1ppm@2ppm|1k': the part '4k7@1ppm@2ppm': a second temperature coefficient"},
         {"4k7@100", "'4k7@100': the tolerance '100' is not above 0 and below 100 percent"},
         {"4k7@0", "'4k7@0': the tolerance '0' is not above 0 and below 100 percent"},
         {"4k7@-1ppm", "'4k7@-1ppm': the temperature coefficient '-1ppm' is below 0"},

@@ -227,7 +227,7 @@ TEST(CliLegs, BadLegsAreUsageErrors)
         {{"forward", "--r1", "1k", "--r2", "1k|2k|3k", "--vref", "1"},
          "--r2: '1k|2k|3k' is not one or two resistances joined by + or |: '2k|3k' is not a resistance"},
         {{"forward", "--r1", "4k7@0.1+220@1x", "--r2", "1k", "--vref", "1"},
-         "--r1: the part '220@1x' of '4k7@0.1+220@1x': the tolerance '1x' is not a number in percent (or ppm/K with "
+         "--r1: '4k7@0.1+220@1x': the part '220@1x': the tolerance '1x' is not a number in percent (or ppm/K with "
          "ppm)"},
         {{"forward", "--r1", "1k", "--r2", "1k@25ppm||2k", "--vref", "1"},
          "--r2: the part 1000 has a temperature coefficient: it needs --temp MIN..MAX"},

@@ -599,8 +599,8 @@ WrittenLeg ParseWrittenLeg(std::string_view text)
     } catch (const InputError& error) {
         if (at == std::string_view::npos && part.find('@') == std::string_view::npos)
             throw;
-        const std::string named = at == std::string_view::npos ? "'" + whole + "'"
-                                                               : "the part '" + std::string(part) + "' of '" + whole + "'";
+        const std::string named =
+            "'" + whole + "'" + (at == std::string_view::npos ? "" : ": the part '" + std::string(part) + "'");
         if (part.find('@') != std::string_view::npos)
             throw InputError(named + ": " + error.what());
         throw InputError("'" + whole + "' is not one or two resistances joined by + or |: " + error.what());
