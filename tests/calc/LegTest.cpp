@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "InputErrorOf.h"
 #include "SolverPairs.h"
 #include "calc/solver/Solver.h"
+#include "SameBits.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ using calc::LegParts;
 using calc::Resistance;
 using dividra_test::InputErrorOf;
 using dividra_test::InOrder;
+using dividra_test::SameBits;
 using Ext = long double;
 
 Resistance R(const char* text) { return calc::ParseResistanceValue(text); }
@@ -41,8 +42,6 @@ std::vector<std::string> PartsTexts(const std::vector<Resistance>& parts, LegKin
         texts.push_back(calc::PartsText(calc::PartsOf(parts, c)));
     return texts;
 }
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Exact values with GMP, to hold the doubles to their definition.
 mpq_class Exact(const calc::Decimal& d)
@@ -236,14 +235,14 @@ TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
         const char* text;
         const char* error;
     } errors[] = {
-        {"4k7@", "'4k7@': the tolerance '' is not a number in percent (or ppm/K with ppm)"},
-        {"4k7@1+220@x", "'4k7@1+220@x': the part '220@x': the tolerance 'x' is not a number in percent (or ppm/K with ppm)"},
-        {"4k7@1@2%", "'4k7@1@2%': a second tolerance"},
-        {"4k7@1ppm@2ppm|1k", "'4k7@1ppm@2ppm|1k': the part '4k7@1ppm@2ppm': a second temperature coefficient"},
-        {"4k7@100", "'4k7@100': the tolerance '100' is not above 0 and below 100 percent"},
-        {"4k7@0", "'4k7@0': the tolerance '0' is not above 0 and below 100 percent"},
-        {"4k7@-1ppm", "'4k7@-1ppm': the temperature coefficient '-1ppm' is below 0"},
-        {"4x7@1", "'4x7@1': '4x7' is not a resistance"},
+        {"4k7@", "'4k7@' is not a resistance with its spreads: the tolerance '' is not a number in percent (or ppm/K with ppm)"},
+        {"4k7@1+220@x", "'4k7@1+220@x' is not two resistances with their spreads: the part '220@x': the tolerance 'x' is not a number in percent (or ppm/K with ppm)"},
+        {"4k7@1@2%", "'4k7@1@2%' is not a resistance with its spreads: a second tolerance"},
+        {"4k7@1ppm@2ppm|1k", "'4k7@1ppm@2ppm|1k' is not two resistances with their spreads: the part '4k7@1ppm@2ppm': a second temperature coefficient"},
+        {"4k7@100", "'4k7@100' is not a resistance with its spreads: the tolerance '100' is not above 0 and below 100 percent"},
+        {"4k7@0", "'4k7@0' is not a resistance with its spreads: the tolerance '0' is not above 0 and below 100 percent"},
+        {"4k7@-1ppm", "'4k7@-1ppm' is not a resistance with its spreads: the temperature coefficient '-1ppm' is below 0"},
+        {"4x7@1", "'4x7@1' is not a resistance with its spreads: '4x7' is not a resistance"},
     };
     for (const auto& c : errors)
         EXPECT_EQ(InputErrorOf([&] { calc::ParseWrittenLeg(c.text); }), c.error);

@@ -227,20 +227,16 @@ TEST(CliLegs, BadLegsAreUsageErrors)
         {{"forward", "--r1", "1k", "--r2", "1k|2k|3k", "--vref", "1"},
          "--r2: '1k|2k|3k' is not one or two resistances joined by + or |: '2k|3k' is not a resistance"},
         {{"forward", "--r1", "4k7@0.1+220@1x", "--r2", "1k", "--vref", "1"},
-         "--r1: '4k7@0.1+220@1x': the part '220@1x': the tolerance '1x' is not a number in percent (or ppm/K with "
-         "ppm)"},
+         "--r1: '4k7@0.1+220@1x' is not two resistances with their spreads: the part '220@1x': the tolerance '1x' is "
+         "not a number in percent (or ppm/K with ppm)"},
         {{"forward", "--r1", "1k", "--r2", "1k@25ppm||2k", "--vref", "1"},
          "--r2: the part 1000 has a temperature coefficient: it needs --temp MIN..MAX"},
         {{"forward", "--r1", "1k", "--r2", "1k||2k@9000ppm", "--vref", "1", "--temp=-100..125"},
          "--r2 and --temp: the part 2000: its coefficient over the temperature range takes it to 0 or below"},
         {{"nearest", "1k@1"}, "'1k@1' is a value: a part takes no tolerance or coefficient here"},
     };
-    for (const auto& c : cases) {
-        const cli_test::Run run = RunCli(c.args);
-        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-        EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
-        EXPECT_EQ(run.out, "");
-    }
+    for (const auto& c : cases)
+        cli_test::ExpectRefused(c.args, c.message);
 }
 
 }  // namespace

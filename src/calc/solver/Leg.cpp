@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -17,6 +16,8 @@
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FloatText.h"
+#include "rtl/MessageText.h"
+#include "rtl/NumberText.h"
 
 namespace calc {
 
@@ -458,12 +459,6 @@ std::string DecimalText(const mpq_class& q)
     return digits;
 }
 
-std::string ShortestText(double value)
-{
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
 // One part of a two-part leg in a result line.
 std::string LinePartText(const Resistance& part)
 {
@@ -504,7 +499,7 @@ LegKind ParseLegKind(std::string_view text)
     for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
         if (text == LegKindNames[i])
             return static_cast<LegKind>(i);
-    throw InputError("'" + std::string(text) + "' is not one of single, series, parallel, any");
+    throw InputError(rtl::Quoted(text) + " is not one of single, series, parallel, any");
 }
 
 std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
@@ -548,13 +543,13 @@ Resistance ParsePart(std::string_view text, OwnSpreads& own)
         try {
             d = ParseDecimal(spread);
         } catch (const InputError&) {
-            throw InputError(std::string("the ") + what + " '" + written + "' is not a number"
+            throw InputError(std::string("the ") + what + " " + rtl::Quoted(written) + " is not a number"
                              + (ppm ? " of ppm/K" : " in percent (or ppm/K with ppm)"));
         }
         if (ppm && d.negative && d.digits != 0)
-            throw InputError("the temperature coefficient '" + written + "' is below 0");
+            throw InputError("the temperature coefficient " + rtl::Quoted(written) + " is below 0");
         if (!ppm && (d <= Decimal{} || d >= Decimal{1, 2, false}))
-            throw InputError("the tolerance '" + written + "' is not above 0 and below 100 percent");
+            throw InputError("the tolerance " + rtl::Quoted(written) + " is not above 0 and below 100 percent");
         slot = d;
     }
     return value;
@@ -599,11 +594,12 @@ WrittenLeg ParseWrittenLeg(std::string_view text)
     } catch (const InputError& error) {
         if (at == std::string_view::npos && part.find('@') == std::string_view::npos)
             throw;
-        const std::string named =
-            "'" + whole + "'" + (at == std::string_view::npos ? "" : ": the part '" + std::string(part) + "'");
-        if (part.find('@') != std::string_view::npos)
-            throw InputError(named + ": " + error.what());
-        throw InputError("'" + whole + "' is not one or two resistances joined by + or |: " + error.what());
+        if (part.find('@') == std::string_view::npos)
+            throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
+        if (at == std::string_view::npos)
+            throw InputError(rtl::Quoted(whole) + " is not a resistance with its spreads: " + error.what());
+        throw InputError(rtl::Quoted(whole) + " is not two resistances with their spreads: the part "
+                         + rtl::Quoted(part) + ": " + error.what());
     }
 }
 
@@ -611,7 +607,7 @@ LegParts ParseLegParts(std::string_view text)
 {
     const WrittenLeg leg = ParseWrittenLeg(text);
     if (leg.a.Any() || leg.b.Any())
-        throw InputError("'" + std::string(text) + "' is a value: a part takes no tolerance or coefficient here");
+        throw InputError(rtl::Quoted(text) + " is a value: a part takes no tolerance or coefficient here");
     return leg.parts;
 }
 
@@ -698,7 +694,7 @@ std::string LegOhmsText(const LegParts& leg)
     case Join::Parallel:
         break;
     }
-    return ShortestText(LegOhms(leg));
+    return rtl::ShortestText(LegOhms(leg));
 }
 
 std::string LegSumText(const LegParts& x, const LegParts& y)
@@ -707,7 +703,7 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
         return SumText(x.a.ohms, y.a.ohms);
     if (x.join != Join::Parallel && y.join != Join::Parallel)
         return DecimalText(ExactOhms(x) + ExactOhms(y));
-    return ShortestText(NearestSum(x, y));
+    return rtl::ShortestText(NearestSum(x, y));
 }
 
 std::string LegLineText(const LegParts& leg)
@@ -787,17 +783,11 @@ std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index)
     return LegOhmsText(CandidateParts(choice, index));
 }
 
-namespace {
-
-char* WriteShortest(char* out, double value) { return std::to_chars(out, out + 32, value).ptr; }
-
-}  // namespace
-
 char* WriteCandidateOhmsText(char* out, const ResistorChoice& choice, std::size_t index)
 {
     if (const Decimal* d = DecimalValue(choice, index))
         return WriteText(out, *d);
-    return WriteShortest(out, choice.leg.candidates[index].ohms);
+    return rtl::WriteShortest(out, choice.leg.candidates[index].ohms);
 }
 
 char* WriteCandidatePartsText(char* out, const ResistorChoice& choice, std::size_t index)
@@ -823,7 +813,7 @@ char* WriteCandidateSumText(char* out, const ResistorChoice& r1, std::size_t i, 
         const std::string text = DecimalText(ExactOhms(x) + ExactOhms(y));
         return std::copy(text.begin(), text.end(), out);
     }
-    return WriteShortest(out, NearestSum(x, y));
+    return rtl::WriteShortest(out, NearestSum(x, y));
 }
 
 std::string CandidateLineText(const ResistorChoice& choice, std::size_t index)
