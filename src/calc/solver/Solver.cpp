@@ -731,35 +731,43 @@ private:
         return true;
     }
 
-    // R1 index i's row of the band, and the quick tests of its ends, made for the R1 that the search is at.
+    // R1 index i's quick tests of the band's ends, made for the R1 that the search is at, and
+    // its row of the band, made where a record or an end near a bound needs it.
     struct RowEdges {
         std::size_t i = SIZE_MAX;
-        OutputSpreads::Row row;
         OutputSpreads::EdgeTest low, high;
+        std::size_t rowOf = SIZE_MAX;
+        OutputSpreads::Row row;
     };
     const RowEdges& Edges(std::size_t i) const
     {
         if (m_edges.i != i) {
             m_edges.i = i;
-            m_edges.row = m_spreads->RowOf(m_r1[i].ohms, {m_r1[i].variance, m_tcr1}, m_tcr2);
-            if (m_query.wanted) {
-                m_edges.low = m_spreads->EdgeOf(m_edges.row, m_runVariance2, m_query.wanted->min, true);
-                m_edges.high = m_spreads->EdgeOf(m_edges.row, m_runVariance2, m_query.wanted->max, false);
-            }
+            const OutputSpreads::LegStats r1{m_r1[i].variance, m_tcr1};
+            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, r1, m_tcr2, m_runVariance2, m_query.wanted->min, true);
+            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, r1, m_tcr2, m_runVariance2, m_query.wanted->max, false);
         }
         return m_edges;
+    }
+    const OutputSpreads::Row& Row(std::size_t i) const
+    {
+        if (m_edges.rowOf != i) {
+            m_edges.rowOf = i;
+            m_edges.row = m_spreads->RowOf(m_r1[i].ohms, {m_r1[i].variance, m_tcr1}, m_tcr2);
+        }
+        return m_edges.row;
     }
 
     // The pair's band, as ComputeForwardStatistics forms it.
     Band BandOf(std::size_t i, std::size_t j) const
     {
-        return m_spreads->BandAt(Edges(i).row, (*m_r2)[j].ohms, (*m_r2)[j].variance);
+        return m_spreads->BandAt(Row(i), (*m_r2)[j].ohms, (*m_r2)[j].variance);
     }
 
     // The band's low or high end as the runs take it: with the least variance of R2's candidates.
     double RunEnd(std::size_t i, std::size_t j, bool low) const
     {
-        const OutputSpreads::Row& row = Edges(i).row;
+        const OutputSpreads::Row& row = Row(i);
         const Extended ratio = OutputSpreads::Ratio(row, (*m_r2)[j].ohms);
         const Extended reach = m_spreads->Reach(row, ratio, m_runVariance2), centre = OutputSpreads::Centre(row, ratio);
         return Store(low ? centre - reach : centre + reach);

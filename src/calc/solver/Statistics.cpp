@@ -138,6 +138,9 @@ OutputSpreads::OutputSpreads(const Query& q, const StatModel& model)
     m_hasTemperature = q.temperature.has_value();
     if (m_hasTemperature)
         m_temperature = Make(q.temperature->min, q.temperature->max);
+    m_k2 = static_cast<long double>(model.sigmas) * model.sigmas;
+    m_coefficients.tcr1 = -1;  // none yet: the resistors' own are formed below
+    m_coefficients = CoefficientsOf(StatsOf(Single(1, 1)).tcr, StatsOf(Single(2, 1)).tcr);
 
     // The monotonicity bounds of the search, from each resistor as one part of its spreads.
     const LegStats s1 = StatsOf(Single(1, 1)), s2 = StatsOf(Single(2, 1));
@@ -183,7 +186,7 @@ OutputSpreads::LegStats OutputSpreads::StatsOf(const StatLeg& leg) const
     return {Store(variance), tcr};
 }
 
-OutputSpreads::Row OutputSpreads::RowOf(double r1Ohm, const LegStats& leg1, double tcr2) const
+OutputSpreads::Coefficients OutputSpreads::CoefficientsOf(double tcr1, double tcr2) const
 {
     // At the means (f = 1, Vref's and Ifb's midpoints, T's midpoint) R1 is R1 D1 and R2 is
     // R2 D2, D1 = 1 + a1 (Tm - 25), D2 = 1 - a2 (Tm - 25); with g = D1 / D2 and x = R1 / R2
@@ -195,23 +198,56 @@ OutputSpreads::Row OutputSpreads::RowOf(double r1Ohm, const LegStats& leg1, doub
     //   Ifb:  D1 R1 sI                             p = 0,         q = D1 R1 sI
     //   T:    (Vm x (a1 / D2 + a2 D1 / D2^2) + Im a1 R1) sT
     //                                              p = Vm (a1 / D2 + a2 D1 / D2^2) sT, q = Im a1 R1 sT
-    // so sigma^2, the sum of their squares, is a quadratic in x: sum p^2 x^2 + 2 sum p q x + sum q^2.
-    const long double r1 = r1Ohm, vm = m_vrefSpread.mid, im = m_ifb.mid, sV = m_vrefSpread.sigma;
-    const long double sT = m_temperature.sigma, a1 = leg1.tcr, a2 = tcr2;
+    // so sigma^2, the sum of their squares, is a quadratic in x: sum p^2 x^2 + 2 sum p q x +
+    // sum q^2. Here its parts that do not depend on R1 or s1, formed once for the resistors'
+    // coefficients: the same numbers whichever pair asks.
+    if (tcr1 == m_coefficients.tcr1 && tcr2 == m_coefficients.tcr2)
+        return m_coefficients;
+    const long double vm = m_vrefSpread.mid, im = m_ifb.mid, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
+    const long double a1 = tcr1, a2 = tcr2;
     const long double shift = m_hasTemperature ? m_temperature.mid - 25.0L : 0;
     const long double d1 = 1 + a1 * shift, d2 = 1 - a2 * shift, g = d1 / d2;
-    const long double v1 = leg1.variance;
-    const long double pT = vm * (a1 / d2 + a2 * d1 / (d2 * d2)) * sT, qT = im * a1 * r1 * sT;
-    const long double ifbR1 = im * d1 * r1, sI = d1 * r1 * m_ifb.sigma;
+    const long double pT = vm * (a1 / d2 + a2 * d1 / (d2 * d2)) * sT, qTPerOhm = im * a1 * sT;
+    Coefficients c;
+    c.tcr1 = tcr1;
+    c.tcr2 = tcr2;
+    c.slope = vm * g;
+    c.ifbPerOhm = im * d1;
+    c.aFixed = g * g * sV * sV + pT * pT;
+    c.bFixed = g * sV * sV;
+    c.bPerOhm = pT * qTPerOhm;
+    c.cFixed = sV * sV;
+    c.cPerOhm2 = d1 * m_ifb.sigma * (d1 * m_ifb.sigma) + qTPerOhm * qTPerOhm;
+    // K^2 sigma^2 R2^2 = K^2 (a R1^2 + b R1 R2 + c R2^2) in the terms EdgeOf takes.
+    const long double k2 = m_k2;
+    Edges& e = c.edges;
+    e.slope = Store(c.slope);
+    e.ifbPerOhm = Store(c.ifbPerOhm);
+    e.vref = vm;
+    e.a2 = Store(k2 * c.slope * c.slope);
+    e.aFixed = Store(k2 * c.aFixed);
+    e.bFixed = Store(k2 * 2 * c.bFixed);
+    e.bPerVariance = Store(k2 * 2 * c.slope * c.ifbPerOhm);
+    e.bPerOhm = Store(k2 * 2 * c.bPerOhm);
+    e.cFixed = Store(k2 * c.cFixed);
+    e.cPerVariance = Store(k2 * c.ifbPerOhm * c.ifbPerOhm);
+    e.cPerOhm2 = Store(k2 * c.cPerOhm2);
+    return c;
+}
+
+OutputSpreads::Row OutputSpreads::RowOf(double r1Ohm, const LegStats& leg1, double tcr2) const
+{
+    const Coefficients k = CoefficientsOf(leg1.tcr, tcr2);
+    const long double r1 = r1Ohm, v1 = leg1.variance, ifbR1 = k.ifbPerOhm * r1;
     Row row;
     row.r1 = r1;
-    row.slope = vm * g;
-    row.vref = vm;
+    row.slope = k.slope;
+    row.vref = m_vrefSpread.mid;
     row.ifbTerm = ifbR1;
-    row.aPerVariance2 = row.slope * row.slope;
-    row.a = row.slope * row.slope * v1 + g * g * sV * sV + pT * pT;
-    row.b = 2 * (row.slope * ifbR1 * v1 + g * sV * sV + pT * qT);
-    row.c = ifbR1 * ifbR1 * v1 + sV * sV + sI * sI + qT * qT;
+    row.aPerVariance2 = k.slope * k.slope;
+    row.a = row.aPerVariance2 * v1 + k.aFixed;
+    row.b = 2 * (k.slope * ifbR1 * v1 + k.bFixed + k.bPerOhm * r1);
+    row.c = ifbR1 * ifbR1 * v1 + k.cFixed + k.cPerOhm2 * r1 * r1;
     return row;
 }
 
@@ -228,21 +264,28 @@ Band OutputSpreads::BandOf(const StatLeg& r1, const StatLeg& r2) const
     return BandAt(RowOf(r1.ohms, StatsOf(r1), s2.tcr), r2.ohms, s2.variance);
 }
 
-OutputSpreads::EdgeTest OutputSpreads::EdgeOf(const Row& row, double variance2, double bound, bool low) const
+OutputSpreads::EdgeTest OutputSpreads::EdgeOf(double r1Ohm, const LegStats& r1, double tcr2, double variance2,
+                                              double bound, bool low) const
 {
+    if (r1.tcr == m_coefficients.tcr1 && tcr2 == m_coefficients.tcr2)
+        return EdgeWith(m_coefficients.edges, r1Ohm, r1.variance, variance2, bound, low);
+    return EdgeWith(CoefficientsOf(r1.tcr, tcr2).edges, r1Ohm, r1.variance, variance2, bound, low);
+}
+
+OutputSpreads::EdgeTest OutputSpreads::EdgeWith(const Edges& e, double r1Ohm, double v1, double variance2, double bound,
+                                                bool low)
+{
+    // RowOf's terms times K^2 in doubles, without forming the row: the margin covers their roundings.
     const double sign = low ? 1 : -1;
-    const double r1 = static_cast<double>(row.r1);
-    const double slopeR1 = static_cast<double>(row.slope * row.r1);
-    const double vref = static_cast<double>(row.vref), ifbTerm = static_cast<double>(row.ifbTerm);
+    const double slopeR1 = e.slope * r1Ohm, ifbTerm = e.ifbPerOhm * r1Ohm;
     constexpr double margin = 1e-13;
-    const long double k2 = static_cast<long double>(m_model.sigmas) * m_model.sigmas;
     return {sign * slopeR1,
-            sign * (vref + ifbTerm - bound),
+            sign * (e.vref + ifbTerm - bound),
             margin * (slopeR1 < 0 ? -slopeR1 : slopeR1),
-            margin * (vref + (ifbTerm < 0 ? -ifbTerm : ifbTerm) + (bound < 0 ? -bound : bound)),
-            Store(k2 * (row.a + row.aPerVariance2 * variance2) * r1 * r1),
-            Store(k2 * row.b * r1),
-            Store(k2 * row.c)};
+            margin * (e.vref + (ifbTerm < 0 ? -ifbTerm : ifbTerm) + (bound < 0 ? -bound : bound)),
+            (e.a2 * (v1 + variance2) + e.aFixed) * r1Ohm * r1Ohm,
+            (e.bFixed + (e.bPerVariance * v1 + e.bPerOhm) * r1Ohm) * r1Ohm,
+            e.cFixed + (e.cPerVariance * v1 + e.cPerOhm2) * r1Ohm * r1Ohm};
 }
 
 std::uint64_t OutputSpreads::CountInside(const StatLeg& r1, const StatLeg& r2, const Range& wanted, std::uint64_t seed,
@@ -294,6 +337,8 @@ std::uint64_t OutputSpreads::CountInside(const StatLeg& r1, const StatLeg& r2, c
         }
         for (int n = 0; n < Count; ++n) {
             const Variable& v = variables[n];
+            if ((n == 5 && !two1) || (n == 6 && !two2))
+                continue;  // no second part
             if (!drawn[n]) {
                 for (std::size_t k = 0; k < count; ++k)
                     values[n][k] = v.mid;
@@ -336,8 +381,8 @@ std::uint64_t OutputSpreads::CountInside(const StatLeg& r1, const StatLeg& r2, c
         };
         const double r1a = two1 ? r1.a.ohms : r1.ohms, r2a = two2 ? r2.a.ohms : r2.ohms;
         for (std::size_t k = 0; k < count; ++k) {
-            double xa = r1a * values[0][k], xb = r1.b.ohms * values[5][k];
-            double ya = r2a * values[1][k], yb = r2.b.ohms * values[6][k];
+            double xa = r1a * values[0][k], xb = two1 ? r1.b.ohms * values[5][k] : 0;
+            double ya = r2a * values[1][k], yb = two2 ? r2.b.ohms * values[6][k] : 0;
             if (drift) {
                 const double t = values[4][k];
                 xa *= 1 + a1 * (t - 25);

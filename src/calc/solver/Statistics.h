@@ -142,9 +142,10 @@ public:
             return 0;
         }
     };
-    // low: the band's min against bound as a minimum; else its max against bound as a maximum.
-    // In doubles throughout: the margin covers their roundings.
-    EdgeTest EdgeOf(const Row& row, double variance2, double bound, bool low) const;
+    // low: the band's min against bound as a minimum; else its max against bound as a maximum,
+    // for R1 with its leg's statistics and R2's coefficient and variance. In doubles throughout,
+    // without forming the row: the margin covers their roundings.
+    EdgeTest EdgeOf(double r1Ohm, const LegStats& r1, double tcr2, double variance2, double bound, bool low) const;
 
     // The samples first <= i < last whose output lies in the wanted range (both ends included).
     // Sample i draws its variables from (seed, i) alone, so any split of the samples into
@@ -197,6 +198,21 @@ private:
     };
     Variable Make(double low, double high) const;
 
+    // The parts of a row that depend on the coefficients alone (RowOf), and the same times K^2
+    // in doubles for EdgeOf.
+    struct Edges {
+        double slope = 0, ifbPerOhm = 0, vref = 0;
+        double a2 = 0, aFixed = 0, bFixed = 0, bPerVariance = 0, bPerOhm = 0, cFixed = 0, cPerVariance = 0, cPerOhm2 = 0;
+    };
+    struct Coefficients {
+        double tcr1 = 0, tcr2 = 0;
+        long double slope = 0, ifbPerOhm = 0;
+        long double aFixed = 0, bFixed = 0, bPerOhm = 0, cFixed = 0, cPerOhm2 = 0;
+        Edges edges;
+    };
+    Coefficients CoefficientsOf(double tcr1, double tcr2) const;
+    static EdgeTest EdgeWith(const Edges& e, double r1Ohm, double v1, double variance2, double bound, bool low);
+
     StatModel m_model;
     Variable m_vrefSpread, m_ifb, m_temperature;
     bool m_hasTemperature = false;
@@ -205,6 +221,8 @@ private:
     double m_ifbSpread = 0;
     double m_ifbTypical = 0;
     double m_centreSlope = 0;
+    long double m_k2 = 0;            // K^2
+    Coefficients m_coefficients;     // for the resistors' own coefficients
 };
 
 // The standard normal quantile Phi^-1(p) for 0 < p < 1, to about 1e-15 (Wichura's AS 241),
