@@ -10,7 +10,8 @@ namespace {
 constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included;
 --window, --total and --current may leave one end open (3.2.., ..1M).
 With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
-With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair).
+With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair);
+stderr says so when the nearest misses --vout by more than 1% and its worst case does not reach it.
 Sorted output streams: memory grows with the value lists, not with the pairs.
 A stock file for --values holds one resistance a line (blanks around it and '#' comments
 allowed, a UTF-8 byte order mark too), at most 16 MiB; '-' reads it from standard input.
@@ -82,8 +83,8 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
 CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 {
     return app.add_option("--regulators", files,
-                   "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
-                   "may be repeated")
+                   "another presets file (JSON or a KiCad .pcbcalc list; - for standard input), read after the "
+                   "shipped and the user's own; may be repeated")
         ->type_name("FILE")
         // One file a time, as often as wanted: the help shows no "..." of a list after one option.
         ->expected(1)

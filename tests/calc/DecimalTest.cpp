@@ -119,6 +119,23 @@ TEST(Decimal, PlainTextsAndExactSums)
     }
 }
 
+// A message's number: plain up to 32 characters, else the digits with an exponent.
+TEST(Decimal, BriefTextIsPlainWhereThatIsShort)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"4700", "4700"},
+        {"1e31", "10000000000000000000000000000000"},  // 32 characters
+        {"1e32", "1e32"},
+        {"1e-30", "0.000000000000000000000000000001"},
+        {"1e-31", "1e-31"},
+        {"-1.25e-300", "-1.25e-300"},
+        {"1234567890123456789e300", "1.234567890123456789e318"},
+        {"0", "0"},
+    };
+    for (const auto& [text, brief] : cases)
+        EXPECT_EQ(calc::BriefText(ParseDecimal(text)), brief) << text;
+}
+
 // |sum| * 10^exponent in plain notation, the long way round: all digits, then the point.
 std::string PlainReference(__int128 sum, int exponent)
 {

@@ -11,6 +11,7 @@
 #include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Ranking.h"
+#include "calc/solver/Stop.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 
@@ -63,7 +64,10 @@ Range PercentRange(const Decimal& nominal, const Decimal& percent)
     return SpreadOf(NearestDouble(nominal), ToRational(nominal), percent);
 }
 
-double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
+double TypicalIfb(const Query& q)
+{
+    return q.ifbTypical ? *q.ifbTypical : Store(Div(Add(q.ifb.min, q.ifb.max), 2));
+}
 
 namespace {
 
@@ -258,6 +262,7 @@ public:
     // rises: the search then starts from the previous ends and gallops.
     std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
+        ThrowIfStopped();
         std::size_t first = 0, last = m_r2->size();
         if (m_query.wanted && !m_scansBand) {
             const auto low = [&](std::size_t j) { return PassesLow(i, j); };
@@ -304,7 +309,13 @@ public:
 
     // The checks that the runs do not settle: the current where it is not monotone, the
     // band where it is scanned, and last (it is the dearest) the yield, which it fills in.
-    bool Accepts(Pair& p) const { return PassesCurrent(p) && PassesScannedBand(p) && PassesYield(p); }
+    // Every few thousand pairs the stop check is asked.
+    bool Accepts(Pair& p) const
+    {
+        if ((++m_accepted & 4095) == 0) [[unlikely]]
+            ThrowIfStopped();
+        return PassesCurrent(p) && PassesScannedBand(p) && PassesYield(p);
+    }
 
     bool PassesScannedBand(const Pair& p) const
     {
@@ -831,6 +842,7 @@ private:
     bool m_bandEach = false;   // the runs hold the pairs whose band may fit; each is tested
     double m_runVariance2 = 0;  // R2's least variance, which the runs take
     double m_tcr1 = 0, m_tcr2 = 0;  // the coefficients per kelvin, as the statistics take them
+    mutable std::uint32_t m_accepted = 0;  // pairs through Accepts, for the stop check
 };
 
 // The runs of R2 indices for each R1 index in turn: found, or read where a pass before found them all.

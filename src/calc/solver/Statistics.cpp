@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "calc/solver/InputError.h"
 #include "calc/solver/Philox.h"
 #include "calc/solver/Solver.h"
+#include "calc/solver/Stop.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -414,12 +416,26 @@ double OutputSpreads::YieldPercent(const StatLeg& r1, const StatLeg& r2, const R
     const auto bound = [&](unsigned k) {
         return static_cast<std::uint64_t>(static_cast<unsigned __int128>(n) * k / threads);
     };
-    const auto piece = [&](unsigned k) { counts[k] = CountInside(r1, r2, wanted, run.seed, bound(k), bound(k + 1)); };
+    // Each piece in steps, between which the caller's thread asks its stop check and the
+    // others follow it: a billion samples take minutes.
+    constexpr std::uint64_t Step = 1u << 16;
+    std::atomic<bool> stopped{false};
+    const auto piece = [&](unsigned k) {
+        for (std::uint64_t first = bound(k), last = bound(k + 1); first < last; first += std::min(Step, last - first)) {
+            if (k == 0 ? StopRequested() : stopped.load(std::memory_order_relaxed)) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
+            counts[k] += CountInside(r1, r2, wanted, run.seed, first, first + std::min(Step, last - first));
+        }
+    };
     for (unsigned k = 1; k < threads; ++k)
         workers.emplace_back(piece, k);
     piece(0);
     for (std::thread& worker : workers)
         worker.join();
+    if (stopped.load(std::memory_order_relaxed))
+        throw Stopped();
     std::uint64_t inside = 0;
     for (std::uint64_t count : counts)
         inside += count;

@@ -73,10 +73,11 @@ struct StatLeg {
 // Each variable is distributed over its own range (the model's distribution), symmetric
 // about the range's midpoint, which is its mean: the reference's middle rather than its
 // typical value where a datasheet's range is lopsided (0.690 / 0.700 / 0.715 V: 0.7025 V),
-// the temperature's middle rather than 25 degrees. The Monte Carlo draws from these
-// distributions, and the band is their linearisation: centred on the output at every mean,
-// with sigma from the derivatives there. Where every range is symmetric about its nominal
-// value the band is centred on the pair's nominal output.
+// the temperature's middle rather than 25 degrees, Ifb's middle rather than a preset's
+// typical. The Monte Carlo draws from these distributions, and the band is their
+// linearisation: centred on the output at every mean, with sigma from the derivatives
+// there. Where every range is symmetric about its nominal value the band is centred on the
+// pair's nominal output.
 class OutputSpreads {
 public:
     OutputSpreads(const Query& spreads, const StatModel& model);
