@@ -148,8 +148,8 @@ void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yi
     command.add_flag("--stats", texts.stats,
                      "the linearised standard deviation of Vout and the band mean +- K sigma beside the worst case: "
                      "every spread independent and centred on its range's middle (not a lopsided typical value, not "
-                     "25 C), as the Monte Carlo draws it; the two parts of a resistor independent too (equal halves "
-                     "spread sqrt(2) less than one part)");
+                     "25 degrees Celsius), as the Monte Carlo draws it; the two parts of a resistor independent too "
+                     "(equal halves spread sqrt(2) less than one part)");
     AddTextOption(command, "--dist", texts.dist, "normal|uniform",
                   "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
     AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band, from 0.1 to 10 (default 3)");
