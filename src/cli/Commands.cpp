@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
@@ -277,14 +278,51 @@ int RunSearch(const SearchTexts& texts)
     return ExitResults;
 }
 
+namespace {
+
+// A part's text in messages: its value in ohms.
+std::string PartName(const calc::PartSpread& part) { return "the part " + calc::ToText(part.value.ohms); }
+
+// The leg with each part's spreads: its own where written after '@', else the resistor's. A
+// coefficient needs the temperature range, and may not take the part to 0 or below over it.
+calc::SpreadLeg ReadPartSpreads(const char* option, const calc::WrittenLeg& written, const calc::Query& spreads,
+                                const calc::ResistorChoice& choice)
+{
+    calc::SpreadLeg leg = calc::WithSpreadsOf(choice, written.parts);
+    const auto own = [&](calc::PartSpread& part, const calc::OwnSpreads& given) {
+        if (given.tolerancePercent)
+            part.tolerance = calc::PercentFactors(*given.tolerancePercent);
+        if (!given.tcrPpm)
+            return;
+        part.tcrPpm = calc::NearestDouble(*given.tcrPpm);
+        part.tcrExact = calc::ToRational(*given.tcrPpm);
+        if (part.tcrPpm != 0 && !spreads.temperature)
+            RaiseUsage(option, PartName(part) + " has a temperature coefficient: it needs --temp MIN..MAX");
+        const calc::SpreadLeg alone{calc::Join::Single, part, part};
+        if (sgn(calc::ExactLegRange(spreads, alone).low) <= 0)
+            RaiseUsage(std::string(option) + " and --temp",
+                       PartName(part) + ": its coefficient over the temperature range takes it to 0 or below");
+    };
+    own(leg.a, written.a);
+    if (written.parts.join != calc::Join::Single)
+        own(leg.b, written.b);
+    return leg;
+}
+
+}  // namespace
+
 ForwardInput ReadForward(const ForwardTexts& texts)
 {
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
     ForwardInput input;
-    input.r1 = ReadLegParts("--r1", *texts.r1);
-    input.r2 = ReadLegParts("--r2", *texts.r2);
+    const calc::WrittenLeg r1 = ReadWrittenLeg("--r1", *texts.r1);
+    const calc::WrittenLeg r2 = ReadWrittenLeg("--r2", *texts.r2);
+    input.r1 = r1.parts;
+    input.r2 = r2.parts;
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source, input.regulator);
+    input.r1Spreads = ReadPartSpreads("--r1", r1, input.spreads, input.spreads.r1);
+    input.r2Spreads = ReadPartSpreads("--r2", r2, input.spreads, input.spreads.r2);
     ReadForwardStatistics(texts, input.spreads);
     input.format = ReadFormat(texts.format);
     input.spreads.voltages = VoltagesFor(input.format);
@@ -315,7 +353,8 @@ std::function<Culprits()> ForwardCulprits(const ForwardTexts& texts, const Forwa
 
 calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input)
 {
-    return Solved(ForwardCulprits(texts, input), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
+    return Solved(ForwardCulprits(texts, input),
+                  [&] { return calc::ComputeForward(input.spreads, input.r1Spreads, input.r2Spreads); });
 }
 
 std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input)
@@ -323,7 +362,7 @@ std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts
     if (!input.spreads.withBand)
         return std::nullopt;
     return Solved(ForwardCulprits(texts, input),
-                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1, input.r2); });
+                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1Spreads, input.r2Spreads); });
 }
 
 int RunForward(const ForwardTexts& texts)

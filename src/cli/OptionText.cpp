@@ -201,6 +201,11 @@ calc::LegParts ReadLegParts(std::string_view option, std::string_view text)
     return Named(option, text, [&] { return calc::ParseLegParts(text); });
 }
 
+calc::WrittenLeg ReadWrittenLeg(std::string_view option, std::string_view text)
+{
+    return Named(option, text, [&] { return calc::ParseWrittenLeg(text); });
+}
+
 calc::LegKind ReadLegKind(std::string_view option, std::string_view text)
 {
     return Named(option, text, [&] { return calc::ParseLegKind(text); });

@@ -507,10 +507,51 @@ std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKi
     return RationalCandidates(parts, kind);
 }
 
-LegParts ParseLegParts(std::string_view text)
+namespace {
+
+// One part's text: its value, then its spreads after '@'.
+Resistance ParsePart(std::string_view text, OwnSpreads& own)
 {
-    // A '+' right after an exponent mark is the exponent's sign.
+    const std::size_t at = text.find('@');
+    const Resistance value = ParseResistanceValue(text.substr(0, at));
+    for (std::size_t next = at; next != std::string_view::npos;) {
+        const std::size_t from = next + 1;
+        next = text.find('@', from);
+        std::string_view spread = text.substr(from, next == std::string_view::npos ? next : next - from);
+        const bool ppm = spread.ends_with("ppm");
+        if (ppm)
+            spread.remove_suffix(3);
+        else if (spread.ends_with('%'))
+            spread.remove_suffix(1);
+        std::optional<Decimal>& slot = ppm ? own.tcrPpm : own.tolerancePercent;
+        const char* what = ppm ? "temperature coefficient" : "tolerance";
+        if (slot)
+            throw InputError(std::string("a second ") + what);
+        const std::string written(text.substr(from, next == std::string_view::npos ? next : next - from));
+        Decimal d;
+        try {
+            d = ParseDecimal(spread);
+        } catch (const InputError&) {
+            throw InputError(std::string("the ") + what + " " + rtl::Quoted(written) + " is not a number"
+                             + (ppm ? " of ppm/K" : " in percent (or ppm/K with ppm)"));
+        }
+        if (ppm && d.negative && d.digits != 0)
+            throw InputError("the temperature coefficient " + rtl::Quoted(written) + " is below 0");
+        if (!ppm && (d <= Decimal{} || d >= Decimal{1, 2, false}))
+            throw InputError("the tolerance " + rtl::Quoted(written) + " is not above 0 and below 100 percent");
+        slot = d;
+    }
+    return value;
+}
+
+}  // namespace
+
+WrittenLeg ParseWrittenLeg(std::string_view text)
+{
+    // "||" or '|' joins in parallel; else a '+', where one right after an exponent mark is
+    // the exponent's sign.
     std::size_t at = text.find('|');
+    std::size_t width = at != std::string_view::npos && text.substr(at, 2) == "||" ? 2 : 1;
     Join join = Join::Parallel;
     if (at == std::string_view::npos) {
         join = Join::Series;
@@ -520,19 +561,43 @@ LegParts ParseLegParts(std::string_view text)
             ++at;
     }
     const std::string whole(text);
+    WrittenLeg leg;
+    std::string_view part = text;
     try {
-        if (at == std::string_view::npos)
-            return {Join::Single, ParseResistanceValue(text), ParseResistanceValue(text)};
-        Resistance a = ParseResistanceValue(text.substr(0, at));
-        Resistance b = ParseResistanceValue(text.substr(at + 1));
-        if (b < a)
+        if (at == std::string_view::npos) {
+            const Resistance r = ParsePart(text, leg.a);
+            leg.parts = {Join::Single, r, r};
+            leg.b = leg.a;
+            return leg;
+        }
+        part = text.substr(0, at);
+        Resistance a = ParsePart(part, leg.a);
+        part = text.substr(at + width);
+        Resistance b = ParsePart(part, leg.b);
+        if (b < a) {
             std::swap(a, b);
-        return {join, a, b};
+            std::swap(leg.a, leg.b);
+        }
+        leg.parts = {join, a, b};
+        return leg;
     } catch (const InputError& error) {
-        if (at == std::string_view::npos)
+        if (at == std::string_view::npos && part.find('@') == std::string_view::npos)
             throw;
-        throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
+        if (part.find('@') == std::string_view::npos)
+            throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
+        if (at == std::string_view::npos)
+            throw InputError(rtl::Quoted(whole) + " is not a resistance with its spreads: " + error.what());
+        throw InputError(rtl::Quoted(whole) + " is not two resistances with their spreads: the part "
+                         + rtl::Quoted(part) + ": " + error.what());
     }
+}
+
+LegParts ParseLegParts(std::string_view text)
+{
+    const WrittenLeg leg = ParseWrittenLeg(text);
+    if (leg.a.Any() || leg.b.Any())
+        throw InputError(rtl::Quoted(text) + " is a value: a part takes no tolerance or coefficient here");
+    return leg.parts;
 }
 
 LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate)
