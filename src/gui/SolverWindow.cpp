@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
@@ -602,6 +603,13 @@ QList<QAction*> SolverWindow::MenuActions() const
     return actions;
 }
 
+QString SolverWindow::MenuText(QString text)
+{
+    // "导出(&E)…" reads "导出…", "&Export…" reads "Export…".
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&[^)]\\)"));
+    return text.remove(mnemonic).remove(QLatin1Char('&'));
+}
+
 QString SolverWindow::ShortcutsText() const
 {
     // The menus' own shortcuts, so that the list cannot drift from them, and the keys no menu holds.
@@ -611,7 +619,7 @@ QString SolverWindow::ShortcutsText() const
     };
     for (QAction* action : MenuActions())
         if (!action->shortcut().isEmpty())
-            row(action->shortcut().toString(QKeySequence::NativeText), action->text().remove(QLatin1Char('&')));
+            row(action->shortcut().toString(QKeySequence::NativeText), MenuText(action->text()));
     if (!m_mainWindowAction->isVisible())
         row(m_mainWindowAction->shortcut().toString(QKeySequence::NativeText), tr("在主窗口中：打开求解器窗口"));
     row(tr("Tab, Shift+Tab"), tr("下一个、上一个控件（表格用方向键）"));

@@ -91,6 +91,7 @@ private:
     void ShowStatus(const QString& text);
     void SelectCurrentRow();
     QList<QAction*> MenuActions() const;
+    static QString MenuText(QString text);
     void ShowShortcuts();
     void OpenManual();
 

@@ -222,6 +222,7 @@ TEST_F(Keyboard, TheMenusAndHelpListEveryShortcut)
     const QString help = window->ShortcutsText();
     for (const char* keys : {"F5", "Esc", "Ctrl+C", "Ctrl+A", "Ctrl+S", "F6", "Shift+F6", "F2", "Tab"})
         EXPECT_TRUE(help.contains(QStringLiteral("<b>%1").arg(QString::fromLatin1(keys)))) << keys;
+    EXPECT_TRUE(help.contains(QStringLiteral("<td>导出…</td>"))) << "the menu's mnemonic shows";
     EXPECT_TRUE(help.contains(QStringLiteral("href=\"file://"))) << "no link to the manual";
 }
 
