@@ -10,6 +10,7 @@
 #include "calc/solver/Decimal.h"
 #include "calc/solver/Leg.h"
 #include "output/PairWriters.h"
+#include "output/SearchRun.h"
 
 namespace pydividra {
 
@@ -68,27 +69,25 @@ Results::Results(output::SearchQuery search)
         m_withBand = m_withBand || field == output::PairField::VoutSigma;
         m_withYield = m_withYield || field == output::PairField::YieldPercent;
     }
-    const auto keep = [this](const calc::Pair& pair) {
+    output::SearchHandler handler;
+    // Counted, the records are stored once in memory of their own size: a list grown by
+    // doubling copies and touches about three times it.
+    handler.begin = [this](std::size_t records, bool counted) {
+        if (!counted)
+            return;
+        m_records.reserve(records);
+        if (m_withBand || m_withYield)
+            m_statistics.reserve(records);
+    };
+    handler.record = [this](const calc::Pair& pair) {
         m_records.push_back({pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
         if (m_withBand || m_withYield)
             m_statistics.push_back({pair.band, pair.yieldPercent});
+        return true;
     };
-    if (m_search.query.minYieldPercent) {
-        // Each candidate's yield is a Monte Carlo run of its own, too dear to count the pairs first.
-        output::StreamPairs(m_search, m_search.limit == 0 ? std::numeric_limits<std::size_t>::max() : m_search.limit,
-                            keep);
-        m_records.shrink_to_fit();
-        m_statistics.shrink_to_fit();
-        return;
-    }
-    // The count first (a small share of the search), so that the records are stored once, in
-    // memory of their own size: a list grown by doubling copies and touches about three times it.
-    const calc::PreparedQuery prepared(m_search.query);
-    const std::size_t count = output::RecordCount(m_search, prepared);
-    m_records.reserve(count);
-    if (m_withBand || m_withYield)
-        m_statistics.reserve(count);
-    output::StreamPairs(m_search, prepared, count, keep);
+    output::RunSearch(m_search, handler);
+    m_records.shrink_to_fit();
+    m_statistics.shrink_to_fit();
 }
 
 double Results::Ohms(int resistor, std::uint32_t index) const

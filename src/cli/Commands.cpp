@@ -17,7 +17,6 @@
 #include "cli/OptionText.h"
 #include "output/NumberText.h"
 #include "output/OutputBuffer.h"
-#include "output/PairStream.h"
 #include "output/PairWriters.h"
 #include "output/QueryJson.h"
 
@@ -113,7 +112,7 @@ int RunSearch(const SearchTexts& texts)
     const SearchQuery search = ReadSearchQuery(texts);
     OutputBuffer out;
     std::size_t count = 0;
-    SolveSearch(texts, [&] { count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
+    SolveSearch(texts, [&] { count = output::WriteSearchResults(search, out); });
     out.Flush();
     if (count == 0) {
         Reason(NothingFits(search.query, texts));

@@ -30,7 +30,7 @@ public:
     SolverRun(const SolverRun&) = delete;
     SolverRun& operator=(const SolverRun&) = delete;
 
-    // The run ends within a step of pairs (1024); every pair found until then is kept.
+    // The run ends at its next pair, or inside a pair's yield; every pair found until then is kept.
     void Stop();
 
     // The store once the search has counted its pairs, else null; the rows below

@@ -34,7 +34,6 @@
 
 #include "cli/OptionText.h"
 #include "output/OutputBuffer.h"
-#include "output/PairStream.h"
 #include "output/PairWriters.h"
 #include "vcl/Resources.h"
 
@@ -404,7 +403,7 @@ bool SolverWindow::ExportTo(const QString& path, cli::Format format)
         }
         {
             output::OutputBuffer out(file.handle());
-            output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
+            output::WriteSearchResults(search, out);
             out.Flush();
         }
         if (!file.commit()) {

@@ -195,8 +195,8 @@ Output WorstCase(double r1Low, double r1High, double r2Low, double r2High, const
 // A query made ready for the search: every value's extremes formed once.
 class PairFinder {
 public:
-    explicit PairFinder(const Query& q)
-        : m_query(q), m_ratioTest(UsesRatioTest(q)), m_windowsTest(HasWindowsParameters(q)),
+    PairFinder(const Query& q, StopFlag stop)
+        : m_query(q), m_stop(stop), m_ratioTest(UsesRatioTest(q)), m_windowsTest(HasWindowsParameters(q)),
           m_nearest(q.voltages == Voltages::Nearest), m_risesWithR1(m_ratioTest || q.ifb.min >= 0),
           m_ifbTypical(TypicalIfb(q))
     {
@@ -312,7 +312,7 @@ public:
         if (!m_query.minYieldPercent)
             return true;
         p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, (*m_r2)[p.r2].ohms, *m_query.wanted,
-                                                 m_query.monteCarlo, m_query.yieldThreads);
+                                                 m_query.monteCarlo, m_query.yieldThreads, m_stop);
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
 
@@ -753,6 +753,7 @@ private:
     }
 
     const Query& m_query;
+    StopFlag m_stop;
     bool m_ratioTest;    // the window's ratio arithmetic forms the records' ranges
     bool m_windowsTest;  // the window's own parameters: its pair test
     bool m_nearest;      // the records hold the doubles nearest the exact voltages
@@ -818,13 +819,16 @@ std::size_t Enumerate(const PairFinder& finder, RunSource runs, Visit visit)
 }  // namespace
 
 struct PreparedQuery::Finder {
-    explicit Finder(const Query& query) : finder(query) {}
+    Finder(const Query& query, StopFlag stop) : finder(query, stop) {}
     const PairFinder finder;
     // Every R1 index's run, once the count has found them (the value lists' indices fit 32 bits).
     RunSource::Runs runs;
 };
 
-PreparedQuery::PreparedQuery(const Query& query) : m_query(query), m_finder(std::make_unique<Finder>(query)) {}
+PreparedQuery::PreparedQuery(const Query& query, StopFlag stop)
+    : m_query(query), m_finder(std::make_unique<Finder>(query, stop))
+{
+}
 
 PreparedQuery::~PreparedQuery() = default;
 

@@ -167,8 +167,9 @@ std::size_t SolveSortedWhile(const Query& query, SortKey key, Direction directio
 // thread at a time.
 class PreparedQuery {
 public:
-    // Raises what the functions above raise before their first pair.
-    explicit PreparedQuery(const Query& query);
+    // Raises what the functions above raise before their first pair. With `stop` set a
+    // pair's yield ends early and raises SearchStopped.
+    explicit PreparedQuery(const Query& query, StopFlag stop = nullptr);
     ~PreparedQuery();
     PreparedQuery(const PreparedQuery&) = delete;
     PreparedQuery& operator=(const PreparedQuery&) = delete;

@@ -180,7 +180,7 @@ Band OutputSpreads::BandAt(double vout, const Row& row, long double ratio) const
 }
 
 std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range& wanted, std::uint64_t seed,
-                                         std::uint64_t first, std::uint64_t last) const
+                                         std::uint64_t first, std::uint64_t last, StopFlag stop) const
 {
     // Sample i, variable n takes words 2 (n % 2) and 2 (n % 2) + 1 of block n / 2 of counter
     // (i, n / 2): f1, f2 | Vref, Ifb | T. A fixed variable draws nothing, and the others
@@ -197,6 +197,8 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
     double values[5][Batch];
     std::uint64_t inside = 0;
     for (std::uint64_t start = first; start < last; start += Batch) {
+        if ((start - first) % (64 * Batch) == 0 && IsStopped(stop))
+            return inside;
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(Batch, last - start));
         for (int block = 0; block < 3; ++block) {
             const int n0 = 2 * block, n1 = 2 * block + 1;
@@ -259,7 +261,7 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
 }
 
 double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& wanted, const MonteCarlo& run,
-                                   unsigned threads) const
+                                   unsigned threads, StopFlag stop) const
 {
     if (run.samples == 0)
         throw InputError("the number of samples must be at least 1");
@@ -274,12 +276,14 @@ double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& want
     const auto bound = [&](unsigned k) {
         return static_cast<std::uint64_t>(static_cast<unsigned __int128>(n) * k / threads);
     };
-    const auto piece = [&](unsigned k) { counts[k] = CountInside(r1Ohm, r2Ohm, wanted, run.seed, bound(k), bound(k + 1)); };
+    const auto piece = [&](unsigned k) { counts[k] = CountInside(r1Ohm, r2Ohm, wanted, run.seed, bound(k), bound(k + 1), stop); };
     for (unsigned k = 1; k < threads; ++k)
         workers.emplace_back(piece, k);
     piece(0);
     for (std::thread& worker : workers)
         worker.join();
+    if (IsStopped(stop))
+        throw SearchStopped();
     std::uint64_t inside = 0;
     for (std::uint64_t count : counts)
         inside += count;

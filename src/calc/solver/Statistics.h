@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "calc/solver/SearchStopped.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -120,14 +121,15 @@ public:
 
     // The samples first <= i < last whose output lies in the wanted range (both ends included).
     // Sample i draws its variables from (seed, i) alone, so any split of the samples into
-    // pieces counts the same in all.
+    // pieces counts the same in all. With `stop` set it ends early (the count is then of no use).
     std::uint64_t CountInside(double r1Ohm, double r2Ohm, const Range& wanted, std::uint64_t seed,
-                              std::uint64_t first, std::uint64_t last) const;
+                              std::uint64_t first, std::uint64_t last, StopFlag stop = nullptr) const;
 
     // The share of the samples in the wanted range in percent, the samples counted on `threads`
-    // threads (1: the caller's alone); the figure does not depend on the thread count.
+    // threads (1: the caller's alone); the figure does not depend on the thread count. Raises
+    // SearchStopped on the caller's thread once `stop` is set.
     double YieldPercent(double r1Ohm, double r2Ohm, const Range& wanted, const MonteCarlo& run,
-                        unsigned threads) const;
+                        unsigned threads, StopFlag stop = nullptr) const;
 
     // K * sqrt(sum of (sigma_i / mean_i)^2) over the spreads that scale the ratio R1 / R2 and
     // the reference: the tolerances, the drift over the temperature's sigma and the
