@@ -317,6 +317,20 @@ public:
     }
 
     double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, (*m_r2)[j].ohms)); }
+    double R1Ohms(std::size_t i) const { return m_r1[i].ohms; }
+    double TypicalIfbValue() const { return m_ifbTypical; }
+    bool NearestVoltages() const { return m_nearest; }
+
+    // The exact error and span of a pair, for what the records' doubles cannot order.
+    [[gnu::noinline, gnu::cold]] Rational ExactError(std::size_t i, std::size_t j) const
+    {
+        return Exact().Error(Exact().Nominal(Ohms1(i), Ohms2(j)));
+    }
+    [[gnu::noinline, gnu::cold]] Rational ExactSpan(std::size_t i, std::size_t j) const
+    {
+        const Rational a = Ohms1(i), b = Ohms2(j);
+        return Exact().Highest(a, b) - Exact().Lowest(a, b);
+    }
     double R2Kilohms(std::size_t j) const { return (*m_r2)[j].kilohms; }
 
     // The highest output is Vref+ (1 + x t / F-) + Ifb+ x, the lowest Vref- (1 + y t / F+) + Ifb- y,
@@ -894,12 +908,39 @@ public:
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_runs.Next(i); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
     double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
-    // The window's error is Vout - wanted rounded once, of the sign of their difference; the
-    // nearest error is the double nearest the exact one, whose sign the nominal double may
-    // not show when it rounds onto the wanted output.
+    // The nearest error is the double nearest the exact one, of its sign (the nominal double
+    // may not show it when it rounds onto the wanted output); the window's, Vout - wanted
+    // rounded once, tells the sign where it lies beyond its error.
     bool AboveWanted(std::size_t i, std::size_t j) const override
     {
-        return m_nearest ? m_finder.Record(i, j).error > 0 : m_finder.NominalOutput(i, j) > m_vout;
+        const Pair p = m_finder.Record(i, j);
+        if (m_nearest || std::fabs(p.error) > KeyError(SortKey::Error, p))
+            return p.error > 0;
+        return sgn(m_finder.ExactError(i, j)) > 0;
+    }
+    // The window's voltages lie within 2^-47 of the exact ones relatively to the magnitudes
+    // of their terms (ExactOutput.h's Slack), the nearest ones within half a unit in the last place.
+    double KeyError(SortKey key, const Pair& p) const override
+    {
+        if (key == SortKey::Error) {
+            if (m_nearest)
+                return 0;
+            const double ifbTerm = std::fabs(m_finder.TypicalIfbValue() * m_finder.R1Ohms(p.r1));
+            return 0x1p-46 * (std::fabs(p.vout) + std::fabs(m_vout) + 2 * ifbTerm);
+        }
+        const double magnitudes = std::fabs(p.voutMax) + std::fabs(p.voutMin);
+        if (m_nearest)
+            return 0x1p-51 * magnitudes;
+        return 0x1p-46 * (magnitudes + m_finder.SpanSlopesOf(p.r1, m_factors).ifbTerms);
+    }
+    std::strong_ordering CompareExactKeys(SortKey key, std::size_t i, std::size_t j, std::size_t k,
+                                          std::size_t l) const override
+    {
+        if (key == SortKey::Error) {
+            const int c = cmp(abs(m_finder.ExactError(i, j)), abs(m_finder.ExactError(k, l)));
+            return c <=> 0;
+        }
+        return cmp(m_finder.ExactSpan(i, j), m_finder.ExactSpan(k, l)) <=> 0;
     }
     SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
     double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
