@@ -161,8 +161,13 @@ std::vector<Pair> BruteForce(const Query& q, bool windowsTest = false)
             }
             p.current = double(p.vout / (Ext(calc::NearestDouble(q.r1.values[i].ohms))
                                          + calc::NearestDouble(q.r2.values[j].ohms)));
-            if (q.current && (p.current < q.current->min || p.current > q.current->max))
-                continue;
+            if (q.current) {  // decided on the exact current, as the wanted range is
+                const calc::Rational current =
+                    ExactNominal(q, i, j)
+                    / (calc::ToRational(q.r1.values[i].ohms) + calc::ToRational(q.r2.values[j].ohms));
+                if (current < calc::ExactMin(*q.current) || current > calc::ExactMax(*q.current))
+                    continue;
+            }
             pairs.push_back(p);
         }
     }

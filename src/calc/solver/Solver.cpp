@@ -281,8 +281,8 @@ public:
             // The nominal output falls as R2 rises and stays at or above 0 over the run, and
             // the total rises, so the current falls too: the limits cut the run's two ends.
             const Range& limit = *m_query.current;
-            first = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) > limit.max; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) >= limit.min; });
+            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareCurrent(i, j, limit, true) > 0; });
+            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareCurrent(i, j, limit, false) >= 0; });
         }
         return {first, last};
     }
@@ -360,9 +360,27 @@ public:
         return {Sub(maxLow, minHigh), Sub(maxHigh, minLow), Store(Mul(Mul(2 * f.ifb, x2), 1000))};
     }
 
-    double Current(std::size_t i, std::size_t j) const
+    // The pair's exact current, nominal Vout / (R1 + R2), against the limit's upper end (or
+    // its lower one): -1 below it, 0 on it, +1 above, decided as the wanted range is: the
+    // estimate where it tells, else exactly. The nominal estimate's inputs lie within a few
+    // roundings of their exact values as a corner's do (the typical Ifb two more), the
+    // total of the nearest doubles within two of its exact value; the quotient adds the
+    // total's error relatively, well inside Slack, and one extended rounding.
+    int CompareCurrent(std::size_t i, std::size_t j, const Range& limit, bool upper) const
     {
-        return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, (*m_r2)[j].ohms)));
+        const double bound = upper ? limit.max : limit.min;
+        if (std::isinf(bound))  // an open end
+            return bound > 0 ? -1 : 1;
+        const Estimate nominal = CornerEstimate(m_r1[i].kilohms, (*m_r2)[j].kilohms, m_query.vref, m_ifbTypical);
+        const Extended total = Add(m_r1[i].ohms, (*m_r2)[j].ohms);
+        const Estimate current{nominal.value / total, (nominal.error + Slack * fabsl(nominal.value)) / total};
+        const int side = SideOf(current, bound);
+        return side != 0 ? side : SettleCurrent(i, j, upper ? ExactMax(limit) : ExactMin(limit));
+    }
+    [[gnu::noinline, gnu::cold]] int SettleCurrent(std::size_t i, std::size_t j, const Rational& bound) const
+    {
+        const Rational r1 = Ohms1(i), r2 = Ohms2(j);
+        return cmp(Exact().Nominal(r1, r2) / (r1 + r2), bound);
     }
 
     // The pair's record; with no wanted range every pair is a candidate.
@@ -382,7 +400,7 @@ public:
             p.voutMax = range.voutMax;
             p.error = Store(Sub(p.vout, m_query.vout));
         }
-        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
+        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));
         if (m_spreads)
             p.band = BandOf(i, j, p.vout);
         return p;
@@ -390,7 +408,9 @@ public:
 
     bool PassesCurrent(const Pair& p) const
     {
-        return !m_query.current || (p.current >= m_query.current->min && p.current <= m_query.current->max);
+        return !m_query.current
+            || (CompareCurrent(p.r1, p.r2, *m_query.current, false) >= 0
+                && CompareCurrent(p.r1, p.r2, *m_query.current, true) <= 0);
     }
 
     // Nominal reference and typical Ifb; without Ifb in the window's form (R1 / R2 + 1) Vref.
