@@ -234,7 +234,7 @@ PYBIND11_MODULE(dividra, m)
             py::gil_scoped_release unlocked;
             output::SearchQuery search = cli::ReadSearchQuery(texts);
             std::shared_ptr<Results> results;
-            cli::SolveSearch(texts, [&] { results = std::make_shared<Results>(std::move(search)); });
+            cli::SolveSearch(texts, search.query, [&] { results = std::make_shared<Results>(std::move(search)); });
             return results;
         },
         "search(vout=..., vref=..., **options): every resistor pair that fits, as dividra-cli search finds them.\n"

@@ -24,19 +24,20 @@ int RunSeries(const SeriesTexts& texts);
 // The steps of the subcommands that other front ends share, each raising UsageError (or calc's
 // errors) as the subcommand does.
 
-// Runs `solve`, the solver of the search read from `texts`; an overflow of its arithmetic is
-// raised as UsageError naming the voltage options given.
-void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve);
+// Runs `solve`, the solver of the search read from `texts` into `query`; an overflow of its
+// arithmetic is raised as UsageError naming the options that made it: the resistors' values
+// where their ratio leaves the range of numbers, else the voltage options given.
+void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::function<void()>& solve);
 
 // forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
 struct ForwardInput {
     calc::LegParts r1;
     calc::LegParts r2;
     calc::Query spreads;
-    ValueSource r1Source;
-    ValueSource r2Source;
+    output::ValueSource r1Source;
+    output::ValueSource r2Source;
     std::optional<std::string> regulator;  // the preset that filled in the reference and Ifb
-    Format format = Format::Lines;
+    output::Format format = output::Format::Lines;
 };
 ForwardInput ReadForward(const ForwardTexts& texts);
 calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);

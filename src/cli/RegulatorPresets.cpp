@@ -8,7 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 #include "output/OutputBuffer.h"
 #include "regulators/Presets.h"
 #include "regulators/RegulatorFile.h"
@@ -17,8 +17,9 @@ namespace cli {
 
 namespace {
 
+using output::Format;
 using output::OutputBuffer;
-using output::ShortestText;
+using rtl::ShortestText;
 using regulators::Regulator;
 
 std::filesystem::path& PresetsProgram()
@@ -151,7 +152,7 @@ SpreadTexts WithRegulator(const SpreadTexts& given)
     const regulators::Catalogue catalogue = LoadPresets(given.regulatorFiles);
     const Regulator* found = catalogue.Find(*given.regulator);
     if (!found)
-        RaiseUsage("--regulator", "'" + *given.regulator + "' is not a known regulator (see dividra-cli regulators)");
+        RaiseUsage("--regulator", Quoted(*given.regulator) + " is not a known regulator (see dividra-cli regulators)");
     const Regulator& r = *found;
 
     SpreadTexts texts = given;
@@ -162,7 +163,7 @@ SpreadTexts WithRegulator(const SpreadTexts& given)
         if (given.vref) {
             const double vref = ReadPositive("--vref", *given.vref, Unit::VoltsOrAmperes);
             if (vref < r.vrefMin || vref > r.vrefMax)
-                RaiseUsage("--vref", "'" + *given.vref + "' is outside " + r.name + "'s reference range "
+                RaiseUsage("--vref", Quoted(*given.vref) + " is outside " + r.name + "'s reference range "
                                          + RangeText(r.vrefMin, r.vrefMax) + " (give --vref-range or --vref-tol)");
         }
         texts.vrefRange = RangeText(r.vrefMin, r.vrefMax);

@@ -11,12 +11,16 @@
 
 #include "calc/ValueText.h"
 #include "rtl/FloatText.h"
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 #include "output/PairStream.h"
 #include "output/QueryJson.h"
 #include "output/SearchRun.h"
 
 namespace output {
+
+using rtl::ShortestMaxLength;
+using rtl::ShortestText;
+using rtl::WriteShortest;
 
 namespace {
 

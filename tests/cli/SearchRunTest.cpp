@@ -30,7 +30,7 @@ cli::SearchTexts FiveVolts(const char* sort, const char* limit, bool yield)
     return texts;
 }
 
-std::vector<calc::Pair> Expected(const cli::SearchQuery& search)
+std::vector<calc::Pair> Expected(const output::SearchQuery& search)
 {
     std::vector<calc::Pair> pairs;
     const std::size_t limit = search.limit;
@@ -52,7 +52,7 @@ TEST(SearchRun, CountsFirstUnlessEachRecordIsDearAndHandsOutTheSolversOrder)
                           {"order", "6", true},    {"total", "4", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sort) + " --limit " + c.limit + (c.yield ? " with a yield" : ""));
-        const cli::SearchQuery search = cli::ReadSearchQuery(FiveVolts(c.sort, c.limit, c.yield));
+        const output::SearchQuery search = cli::ReadSearchQuery(FiveVolts(c.sort, c.limit, c.yield));
         const std::vector<calc::Pair> expected = Expected(search);
         ASSERT_GT(expected.size(), 3u);
         int begins = 0;
@@ -88,7 +88,7 @@ TEST(SearchRun, EndsAtTheHandlersWordOrItsStop)
     for (const bool yield : {false, true}) {
         for (const bool byFlag : {false, true}) {
             SCOPED_TRACE(std::string(yield ? "yield" : "no yield") + (byFlag ? ", stop flag" : ", false"));
-            const cli::SearchQuery search = cli::ReadSearchQuery(FiveVolts("error", yield ? "5" : "all", yield));
+            const output::SearchQuery search = cli::ReadSearchQuery(FiveVolts("error", yield ? "5" : "all", yield));
             std::atomic<bool> stop{false};
             std::size_t records = 0;
             output::SearchHandler handler;
@@ -109,7 +109,7 @@ TEST(SearchRun, AStopEndsAYieldUnderWay)
 {
     cli::SearchTexts texts = FiveVolts("order", "5", true);
     texts.statistics.samples = "1000000000";  // minutes, were it not stopped
-    const cli::SearchQuery search = cli::ReadSearchQuery(texts);
+    const output::SearchQuery search = cli::ReadSearchQuery(texts);
     const std::atomic<bool> stop{true};
     const calc::PreparedQuery prepared(search.query, &stop);
     std::size_t records = 0;
