@@ -357,13 +357,14 @@ private:
 // pair, and a query for the best few looks only at the runs whose bound beats them. The
 // same where high <= 0, from the other end. Otherwise a piece that reaches the top is halved.
 
-// A bound on the exact spans: a lower one ascending, an upper one descending. A pair alone
-// (hi - lo == 1) carries its record's span and how far that may lie from the exact one.
+// A bound on the exact spans: a lower one ascending, an upper one descending; for a pair
+// alone (hi - lo == 1) its record's span less (plus) the span's error, the near end, and
+// beside it the far end.
 struct Piece {
     double bound;  // no pair of the piece comes before it
     std::uint32_t i, lo, hi;
     double maxLo, minLo, maxHi, minHi;  // voutMax and voutMin at lo and at hi - 1
-    double span, spanError;             // a pair alone: its record's span and its error
+    double far;                         // a pair alone: the far end, its exact span lies nearer
 };
 
 class PieceMerge {
@@ -398,23 +399,15 @@ public:
             m_firstOut[i] = m_peel[i] > 0 ? b : a;
         }
         // The heap orders by bounds, and a pair alone lies anywhere within its error of its
-        // record's span: a pair at the top waits among the contenders, the pairs whose spans
-        // may still come first, until the heap's top lies beyond all of them; then the first
-        // of them by the exact spans goes out, and the others go back.
-        std::vector<Piece> contenders;
-        double reach = 0;  // the nearest far end of the contenders' spans
+        // record's span: a pair at the top joins the contenders, kept in the order of their
+        // exact spans, and the first of them goes out once the heap's top lies beyond the
+        // nearest far end of their spans (no pair in the heap can then come before it).
+        std::vector<Piece> contenders;  // backwards: the first to go out is the last
         std::size_t count = 0;
         while (!heap.Empty() || !contenders.empty()) {
-            if (!contenders.empty() && (heap.Empty() || Beyond(heap.Top().bound, reach))) {
-                std::size_t best = 0;
-                for (std::size_t k = 1; k < contenders.size(); ++k)
-                    if (ExactlyBefore(contenders[k], contenders[best]))
-                        best = k;
-                const Piece first = contenders[best];
-                for (std::size_t k = 0; k < contenders.size(); ++k)
-                    if (k != best)
-                        heap.Push(contenders[k]);
-                contenders.clear();
+            if (!contenders.empty() && (heap.Empty() || Beyond(heap.Top().bound, Reach(contenders)))) {
+                const Piece first = contenders.back();
+                contenders.pop_back();
                 Pair p = m_waitingAt[first.i] == first.lo ? m_waiting[first.i] : m_runs.Record(first.i, first.lo);
                 if (!m_runs.Keeps(p))
                     continue;
@@ -426,10 +419,10 @@ public:
             const Piece top = heap.Top();
             if (top.hi - top.lo == 1) {
                 heap.Pop();
-                reach = contenders.empty() ? FarEnd(top)
-                        : m_descending     ? std::max(reach, FarEnd(top))
-                                           : std::min(reach, FarEnd(top));
-                contenders.push_back(top);
+                auto at = contenders.end();
+                while (at != contenders.begin() && ExactlyBefore(*(at - 1), top))
+                    --at;
+                contenders.insert(at, top);
                 continue;
             }
             if (m_peel[top.i] == 0) {
@@ -456,7 +449,7 @@ public:
             }
             const Piece single = Make(top.i, alone.r2, alone.r2 + 1, alone, alone);
             const Piece* second = heap.Second();
-            const double far = FarEnd(single);
+            const double far = single.far;
             if (!contenders.empty() || !Beyond(rest.bound, far) || (second && !Beyond(second->bound, far))) {
                 heap.ReplaceTop(single);
                 heap.Push(rest);
@@ -475,21 +468,26 @@ public:
     }
 
 private:
-    // The far end of a pair's span: no exact span beyond it comes after it.
-    double FarEnd(const Piece& single) const
+
+    // The nearest far end of the contenders' spans.
+    double Reach(const std::vector<Piece>& contenders) const
     {
-        return Store(m_descending ? Sub(single.span, single.spanError) : rtl::Add(single.span, single.spanError));
+        double reach = contenders.front().far;
+        for (const Piece& c : contenders)
+            reach = m_descending ? std::max(reach, c.far) : std::min(reach, c.far);
+        return reach;
     }
     // Whether a bound lies beyond a far end: no pair of its piece can come first.
     bool Beyond(double bound, double far) const { return m_descending ? bound < far : bound > far; }
     // The pairs' order by their exact spans, ties in the window's order.
     bool ExactlyBefore(const Piece& a, const Piece& b) const
     {
-        std::strong_ordering byKey = std::strong_ordering::equal;
-        if (std::fabs(a.span - b.span) > a.spanError + b.spanError)
-            byKey = Compare(a.span, b.span);
-        else
-            byKey = m_runs.CompareExactKeys(SortKey::Span, a.i, a.lo, b.i, b.lo);
+        // Spans whose ranges do not meet are in their order; the others are settled exactly.
+        if (Beyond(b.bound, a.far))
+            return true;
+        if (Beyond(a.bound, b.far))
+            return false;
+        const std::strong_ordering byKey = m_runs.CompareExactKeys(SortKey::Span, a.i, a.lo, b.i, b.lo);
         if (byKey != 0)
             return m_descending ? byKey > 0 : byKey < 0;
         return a.i != b.i ? a.i < b.i : a.lo < b.lo;
@@ -497,24 +495,21 @@ private:
 
     Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, const Pair& a, const Pair& b) const
     {
-        return Make(i, lo, hi, a.voutMax, a.voutMin, b.voutMax, b.voutMin, &a);
+        return Make(i, lo, hi, a.voutMax, a.voutMin, b.voutMax, b.voutMin);
     }
     Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, double maxLo, double minLo, double maxHi,
-               double minHi, const Pair* alone = nullptr) const
+               double minHi) const
     {
         if (hi - lo == 1) {
             // The pair's own span, and its bound the near end of its error.
             Pair p{};
-            if (alone)
-                p = *alone;
             p.r1 = i;
             p.r2 = lo;
             p.voutMax = maxLo;
             p.voutMin = minLo;
-            const double span = Store(Sub(maxLo, minLo));
-            const double error = m_runs.KeyError(SortKey::Span, p);
-            const double near = Store(m_descending ? rtl::Add(span, error) : Sub(span, error));
-            return {near, i, lo, hi, maxLo, minLo, maxHi, minHi, span, error};
+            const double span = Store(Sub(maxLo, minLo)), error = m_runs.KeyError(SortKey::Span, p);
+            const double low = Store(Sub(span, error)), high = Store(rtl::Add(span, error));
+            return {m_descending ? high : low, i, lo, hi, maxLo, minLo, maxHi, minHi, m_descending ? low : high};
         }
         using rtl::Extended;
         const SpanSlopes g = m_runs.SpanSlopesOf(i);
@@ -526,7 +521,7 @@ private:
         if (m_peel[i] != 0) {
             // Monotone: the bound is the span at the end that goes first.
             const Extended first = m_peel[i] > 0 ? spanB : spanA;
-            return {Store(m_descending ? first + margin : first - margin), i, lo, hi, maxLo, minLo, maxHi, minHi, 0, 0};
+            return {Store(m_descending ? first + margin : first - margin), i, lo, hi, maxLo, minLo, maxHi, minHi, 0};
         }
         const Extended width = rtl::Sub(rtl::Div(1, m_runs.R2Kilohms(lo)), rtl::Div(1, m_runs.R2Kilohms(hi - 1)));
         // Along d = t - t_b in [0, width]: the bound from the end of t_b and from the end of t_a.
@@ -548,13 +543,13 @@ private:
                                                : Sub(std::min(maxLo, maxHi), std::max(minLo, minHi));
         const double bound = m_descending ? Store(std::min(endBound, slopeBound) + margin)
                                           : Store(std::max(endBound, slopeBound) - margin);
-        return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi, 0, 0};
+        return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi, 0};
     }
 
     // The bounds hold the exact spans: the records' spans lie within KeyError (at most
-    // 32 eta of the voltages' magnitudes) of them, and 128 eta covers that and the margin
-    // for the rounded spans besides, with room to spare.
-    static constexpr double Margin = 128 * 0x1p-51;
+    // 2^-47 = 16 eta of the magnitudes of the voltages' terms) of them, and 96 eta covers
+    // that and the 32 eta above besides, with room to spare.
+    static constexpr double Margin = 96 * 0x1p-51;
 
     RankedRuns& m_runs;
     bool m_descending;

@@ -331,6 +331,43 @@ public:
         const Rational a = Ohms1(i), b = Ohms2(j);
         return Exact().Highest(a, b) - Exact().Lowest(a, b);
     }
+
+    // The sign of the pair's exact error: from the integers where they tell it (an error of
+    // exactly 0, as R1 = R2 for twice the reference, is common), else from the rationals.
+    int ExactSideOfWanted(std::size_t i, std::size_t j) const
+    {
+        const RecordVoltages& v = Records();
+        if (v.HasIntegerError()) {
+            Ready(i, j);
+            if (m_integers1[i] >= 0 && m_integers2[j] >= 0)
+                if (const std::optional<double> error = v.ErrorOfIntegers(m_integers1[i], m_integers2[j]))
+                    return (*error > 0) - (*error < 0);
+        }
+        return sgn(ExactError(i, j));
+    }
+
+    // The exact |error| (span: false) or span of the pairs (i, j) and (k, l) compared.
+    // Without Ifb both are functions of the ratio R1 / R2 alone, each factor of a spread
+    // the same for every value of its resistor: the span Vref+ - Vref- + r (Vref+ f1+ / f2-
+    // - Vref- f1- / f2+) rises with r, and |error| = Vref |r - t| rises with r above the
+    // wanted ratio t and falls below it. The ratios of values that are integers of one unit
+    // compare exactly in 128 bits, which settles the many equal ratios of a series (7.5k /
+    // 2.4k and 75k / 24k) without a rational.
+    std::strong_ordering CompareExactKeys(bool span, std::size_t i, std::size_t j, std::size_t k, std::size_t l) const
+    {
+        if (!HasIfb(m_query)) {
+            if (const std::optional<std::strong_ordering> ratios = CompareRatios(i, j, k, l)) {
+                if (span || *ratios == 0)
+                    return *ratios;
+                const int a = SideOfWanted(i, j), b = SideOfWanted(k, l);
+                if (a != 0 && a == b)
+                    return a > 0 ? *ratios : 0 <=> *ratios;
+            }
+        }
+        if (span)
+            return cmp(ExactSpan(i, j), ExactSpan(k, l)) <=> 0;
+        return cmp(abs(ExactError(i, j)), abs(ExactError(k, l))) <=> 0;
+    }
     double R2Kilohms(std::size_t j) const { return (*m_r2)[j].kilohms; }
 
     // The highest output is Vref+ (1 + x t / F-) + Ifb+ x, the lowest Vref- (1 + y t / F+) + Ifb- y,
@@ -653,6 +690,38 @@ private:
         return CompareCandidateSum(m_query.r1, i, m_query.r2, j, limit);
     }
 
+    // R1 / R2 of two pairs compared exactly, where every value is an integer of one unit.
+    std::optional<std::strong_ordering> CompareRatios(std::size_t i, std::size_t j, std::size_t k, std::size_t l) const
+    {
+        if (!m_ratioIntegers) [[unlikely]]
+            FormRatioIntegers();
+        const auto& [x1, x2] = *m_ratioIntegers;
+        if (x1[i] < 0 || x2[j] < 0 || x1[k] < 0 || x2[l] < 0)
+            return std::nullopt;
+        using Wide = unsigned __int128;  // each factor below 2^63
+        return Wide(x1[i]) * Wide(x2[l]) <=> Wide(x1[k]) * Wide(x2[j]);
+    }
+    [[gnu::noinline, gnu::cold]] void FormRatioIntegers() const
+    {
+        int unit = std::numeric_limits<int>::max();
+        for (const ResistorChoice* c : {&m_query.r1, &m_query.r2})
+            for (const Resistance& r : c->values)
+                unit = std::min(unit, static_cast<int>(r.ohms.exponent));
+        const auto form = [unit](const ResistorChoice& choice) {
+            std::vector<std::int64_t> integers(CandidateCount(choice));
+            for (std::size_t k = 0; k < integers.size(); ++k)
+                integers[k] = InUnits(CandidateParts(choice, k), unit);
+            return integers;
+        };
+        m_ratioIntegers.emplace(form(m_query.r1), form(m_query.r2));
+    }
+    // +1 when the pair's exact nominal output lies surely above the wanted one, -1 below, 0
+    // when the estimate cannot tell.
+    int SideOfWanted(std::size_t i, std::size_t j) const
+    {
+        return SideOf(CornerEstimate(m_r1[i].kilohms, (*m_r2)[j].kilohms, m_query.vref, m_ifbTypical), m_query.vout);
+    }
+
     // The partition point in [first, last), probing first, first + 1, first + 3, ... and
     // then bisecting the last gap: few probes when the point lies near first.
     template <class Predicate>
@@ -801,6 +870,8 @@ private:
     mutable std::vector<std::int64_t> m_integers1;  // the candidates InUnits of one unit, -1 where there is none
     mutable std::vector<std::int64_t> m_integers2;
     mutable int m_unit = 0;  // the integers count 10^unit ohms: the smallest exponent of the values
+    // Every candidate of R1 and of R2 as InUnits gives it, for the ratios of ties; formed at the first.
+    mutable std::optional<std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>>> m_ratioIntegers;
     bool m_ratioThresholds = false;  // the window's test, or the exact one without Ifb: ratio thresholds
     RatioThresholds m_lowRatio{};
     RatioThresholds m_highRatio{};
@@ -933,34 +1004,38 @@ public:
     // rounded once, tells the sign where it lies beyond its error.
     bool AboveWanted(std::size_t i, std::size_t j) const override
     {
-        const Pair p = m_finder.Record(i, j);
-        if (m_nearest || std::fabs(p.error) > KeyError(SortKey::Error, p))
-            return p.error > 0;
-        return sgn(m_finder.ExactError(i, j)) > 0;
+        if (m_nearest)
+            return m_finder.Record(i, j).error > 0;
+        Pair p{};
+        p.r1 = static_cast<std::uint32_t>(i);
+        p.vout = m_finder.NominalOutput(i, j);
+        const double error = Store(Sub(p.vout, m_vout));
+        if (std::fabs(error) > KeyError(SortKey::Error, p))
+            return error > 0;
+        return m_finder.ExactSideOfWanted(i, j) > 0;
     }
-    // The window's voltages lie within 2^-47 of the exact ones relatively to the magnitudes
-    // of their terms (ExactOutput.h's Slack), the nearest ones within half a unit in the last place.
+    // A window's voltage is an estimate of the query's doubles (ExactOutput.h), rounded once
+    // more: within 17.1 v of the exact one relatively to the magnitudes of its terms, v =
+    // 2^-53. Its error, the wanted output's four roundings and the subtraction's added, lies
+    // within 23 v; a span, two voltages and the subtraction, within 36 v. Slack, 64 v, covers
+    // both. The nearest voltages lie within half a unit in the last place each.
     double KeyError(SortKey key, const Pair& p) const override
     {
         if (key == SortKey::Error) {
             if (m_nearest)
                 return 0;
             const double ifbTerm = std::fabs(m_finder.TypicalIfbValue() * m_finder.R1Ohms(p.r1));
-            return 0x1p-46 * (std::fabs(p.vout) + std::fabs(m_vout) + 2 * ifbTerm);
+            return static_cast<double>(Slack) * (std::fabs(p.vout) + std::fabs(m_vout) + 2 * ifbTerm);
         }
         const double magnitudes = std::fabs(p.voutMax) + std::fabs(p.voutMin);
         if (m_nearest)
             return 0x1p-51 * magnitudes;
-        return 0x1p-46 * (magnitudes + m_finder.SpanSlopesOf(p.r1, m_factors).ifbTerms);
+        return static_cast<double>(Slack) * (magnitudes + m_finder.SpanSlopesOf(p.r1, m_factors).ifbTerms);
     }
     std::strong_ordering CompareExactKeys(SortKey key, std::size_t i, std::size_t j, std::size_t k,
                                           std::size_t l) const override
     {
-        if (key == SortKey::Error) {
-            const int c = cmp(abs(m_finder.ExactError(i, j)), abs(m_finder.ExactError(k, l)));
-            return c <=> 0;
-        }
-        return cmp(m_finder.ExactSpan(i, j), m_finder.ExactSpan(k, l)) <=> 0;
+        return m_finder.CompareExactKeys(key == SortKey::Span, i, j, k, l);
     }
     SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
     double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
