@@ -29,7 +29,7 @@ std::size_t RunSearch(const SearchQuery& search, const SearchHandler& handler)
     const calc::PreparedQuery prepared(search.query, handler.stop);
     const bool counted = CountsFirst(search);
     const std::size_t limit = search.limit == 0 ? std::numeric_limits<std::size_t>::max() : search.limit;
-    const std::size_t wanted = counted ? std::min(prepared.CountFitting(), limit) : limit;
+    const std::size_t wanted = std::min(counted ? prepared.CountFitting() : prepared.CountCandidates(), limit);
     if (handler.begin)
         handler.begin(wanted, counted);
     if (wanted == 0 || calc::IsStopped(handler.stop))

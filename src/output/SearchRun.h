@@ -13,7 +13,8 @@ namespace output {
 // What a front end is handed while its search runs.
 struct SearchHandler {
     // Once, before the first record: how many records follow, exactly when `counted`, else at
-    // most (the limit of a search whose records are too dear to count first: a yield's).
+    // most (of a search whose records are too dear to count first, a yield's: its limit or
+    // its candidates, whichever is fewer).
     std::function<void(std::size_t records, bool counted)> begin;
     // Each record in the search's order; false ends the search.
     std::function<bool(const calc::Pair&)> record;

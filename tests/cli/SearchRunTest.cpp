@@ -1,6 +1,7 @@
 // The one run of a search that every front end calls: its count before the records, its order, its stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ TEST(SearchRun, CountsFirstUnlessEachRecordIsDearAndHandsOutTheSolversOrder)
         bool yield;
     };
     const Case cases[] = {{"order", "all", false}, {"error", "7", false}, {"span", "all", false},
-                          {"order", "6", true},    {"total", "4", true}};
+                          {"order", "6", true},    {"total", "4", true},   {"error", "all", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sort) + " --limit " + c.limit + (c.yield ? " with a yield" : ""));
         const output::SearchQuery search = cli::ReadSearchQuery(FiveVolts(c.sort, c.limit, c.yield));
@@ -73,7 +74,10 @@ TEST(SearchRun, CountsFirstUnlessEachRecordIsDearAndHandsOutTheSolversOrder)
         EXPECT_EQ(output::RunSearch(search, handler), expected.size());
         EXPECT_EQ(begins, 1);
         EXPECT_EQ(counted, !c.yield);
-        EXPECT_EQ(announced, c.yield ? search.limit : expected.size());
+        // Uncounted, the most it may hand over: its limit, or its candidates where they are fewer.
+        const std::size_t candidates = calc::PreparedQuery(search.query).CountCandidates();
+        EXPECT_EQ(announced, !c.yield ? expected.size() : search.limit == 0 ? candidates
+                                                                            : std::min(search.limit, candidates));
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
             EXPECT_EQ(got[k].r1, expected[k].r1) << k;

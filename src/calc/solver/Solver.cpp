@@ -966,6 +966,22 @@ std::size_t PreparedQuery::CountFitting() const
     return count;
 }
 
+std::size_t PreparedQuery::CountCandidates() const
+{
+    const PairFinder& finder = m_finder->finder;
+    RunSource::Runs runs;
+    runs.reserve(finder.Count1());
+    std::size_t count = 0;
+    PairFinder::Cursor cursor;
+    for (std::size_t i = 0; i < finder.Count1(); ++i) {
+        const auto [first, last] = finder.Run(i, cursor);
+        runs.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
+        count += last - first;
+    }
+    m_finder->runs = std::move(runs);
+    return count;
+}
+
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
 {
     return PreparedQuery(query).SolveInOrderWhile([&](const Pair& p) {
