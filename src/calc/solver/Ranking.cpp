@@ -23,11 +23,18 @@ std::strong_ordering Compare(double a, double b)
 
 // A pair's place in the output: its key and its place in the window's order.
 struct Keyed {
-    double key;    // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
-    double error;  // how far the key may lie from the exact one (the error and the span)
+    double key;   // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
+    float error;  // at least how far the key may lie from the exact one (the error and the span): small to move
     std::uint32_t r1;
     std::uint32_t r2;
 };
+
+// A bound as a float at or above it.
+float Above(double bound)
+{
+    const float rounded = static_cast<float>(bound);
+    return rounded >= bound ? rounded : std::nextafter(rounded, INFINITY);
+}
 
 // The order of the output: the key in the direction, ties in the window's order.
 class Ranking {
@@ -45,9 +52,9 @@ public:
         case SortKey::Order:
             break;
         case SortKey::Error:
-            return {std::fabs(p.error), m_runs.KeyError(m_key, p), p.r1, p.r2};
+            return {std::fabs(p.error), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
         case SortKey::Span:
-            return {Store(Sub(p.voutMax, p.voutMin)), m_runs.KeyError(m_key, p), p.r1, p.r2};
+            return {Store(Sub(p.voutMax, p.voutMin)), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
         case SortKey::Total:
             return {m_runs.TotalOhms(p), 0, p.r1, p.r2};
         }
@@ -66,7 +73,7 @@ public:
             // the exact order, nearer ones are settled exactly.
             if (std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
                 ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
-        } else if (m_key != SortKey::Order && !(std::fabs(a.key - b.key) > a.error + b.error)) {
+        } else if (m_key != SortKey::Order && !(std::fabs(a.key - b.key) > double(a.error) + double(b.error))) {
             // Doubles nearest their exact keys (no error) that differ are in the exact order.
             ascending = a.r1 == b.r1 && a.r2 == b.r2 ? std::strong_ordering::equal
                                                      : m_runs.CompareExactKeys(m_key, a.r1, a.r2, b.r1, b.r2);

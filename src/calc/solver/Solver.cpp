@@ -355,7 +355,7 @@ public:
     // 2.4k and 75k / 24k) without a rational.
     std::strong_ordering CompareExactKeys(bool span, std::size_t i, std::size_t j, std::size_t k, std::size_t l) const
     {
-        if (!HasIfb(m_query)) {
+        if (!m_hasIfb) {
             if (const std::optional<std::strong_ordering> ratios = CompareRatios(i, j, k, l)) {
                 if (span || *ratios == 0)
                     return *ratios;
@@ -857,6 +857,7 @@ private:
 
     const Query& m_query;
     StopFlag m_stop;
+    bool m_hasIfb = HasIfb(m_query);
     bool m_ratioTest;    // the window's ratio arithmetic forms the records' ranges
     bool m_windowsTest;  // the window's own parameters: its pair test
     bool m_nearest;      // the records hold the doubles nearest the exact voltages
