@@ -29,10 +29,16 @@ int RunSeries(const SeriesTexts& texts);
 // where their ratio leaves the range of numbers, else the voltage options given.
 void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::function<void()>& solve);
 
+// Why nothing fits the search read from `texts`, and what may help: the line that dividra-cli
+// search writes to stderr then.
+std::string NothingFits(const calc::Query& query, const SearchTexts& texts);
+
 // forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
 struct ForwardInput {
     calc::LegParts r1;
     calc::LegParts r2;
+    calc::SpreadLeg r1Spreads;  // the same with each part's spreads: its own where written, else the resistor's
+    calc::SpreadLeg r2Spreads;
     calc::Query spreads;
     output::ValueSource r1Source;
     output::ValueSource r2Source;

@@ -79,8 +79,10 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Uni
 
 // A resistance text ("4k7", "4.7k", "4700", "1M").
 calc::Resistance ReadResistance(std::string_view option, std::string_view text);
-// One resistance or two joined by + or |: "4k7+220", "10k|22k".
+// One resistance or two joined by + or | (or ||): "4k7+220", "10k|22k".
 calc::LegParts ReadLegParts(std::string_view option, std::string_view text);
+// The same with each part's own spreads after '@': "4k7@0.1+220@1", "10k@0.1%@25ppm||22k".
+calc::WrittenLeg ReadWrittenLeg(std::string_view option, std::string_view text);
 // single, series, parallel or any.
 calc::LegKind ReadLegKind(std::string_view option, std::string_view text);
 // "LOW..HIGH" of resistance texts with LOW <= HIGH.

@@ -3,9 +3,17 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "output/SearchRun.h"
+
+namespace {
+
+// Short enough for the string's own room: setting it allocates nothing, where memory has run out.
+constexpr const char* kOutOfMemory = "out of memory";
+
+}  // namespace
 
 SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake)
     : m_search(std::move(search)), m_wake(std::move(wake)),
@@ -64,24 +72,40 @@ void SolverRun::Work()
             r1 = pair.r1;
             if (count % Step == 0 || count == 1 || count == expected) {
                 publish();
-                if (count == 1 && m_wake)
-                    m_wake();
+                if (count == 1)
+                    Wake();
             }
             return true;
         };
         handler.stop = &m_stop;
         output::RunSearch(*m_search, handler);
         publish();
+    } catch (const std::bad_alloc&) {
+        error = kOutOfMemory;
     } catch (const std::exception& e) {
-        error = e.what();
+        try {
+            error = e.what();
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemory;
+        }
     }
     {
         std::lock_guard lock(m_mutex);
         m_error = std::move(error);
     }
     m_ended.store(true, std::memory_order_release);
-    if (m_wake)
+    Wake();
+}
+
+void SolverRun::Wake() noexcept
+{
+    if (!m_wake)
+        return;
+    try {
         m_wake();
+    } catch (const std::bad_alloc&) {
+        // The window's own poll finds the rows and the end a frame later.
+    }
 }
 
 double SolverRun::Progress() const

@@ -71,7 +71,8 @@ int ReadStartOptions(int argc, const char* const* argv, StartOptions& options)
         try {
             (void)cli::ReadSearchQuery(options.texts);
         } catch (const std::exception& error) {  // UsageError, or calc's errors in their own words
-            std::fprintf(stderr, "dividra: %s\n", error.what());
+            // Escaped once and cut to a line, as dividra-cli shows it.
+            std::fprintf(stderr, "dividra: %s\n", cli::MessageLine(error.what()).c_str());
             return 2;
         }
     }

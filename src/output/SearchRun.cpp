@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+
+#include "calc/solver/Stop.h"
 
 namespace output {
 
@@ -26,27 +29,34 @@ std::size_t RunSearch(const SearchQuery& search, const SearchHandler& handler)
     // first record. The in-order stream inside a window raises none (every record's voltages
     // lie in it); the sorted stream forms the records at both ends of every run before it
     // hands out a pair, and each output of a run lies between those at its ends.
-    const calc::PreparedQuery prepared(search.query, handler.stop);
-    const bool counted = CountsFirst(search);
-    const std::size_t limit = search.limit == 0 ? std::numeric_limits<std::size_t>::max() : search.limit;
-    const std::size_t wanted = std::min(counted ? prepared.CountFitting() : prepared.CountCandidates(), limit);
-    if (handler.begin)
-        handler.begin(wanted, counted);
-    if (wanted == 0 || calc::IsStopped(handler.stop))
-        return 0;
-    // The search stops with the last record wanted: no pair after it is formed.
+    const auto stopped = [&handler] { return handler.stop && handler.stop->load(std::memory_order_relaxed); };
+    std::optional<calc::StopCheck> check;
+    if (handler.stop)
+        check.emplace(stopped);
     std::size_t handed = 0;
-    const auto take = [&](const calc::Pair& pair) {
-        ++handed;
-        return handler.record(pair) && handed < wanted && !calc::IsStopped(handler.stop);
-    };
     try {
+        const calc::PreparedQuery prepared(search.query);
+        const bool counted = CountsFirst(search);
+        const std::size_t limit = search.limit == 0 ? std::numeric_limits<std::size_t>::max() : search.limit;
+        const std::size_t wanted =
+            std::min(counted ? prepared.CountFitting() : prepared.CountCandidates(), limit);
+        if (handler.begin)
+            handler.begin(wanted, counted);
+        if (wanted == 0 || stopped())
+            return 0;
+        // The search stops with the last record wanted: no pair after it is formed.
+        const auto take = [&](const calc::Pair& pair) {
+            ++handed;
+            return handler.record(pair) && handed < wanted && !stopped();
+        };
         if (InWindowOrder(search))
             prepared.SolveInOrderWhile(take);
         else
             prepared.SolveSortedWhile(search.sort, search.direction, take);
-    } catch (const calc::SearchStopped&) {
-        // Stopped within a pair's yield: what was handed out stands.
+    } catch (const calc::Stopped&) {
+        if (!handler.stop)
+            throw;  // the caller's own check
+        // Stopped within the solver's work: what was handed out stands.
     }
     return handed;
 }

@@ -1,10 +1,10 @@
 // One way to run a search for every front end: counted first or not, in order or sorted, stopped at the caller's word.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
-#include "calc/solver/SearchStopped.h"
 #include "calc/solver/Solver.h"
 #include "output/SearchQuery.h"
 
@@ -18,8 +18,10 @@ struct SearchHandler {
     std::function<void(std::size_t records, bool counted)> begin;
     // Each record in the search's order; false ends the search.
     std::function<bool(const calc::Pair&)> record;
-    // When it is set the search ends soon after, within a pair's yield too.
-    calc::StopFlag stop = nullptr;
+    // When it points to true the search ends soon after, within a pair's yield too, and
+    // returns what it handed out. Without it a stop check that the caller's thread has
+    // installed (calc/solver/Stop.h) is asked, and its calc::Stopped reaches the caller.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Runs the search: its records, at most its limit (0: all), counted first unless each one

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "calc/solver/SearchStopped.h"
+#include "calc/solver/Stop.h"
 #include "cli/Options.h"
 #include "output/SearchRun.h"
 
@@ -26,7 +27,7 @@ cli::SearchTexts FiveVolts(const char* sort, const char* limit, bool yield)
     texts.limit = limit;
     if (yield) {
         texts.minYield = "50";
-        texts.statistics.samples = "2000";
+        texts.statistics.samples = "200";
     }
     return texts;
 }
@@ -53,7 +54,10 @@ TEST(SearchRun, CountsFirstUnlessEachRecordIsDearAndHandsOutTheSolversOrder)
                           {"order", "6", true},    {"total", "4", true},   {"error", "all", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sort) + " --limit " + c.limit + (c.yield ? " with a yield" : ""));
-        const output::SearchQuery search = cli::ReadSearchQuery(FiveVolts(c.sort, c.limit, c.yield));
+        cli::SearchTexts texts = FiveVolts(c.sort, c.limit, c.yield);
+        if (c.yield && std::string(c.limit) == "all")
+            texts.total = "10k..12k";  // a few dozen yields
+        const output::SearchQuery search = cli::ReadSearchQuery(texts);
         const std::vector<calc::Pair> expected = Expected(search);
         ASSERT_GT(expected.size(), 3u);
         int begins = 0;
@@ -108,16 +112,32 @@ TEST(SearchRun, EndsAtTheHandlersWordOrItsStop)
     }
 }
 
-// A stop reaches into a pair's Monte Carlo yield: no pair's yield is finished after it.
+// A stop reaches into a pair's Monte Carlo yield: the run ends with what it handed out, and
+// without a stop flag of its own the caller's stop check is the one asked, its Stopped the
+// caller's.
 TEST(SearchRun, AStopEndsAYieldUnderWay)
 {
     cli::SearchTexts texts = FiveVolts("order", "5", true);
     texts.statistics.samples = "1000000000";  // minutes, were it not stopped
     const output::SearchQuery search = cli::ReadSearchQuery(texts);
-    const std::atomic<bool> stop{true};
-    const calc::PreparedQuery prepared(search.query, &stop);
     std::size_t records = 0;
-    EXPECT_THROW(prepared.SolveInOrderWhile([&](const calc::Pair&) { return ++records, true; }), calc::SearchStopped);
+    output::SearchHandler handler;
+    handler.record = [&](const calc::Pair&) { return ++records, true; };
+    std::atomic<bool> stop{false}, begun{false};
+    handler.stop = &stop;
+    handler.begin = [&](std::size_t, bool) { begun = true; };
+    // Set from another thread once the run has begun: mostly while the first yield counts.
+    std::thread stopper([&] {
+        while (!begun)
+            std::this_thread::yield();
+        stop = true;
+    });
+    EXPECT_EQ(output::RunSearch(search, handler), 0u);
+    stopper.join();
+    handler.begin = nullptr;
+    handler.stop = nullptr;
+    const calc::StopCheck check([] { return true; });
+    EXPECT_THROW(output::RunSearch(search, handler), calc::Stopped);
     EXPECT_EQ(records, 0u);
 }
 
