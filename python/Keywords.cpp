@@ -10,6 +10,8 @@
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
 #include "output/NumberText.h"
+#include "output/SearchQuery.h"
+#include "rtl/Choices.h"
 
 namespace pydividra {
 
@@ -172,14 +174,14 @@ std::string OptionText(const char* function, const std::string& keyword, py::han
 cli::SearchTexts SearchTexts(const py::kwargs& options)
 {
     cli::SearchTexts texts = Parse<cli::SearchTexts>("search", options, cli::AddSearchOptions);
-    texts.format = "csv";
+    texts.format = rtl::ChoiceName(output::Formats, output::Format::Csv);
     return texts;
 }
 
 cli::ForwardTexts ForwardTexts(const py::kwargs& options)
 {
     cli::ForwardTexts texts = Parse<cli::ForwardTexts>("forward", options, cli::AddForwardOptions);
-    texts.format = "csv";
+    texts.format = rtl::ChoiceName(output::Formats, output::Format::Csv);
     return texts;
 }
 

@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "calc/SeriesDigits.h"
+#include "rtl/Choices.h"
+
 namespace cli {
 
 namespace {
@@ -32,7 +35,7 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
 {
     if (withValues) {
         CLI::Option* series = AddTextOption(app, "--series" + suffix, texts.series, "NAME",
-                                            "resistor series" + whose + ": E3 E6 E12 E24 E48 E96 E192 E96+E24"
+                                            "resistor series" + whose + ": " + rtl::ChoiceNames(calc::series::Named, " ")
                                                 + (suffix.empty() ? " (default E24)" : ""));
         CLI::Option* values = AddTextOption(app, "--values" + suffix, texts.values, "FILE|LIST",
                                             "own values" + whose + ": a list 4k7,10k, or a file of one value a line "
@@ -40,7 +43,7 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
         series->excludes(values);
         AddTextOption(app, "--range" + suffix, texts.range, "LOW..HIGH",
                       "values" + whose + " in this range (a series' default 1k..99.9k)");
-        AddTextOption(app, "--leg" + suffix, texts.leg, "single|series|parallel|any",
+        AddTextOption(app, "--leg" + suffix, texts.leg, rtl::ChoiceNames(calc::LegKinds, "|"),
                       "the resistor" + whose + " as one value (default), two in series (Ra+Rb), two in parallel"
                           + " (Ra|Rb) or any of them; each part from the values and range, with the tolerance and TCR");
     }
@@ -94,7 +97,7 @@ CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 void AddFormatOption(CLI::App& app, std::string& format, const std::string& help)
 {
     app.add_option("--format", format, help)
-        ->type_name("lines|csv|json")
+        ->type_name(rtl::ChoiceNames(output::Formats, "|"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
@@ -123,7 +126,7 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
     AddTextOption(command, "--current", texts.current, "MIN..MAX",
                   "the divider current Vout / (R1 + R2) at the nominal output, in amperes (100u, 1m); MIN.. or ..MAX "
                   "leaves an end open");
-    AddTextOption(command, "--sort", texts.sort, "order|error|span|total",
+    AddTextOption(command, "--sort", texts.sort, rtl::ChoiceNames(calc::SortKeys, "|"),
                   "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
                   "the window's order (R1, then R2 ascending)");
     command.add_flag("--reverse", texts.reverse,
@@ -132,7 +135,7 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
     AddTextOption(command, "--limit", texts.limit, "N|all",
                   "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
     AddStatsOptions(command, texts.statistics, "for --min-yield ");
-    AddTextOption(command, "--fit", texts.fit, "worst|rss",
+    AddTextOption(command, "--fit", texts.fit, rtl::ChoiceNames(calc::FitTests, "|"),
                   "what must stay in the wanted range: the worst case (default) or the K-sigma band (rss)");
     AddTextOption(command, "--min-yield", texts.minYield, "P",
                   "keep the pairs whose Monte Carlo yield in the wanted range reaches P percent (needs --limit)");
@@ -144,7 +147,7 @@ void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yi
 {
     command.add_flag("--stats", texts.stats,
                      "the linearised standard deviation of Vout and the band Vout +- K sigma beside the worst case");
-    AddTextOption(command, "--dist", texts.dist, "normal|uniform",
+    AddTextOption(command, "--dist", texts.dist, rtl::ChoiceNames(calc::Distributions, "|"),
                   "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
     AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band (default 3)");
     AddTextOption(command, "--samples", texts.samples, "N",

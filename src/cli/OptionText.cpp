@@ -195,11 +195,6 @@ calc::LegParts ReadLegParts(std::string_view option, std::string_view text)
     return Named(option, text, [&] { return calc::ParseLegParts(text); });
 }
 
-calc::LegKind ReadLegKind(std::string_view option, std::string_view text)
-{
-    return Named(option, text, [&] { return calc::ParseLegKind(text); });
-}
-
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text)
 {
     const RangeTexts parts = SplitRange(option, text);

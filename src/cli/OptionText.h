@@ -12,6 +12,7 @@
 #include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
+#include "rtl/Choices.h"
 #include "rtl/Exceptions.h"
 
 namespace cli {
@@ -75,8 +76,14 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Uni
 calc::Resistance ReadResistance(std::string_view option, std::string_view text);
 // One resistance or two joined by + or |: "4k7+220", "10k|22k".
 calc::LegParts ReadLegParts(std::string_view option, std::string_view text);
-// single, series, parallel or any.
-calc::LegKind ReadLegKind(std::string_view option, std::string_view text);
+// One of a choice's words ("span" of calc::SortKeys); any other raises UsageError listing them.
+template <class Table>
+rtl::ChoiceValue<Table> ReadChoice(std::string_view option, std::string_view text, const Table& table)
+{
+    if (const auto value = rtl::ChoiceNamed(table, text))
+        return *value;
+    RaiseUsage(option, Quoted(text) + " is not one of " + rtl::ChoiceNames(table, ", "));
+}
 // "LOW..HIGH" of resistance texts with LOW <= HIGH.
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text);
 // The same with an end that may be open ("..1M", "10k.."): an open end is nullopt.

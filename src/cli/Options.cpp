@@ -181,7 +181,7 @@ void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choic
     const Setting leg = Choose(own.leg, texts.shared.leg, "leg", resistor);
     if (!leg.given())
         return;
-    const calc::LegKind kind = ReadLegKind(leg.option, leg.value());
+    const calc::LegKind kind = ReadChoice(leg.option, leg.value(), calc::LegKinds);
     try {
         calc::SetLeg(choice, kind);
     } catch (const rtl::EOverflow&) {
@@ -189,19 +189,6 @@ void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choic
     } catch (const calc::InputError& error) {
         RaiseUsage(leg.option, error.what());
     }
-}
-
-calc::SortKey ReadSort(const std::string& text)
-{
-    if (text == "order")
-        return calc::SortKey::Order;
-    if (text == "error")
-        return calc::SortKey::Error;
-    if (text == "span")
-        return calc::SortKey::Span;
-    if (text == "total")
-        return calc::SortKey::Total;
-    RaiseUsage("--sort", Quoted(text) + " is not one of order, error, span, total");
 }
 
 // --dist, --sigma, --samples and --seed. `band` and `yield` say whether the query uses the
@@ -217,14 +204,8 @@ void ReadStatistics(const StatsTexts& texts, bool band, const char* needsBand, b
     needs(texts.sigma, band, "--sigma", needsBand);
     needs(texts.samples, yield, "--samples", needsYield);
     needs(texts.seed, yield, "--seed", needsYield);
-    if (texts.dist) {
-        if (*texts.dist == "normal")
-            query.statistics.distribution = calc::Distribution::Normal;
-        else if (*texts.dist == "uniform")
-            query.statistics.distribution = calc::Distribution::Uniform;
-        else
-            RaiseUsage("--dist", Quoted(*texts.dist) + " is not one of normal, uniform");
-    }
+    if (texts.dist)
+        query.statistics.distribution = ReadChoice("--dist", *texts.dist, calc::Distributions);
     if (texts.sigma)
         query.statistics.sigmas = ReadPositive("--sigma", *texts.sigma);
     if (texts.samples) {
@@ -247,13 +228,7 @@ std::string OptionName(const char* base, int resistor)
 
 Format ReadFormat(const std::string& text)
 {
-    if (text == "lines")
-        return Format::Lines;
-    if (text == "csv")
-        return Format::Csv;
-    if (text == "json")
-        return Format::Json;
-    RaiseUsage("--format", Quoted(text) + " is not one of lines, csv, json");
+    return ReadChoice("--format", text, output::Formats);
 }
 
 calc::Voltages VoltagesFor(Format format)
@@ -328,7 +303,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
 
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
     const bool window = query.wanted.has_value();
-    result.sort = texts.sort ? ReadSort(*texts.sort) : window ? calc::SortKey::Order : calc::SortKey::Error;
+    result.sort = texts.sort ? ReadChoice("--sort", *texts.sort, calc::SortKeys) : window ? calc::SortKey::Order : calc::SortKey::Error;
     result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
     result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
@@ -337,12 +312,8 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     // The statistics: the band with --stats or as the fit, the yield as a filter.
     const StatsTexts& stats = texts.statistics;
     query.withBand = stats.stats;
-    if (texts.fit) {
-        if (*texts.fit == "rss")
-            query.fit = calc::FitTest::Rss;
-        else if (*texts.fit != "worst")
-            RaiseUsage("--fit", Quoted(*texts.fit) + " is not one of worst, rss");
-    }
+    if (texts.fit)
+        query.fit = ReadChoice("--fit", *texts.fit, calc::FitTests);
     if (texts.minYield) {
         query.minYieldPercent = ReadNumber("--min-yield", *texts.minYield);
         if (!(*query.minYieldPercent > 0 && *query.minYieldPercent <= 100))

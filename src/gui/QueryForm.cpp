@@ -26,28 +26,28 @@
 
 namespace {
 
-// The choices of a combo as the CLI names them; a first entry of null leaves the option out.
-constexpr const char* SortNames[] = {nullptr, "order", "error", "span", "total"};
-constexpr const char* LegNames[] = {nullptr, "series", "parallel", "any"};
-constexpr const char* DistNames[] = {nullptr, "normal", "uniform"};
-constexpr const char* FitNames[] = {nullptr, "worst", "rss"};
+// A combo of a choice lists its table's words in their order. Its first entry leaves the
+// option out: an entry "default" of its own before the words (AfterDefault), or the table's
+// first word where that is the default (leg's single, FirstIsDefault).
+enum Entries { FirstIsDefault = 0, AfterDefault = 1 };
 
-template <std::size_t N>
-cli::Text ChoiceOf(const QComboBox* combo, const char* const (&names)[N])
+template <class Table>
+cli::Text ChoiceOf(const QComboBox* combo, const Table& table, Entries entries)
 {
     const int index = combo->currentIndex();
-    if (index <= 0 || index >= static_cast<int>(N))
+    const int word = index - entries;
+    if (index <= 0 || word >= static_cast<int>(std::size(table)))
         return std::nullopt;
-    return std::string(names[index]);
+    return std::string(table[word].name);
 }
 
-template <std::size_t N>
-void SetChoice(QComboBox* combo, const char* const (&names)[N], const cli::Text& text)
+template <class Table>
+void SetChoice(QComboBox* combo, const Table& table, Entries entries, const cli::Text& text)
 {
     int index = 0;
-    for (std::size_t i = 1; i < N; ++i)
-        if (text && *text == names[i])
-            index = static_cast<int>(i);
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        if (text && *text == table[i].name)
+            index = static_cast<int>(i) + entries;
     combo->setCurrentIndex(index);
 }
 
@@ -375,7 +375,7 @@ void QueryForm::FillResistor(cli::ResistorTexts& texts, const ResistorFields& f)
         texts.values = (lines.size() > 1 ? lines.join(QLatin1Char(',')) : f.values->text()).toStdString();
     } else
         texts.series = f.source->currentText().toStdString();
-    texts.leg = ChoiceOf(f.leg, LegNames);
+    texts.leg = ChoiceOf(f.leg, calc::LegKinds, FirstIsDefault);
     texts.range = TextOf(f.range);
     texts.tol = TextOf(f.tol);
     texts.tcr = TextOf(f.tcr);
@@ -391,7 +391,7 @@ void QueryForm::SetResistor(const cli::ResistorTexts& texts, ResistorFields& f)
         f.source->setCurrentIndex(index >= 0 ? index : f.source->findText(QStringLiteral("E24")));
         f.values->clear();
     }
-    SetChoice(f.leg, LegNames, texts.leg);
+    SetChoice(f.leg, calc::LegKinds, FirstIsDefault, texts.leg);
     SetText(f.range, texts.range);
     SetText(f.tol, texts.tol);
     SetText(f.tcr, texts.tcr);
@@ -424,13 +424,13 @@ cli::SearchTexts QueryForm::Texts() const
     t.total = TextOf(m_total);
     t.current = TextOf(m_current);
     t.statistics.stats = m_stats->isChecked();
-    t.statistics.dist = ChoiceOf(m_dist, DistNames);
+    t.statistics.dist = ChoiceOf(m_dist, calc::Distributions, AfterDefault);
     t.statistics.sigma = TextOf(m_sigma);
     t.statistics.samples = TextOf(m_samples);
     t.statistics.seed = TextOf(m_seed);
-    t.fit = ChoiceOf(m_fit, FitNames);
+    t.fit = ChoiceOf(m_fit, calc::FitTests, AfterDefault);
     t.minYield = TextOf(m_minYield);
-    t.sort = ChoiceOf(m_sort, SortNames);
+    t.sort = ChoiceOf(m_sort, calc::SortKeys, AfterDefault);
     t.reverse = m_reverse->isChecked();
     t.limit = TextOf(m_limit);
     t.format = m_format;
@@ -488,13 +488,13 @@ void QueryForm::SetTexts(const cli::SearchTexts& t)
     SetText(m_total, t.total);
     SetText(m_current, t.current);
     m_stats->setChecked(t.statistics.stats);
-    SetChoice(m_dist, DistNames, t.statistics.dist);
+    SetChoice(m_dist, calc::Distributions, AfterDefault, t.statistics.dist);
     SetText(m_sigma, t.statistics.sigma);
     SetText(m_samples, t.statistics.samples);
     SetText(m_seed, t.statistics.seed);
-    SetChoice(m_fit, FitNames, t.fit);
+    SetChoice(m_fit, calc::FitTests, AfterDefault, t.fit);
     SetText(m_minYield, t.minYield);
-    SetChoice(m_sort, SortNames, t.sort);
+    SetChoice(m_sort, calc::SortKeys, AfterDefault, t.sort);
     m_reverse->setChecked(t.reverse);
     SetText(m_limit, t.limit);
     m_format = t.format;

@@ -394,7 +394,7 @@ void SolverWindow::Copy()
 bool SolverWindow::ExportTo(const QString& path, cli::Format format)
 {
     cli::SearchTexts texts = m_form->Texts();
-    texts.format = format == cli::Format::Json ? "json" : format == cli::Format::Csv ? "csv" : "lines";
+    texts.format = rtl::ChoiceName(output::Formats, format);
     try {
         const cli::SearchQuery search = cli::ReadSearchQuery(texts);
         QSaveFile file(path);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "calc/solver/Decimal.h"
+#include "rtl/Choices.h"
 
 namespace output {
 
@@ -51,21 +52,6 @@ Json ResistorJson(const calc::ResistorChoice& choice, const ValueSource& source,
     json["tolerance_factors"] = Json{{"lower", choice.tolerance.lower}, {"upper", choice.tolerance.upper}};
     json["tcr_ppm"] = choice.tcrPpm;
     return json;
-}
-
-const char* SortName(calc::SortKey key)
-{
-    switch (key) {
-    case calc::SortKey::Error:
-        return "error";
-    case calc::SortKey::Span:
-        return "span";
-    case calc::SortKey::Total:
-        return "total";
-    case calc::SortKey::Order:
-        break;
-    }
-    return "order";
 }
 
 Json Spreads(const calc::Query& query, const ValueSource& r1, const ValueSource& r2,
@@ -124,12 +110,12 @@ Json QueryJson(const SearchQuery& search)
     else
         json["total_ohm"] = nullptr;
     json["current_a"] = OptionalRange(query.current);
-    json["sort"] = SortName(search.sort);
+    json["sort"] = rtl::ChoiceName(calc::SortKeys, search.sort);
     json["reverse"] = search.direction == calc::Direction::Descending;
     json["limit"] = search.limit == 0 ? Json(nullptr) : Json(search.limit);
     if (query.withBand || query.fit == calc::FitTest::Rss || query.minYieldPercent) {
         Json statistics = StatisticsJson(query);
-        statistics["fit"] = query.fit == calc::FitTest::Rss ? "rss" : "worst";
+        statistics["fit"] = rtl::ChoiceName(calc::FitTests, query.fit);
         statistics["min_yield_percent"] = query.minYieldPercent ? Json(*query.minYieldPercent) : Json(nullptr);
         if (!query.minYieldPercent) {
             statistics.erase("samples");
@@ -142,7 +128,7 @@ Json QueryJson(const SearchQuery& search)
 
 Json StatisticsJson(const calc::Query& query)
 {
-    return Json{{"distribution", query.statistics.distribution == calc::Distribution::Normal ? "normal" : "uniform"},
+    return Json{{"distribution", rtl::ChoiceName(calc::Distributions, query.statistics.distribution)},
                 {"sigmas", query.statistics.sigmas},
                 {"samples", query.monteCarlo.samples},
                 {"seed", query.monteCarlo.seed}};

@@ -493,21 +493,14 @@ Rational ExactOhms(const LegParts& leg)
     return Joined<Rational>(leg.join, ExactOhms(leg.a), ExactOhms(leg.b));
 }
 
-namespace {
-
-constexpr std::string_view LegKindNames[] = {"single", "series", "parallel", "any"};
-
-}  // namespace
-
 LegKind ParseLegKind(std::string_view text)
 {
-    for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
-        if (text == LegKindNames[i])
-            return static_cast<LegKind>(i);
-    throw InputError("'" + std::string(text) + "' is not one of single, series, parallel, any");
+    if (const auto kind = rtl::ChoiceNamed(LegKinds, text))
+        return *kind;
+    throw InputError("'" + std::string(text) + "' is not one of " + rtl::ChoiceNames(LegKinds, ", "));
 }
 
-std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
+std::string_view LegKindName(LegKind kind) { return rtl::ChoiceName(LegKinds, kind); }
 
 std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKind kind)
 {

@@ -12,6 +12,7 @@
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/ResistorValues.h"
+#include "rtl/Choices.h"
 
 namespace calc {
 
@@ -22,6 +23,8 @@ enum class LegKind : std::uint8_t {
     Parallel,  // Ra || Rb = Ra Rb / (Ra + Rb)
     Any,       // any of the three
 };
+inline constexpr rtl::Choice<LegKind> LegKinds[] = {
+    {LegKind::Single, "single"}, {LegKind::Series, "series"}, {LegKind::Parallel, "parallel"}, {LegKind::Any, "any"}};
 
 // "single", "series", "parallel" or "any"; InputError for anything else.
 LegKind ParseLegKind(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "rtl/Choices.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -17,6 +18,8 @@ enum class Distribution : std::uint8_t {
     Normal,   // centred on the range's midpoint, the range spanning +-K sigma: sigma = half-width / K
     Uniform,  // flat over the range: sigma = half-width / sqrt(3)
 };
+inline constexpr rtl::Choice<Distribution> Distributions[] = {{Distribution::Normal, "normal"},
+                                                              {Distribution::Uniform, "uniform"}};
 
 struct StatModel {
     Distribution distribution = Distribution::Normal;
