@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <utility>
+
 #include "calc/SeriesDigits.h"
 #include "rtl/Choices.h"
 
@@ -28,6 +30,28 @@ Examples:
   dividra-cli search --vout 3.3 --vout-tol 3 --vref 0.6 --ifb 20n..100n --tcr 50 --temp=-40..125 --series E96 --tol 0.5 --format json
   dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --stats --sort error --limit 5
   dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --min-yield 99.9 --limit 5)";
+
+// The options defined on it are listed beside CLI11's own, each with where its value lands.
+class ListingApp : public CLI::App {
+public:
+    void List(const std::string& name, OptionTarget::Value value) { m_targets.push_back({name, value}); }
+    std::vector<OptionTarget> Targets() { return std::move(m_targets); }
+
+private:
+    std::vector<OptionTarget> m_targets;
+};
+
+void List(CLI::App& app, const std::string& name, OptionTarget::Value value)
+{
+    if (auto* listing = dynamic_cast<ListingApp*>(&app))
+        listing->List(name, value);
+}
+
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target, const std::string& help)
+{
+    List(app, name, &target);
+    return app.add_flag(name, target, help);
+}
 
 // One resistor's options, shared or with its number.
 void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& suffix, const std::string& whose,
@@ -58,6 +82,7 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
 CLI::Option* AddTextOption(CLI::App& app, const std::string& name, Text& target, const std::string& type,
                            const std::string& help)
 {
+    List(app, name, &target);
     return app.add_option_function<std::string>(name, [&target](const std::string& value) { target = value; }, help)
         ->type_name(type)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -84,6 +109,7 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
 
 CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 {
+    List(app, "--regulators", &files);
     return app.add_option("--regulators", files,
                    "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
                    "may be repeated")
@@ -129,7 +155,7 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
     AddTextOption(command, "--sort", texts.sort, rtl::ChoiceNames(calc::SortKeys, "|"),
                   "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
                   "the window's order (R1, then R2 ascending)");
-    command.add_flag("--reverse", texts.reverse,
+    AddFlag(command, "--reverse", texts.reverse,
                      "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
                      "ascending); with --sort order the window's order backwards");
     AddTextOption(command, "--limit", texts.limit, "N|all",
@@ -145,7 +171,7 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
 
 void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen)
 {
-    command.add_flag("--stats", texts.stats,
+    AddFlag(command, "--stats", texts.stats,
                      "the linearised standard deviation of Vout and the band Vout +- K sigma beside the worst case");
     AddTextOption(command, "--dist", texts.dist, rtl::ChoiceNames(calc::Distributions, "|"),
                   "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
@@ -153,6 +179,13 @@ void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yi
     AddTextOption(command, "--samples", texts.samples, "N",
                   "Monte Carlo samples of the yield " + yieldWhen + "(default 100000)");
     AddTextOption(command, "--seed", texts.seed, "S", "the samples' seed, 0 to 2^64-1 (default 0): one seed, one figure");
+}
+
+std::vector<OptionTarget> SearchOptionTargets(SearchTexts& texts)
+{
+    ListingApp app;
+    AddSearchOptions(app, texts);
+    return app.Targets();
 }
 
 }  // namespace cli

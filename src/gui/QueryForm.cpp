@@ -16,8 +16,11 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "calc/solver/ResistorValues.h"
+#include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
 #include "regulators/Presets.h"
@@ -501,45 +504,43 @@ void QueryForm::SetTexts(const cli::SearchTexts& t)
     UpdateEnabled();
 }
 
+std::vector<std::pair<const void*, QWidget*>> QueryForm::Bindings(cli::SearchTexts& t) const
+{
+    std::vector<std::pair<const void*, QWidget*>> bound = {
+        {&t.vout, m_vout}, {&t.window, m_window}, {&t.voutTol, m_voutTol},
+        {&t.spreads.regulator, m_regulator}, {&t.spreads.regulatorFiles, m_regulatorFiles},
+        {&t.spreads.vref, m_vref}, {&t.spreads.vrefRange, m_vrefRange}, {&t.spreads.vrefTol, m_vrefTol},
+        {&t.spreads.ifb, m_ifb}, {&t.spreads.temp, m_temp}, {&t.total, m_total}, {&t.current, m_current},
+        {&t.statistics.stats, m_stats}, {&t.statistics.dist, m_dist}, {&t.statistics.sigma, m_sigma},
+        {&t.statistics.samples, m_samples}, {&t.statistics.seed, m_seed}, {&t.fit, m_fit},
+        {&t.minYield, m_minYield}, {&t.sort, m_sort}, {&t.reverse, m_reverse}, {&t.limit, m_limit},
+    };
+    const auto resistor = [&](cli::ResistorTexts& texts, const ResistorFields& f) {
+        bound.insert(bound.end(), {{&texts.series, f.source}, {&texts.values, f.values}, {&texts.range, f.range},
+                                   {&texts.tol, f.tol}, {&texts.tcr, f.tcr}, {&texts.leg, f.leg}});
+    };
+    // With "same as R1" R1's fields are the shared options and R2's none.
+    if (m_sameAsR1->isChecked()) {
+        resistor(t.spreads.shared, m_r1);
+    } else {
+        resistor(t.spreads.r1, m_r1);
+        resistor(t.spreads.r2, m_r2);
+    }
+    return bound;
+}
+
 QWidget* QueryForm::FieldOf(const std::string& option) const
 {
-    const bool same = m_sameAsR1->isChecked();
-    const auto resistor = [&](const ResistorFields& f, const std::string& base) -> QWidget* {
-        if (base == "series")
-            return f.source;
-        if (base == "values")
-            return f.values;
-        if (base == "range")
-            return f.range;
-        if (base == "tol")
-            return f.tol;
-        if (base == "tcr")
-            return f.tcr;
-        if (base == "leg")
-            return f.leg;
-        return nullptr;
-    };
-    const std::map<std::string, QWidget*> plain = {
-        {"--vout", m_vout}, {"--window", m_window}, {"--vout-tol", m_voutTol}, {"--vref", m_vref},
-        {"--vref-range", m_vrefRange}, {"--vref-tol", m_vrefTol}, {"--ifb", m_ifb}, {"--temp", m_temp},
-        {"--total", m_total}, {"--current", m_current}, {"--sort", m_sort}, {"--limit", m_limit},
-        {"--regulator", m_regulator}, {"--regulators", m_regulatorFiles}, {"--stats", m_stats},
-        {"--dist", m_dist}, {"--sigma", m_sigma}, {"--samples", m_samples}, {"--seed", m_seed}, {"--fit", m_fit},
-        {"--min-yield", m_minYield},
-    };
-    if (const auto it = plain.find(option); it != plain.end())
-        return it->second;
-    if (option.size() < 3 || option.compare(0, 2, "--") != 0)
-        return nullptr;
-    std::string base = option.substr(2);
-    const char last = base.back();
-    if (last == '1' || last == '2') {
-        base.pop_back();
-        if (same)
-            return nullptr;
-        return resistor(last == '1' ? m_r1 : m_r2, base);
+    cli::SearchTexts probe;
+    for (const cli::OptionTarget& target : cli::SearchOptionTargets(probe)) {
+        if (target.name != option)
+            continue;
+        const void* place = std::visit([](auto* value) -> const void* { return value; }, target.value);
+        for (const auto& [bound, field] : Bindings(probe))
+            if (bound == place)
+                return field;
     }
-    return same ? resistor(m_r1, base) : nullptr;
+    return nullptr;
 }
 
 QString QueryForm::LabelOf(QWidget* field) const
