@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const double value = ValueOf(data, size);
-    std::array<char, 2 * output::ShortestMaxLength> buffer;
+    std::array<char, 2 * rtl::ShortestMaxLength> buffer;
     buffer.fill('#');
-    const char* end = output::WriteShortest(buffer.data(), value);
+    const char* end = rtl::WriteShortest(buffer.data(), value);
     const char* begin = buffer.data();
     char expected[64];
     const char* expectedBegin = expected;
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char name[64];
     std::snprintf(name, sizeof name, "%a", value);
     FUZZ_CHECK(got == want, "the text is std::to_chars'", std::string(name) + " gave \"" + got + "\", not \"" + want + "\"");
-    for (std::size_t i = output::ShortestMaxLength; i < buffer.size(); ++i)
+    for (std::size_t i = rtl::ShortestMaxLength; i < buffer.size(); ++i)
         FUZZ_CHECK(buffer[i] == '#', "nothing is written past ShortestMaxLength characters", name);
     return 0;
 }

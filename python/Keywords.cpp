@@ -9,9 +9,9 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
-#include "output/NumberText.h"
 #include "output/SearchQuery.h"
 #include "rtl/Choices.h"
+#include "rtl/NumberText.h"
 
 namespace pydividra {
 
@@ -41,7 +41,7 @@ std::string Piece(const char* function, const std::string& keyword, py::handle v
             return py::str(whole);
         }
         if (PyFloat_Check(value.ptr()) || py::hasattr(value, "__float__"))
-            return output::ShortestText(value.cast<double>());
+            return rtl::ShortestText(value.cast<double>());
     }
     RaiseType(std::string(function) + "(): " + keyword + " takes a number or a text, not " + TypeName(value));
 }

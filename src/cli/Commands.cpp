@@ -15,7 +15,7 @@
 #include "calc/solver/Solver.h"
 #include "calc/ValueText.h"
 #include "cli/OptionText.h"
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 #include "output/OutputBuffer.h"
 #include "output/PairStream.h"
 #include "output/PairWriters.h"
@@ -25,7 +25,7 @@ namespace cli {
 
 using output::OutputBuffer;
 using output::PairField;
-using output::ShortestText;
+using rtl::ShortestText;
 using Json = nlohmann::ordered_json;
 
 namespace {

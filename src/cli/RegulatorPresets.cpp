@@ -8,7 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 #include "output/OutputBuffer.h"
 #include "regulators/Presets.h"
 #include "regulators/RegulatorFile.h"
@@ -18,7 +18,7 @@ namespace cli {
 namespace {
 
 using output::OutputBuffer;
-using output::ShortestText;
+using rtl::ShortestText;
 using regulators::Regulator;
 
 std::filesystem::path& PresetsProgram()

@@ -11,11 +11,15 @@
 
 #include "calc/ValueText.h"
 #include "rtl/FloatText.h"
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 #include "output/PairStream.h"
 #include "output/QueryJson.h"
 
 namespace output {
+
+using rtl::ShortestMaxLength;
+using rtl::ShortestText;
+using rtl::WriteShortest;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FloatText.h"
+#include "rtl/NumberText.h"
 
 namespace calc {
 
@@ -458,12 +458,6 @@ std::string DecimalText(const mpq_class& q)
     return digits;
 }
 
-std::string ShortestText(double value)
-{
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
 // One part of a two-part leg in a result line.
 std::string LinePartText(const Resistance& part)
 {
@@ -627,7 +621,7 @@ std::string LegOhmsText(const LegParts& leg)
     case Join::Parallel:
         break;
     }
-    return ShortestText(LegOhms(leg));
+    return rtl::ShortestText(LegOhms(leg));
 }
 
 std::string LegSumText(const LegParts& x, const LegParts& y)
@@ -636,7 +630,7 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
         return SumText(x.a.ohms, y.a.ohms);
     if (x.join != Join::Parallel && y.join != Join::Parallel)
         return DecimalText(ExactOhms(x) + ExactOhms(y));
-    return ShortestText(NearestSum(x, y));
+    return rtl::ShortestText(NearestSum(x, y));
 }
 
 std::string LegLineText(const LegParts& leg)
@@ -716,17 +710,11 @@ std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index)
     return LegOhmsText(CandidateParts(choice, index));
 }
 
-namespace {
-
-char* WriteShortest(char* out, double value) { return std::to_chars(out, out + 32, value).ptr; }
-
-}  // namespace
-
 char* WriteCandidateOhmsText(char* out, const ResistorChoice& choice, std::size_t index)
 {
     if (const Decimal* d = DecimalValue(choice, index))
         return WriteText(out, *d);
-    return WriteShortest(out, choice.leg.candidates[index].ohms);
+    return rtl::WriteShortest(out, choice.leg.candidates[index].ohms);
 }
 
 char* WriteCandidatePartsText(char* out, const ResistorChoice& choice, std::size_t index)
@@ -752,7 +740,7 @@ char* WriteCandidateSumText(char* out, const ResistorChoice& r1, std::size_t i, 
         const std::string text = DecimalText(ExactOhms(x) + ExactOhms(y));
         return std::copy(text.begin(), text.end(), out);
     }
-    return WriteShortest(out, NearestSum(x, y));
+    return rtl::WriteShortest(out, NearestSum(x, y));
 }
 
 std::string CandidateLineText(const ResistorChoice& choice, std::size_t index)

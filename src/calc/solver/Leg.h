@@ -136,7 +136,7 @@ std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const Resi
 
 // The same texts written at `out` without allocating where the values allow it: a value
 // or part text at most as long as both parts' OhmsText, a sum at most as long as all four
-// parts' texts, and a double's text at most 32 characters.
+// parts' texts, and a double's text in rtl::ShortestMaxLength characters, all of which it may write.
 char* WriteCandidateOhmsText(char* out, const ResistorChoice& choice, std::size_t index);
 char* WriteCandidatePartsText(char* out, const ResistorChoice& choice, std::size_t index);
 char* WriteCandidateSumText(char* out, const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2,

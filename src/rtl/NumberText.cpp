@@ -1,5 +1,5 @@
 // The shortest round trip of a double from about 7e-12 up to 2^53 found with exact 128-bit integers; others by std::to_chars.
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 
 #include <array>
 #include <bit>
@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace output {
+namespace rtl {
 
 namespace {
 
@@ -236,4 +236,4 @@ char* WriteShortest(char* out, double value)
     return end;
 }
 
-}  // namespace output
+}  // namespace rtl

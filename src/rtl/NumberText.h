@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace output {
+namespace rtl {
 
 // "3.3", "1e-07", "-0.0125": the text of std::to_chars without a format, the shortest round
 // trip, character for character; at most ShortestMaxLength characters.
@@ -18,4 +18,4 @@ inline std::string ShortestText(double value)
     return std::string(buffer, WriteShortest(buffer, value));
 }
 
-}  // namespace output
+}  // namespace rtl

@@ -1,5 +1,5 @@
 // The shortest text of a double is std::to_chars', character for character, on both of its paths.
-#include "output/NumberText.h"
+#include "rtl/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ std::string Expected(double value)
 // The same text, and nothing written beyond ShortestMaxLength characters (the writer copies in fixed sizes).
 void ExpectSame(double value)
 {
-    ASSERT_EQ(output::ShortestText(value), Expected(value)) << std::hexfloat << value;
-    std::array<char, 2 * output::ShortestMaxLength> buffer;
+    ASSERT_EQ(rtl::ShortestText(value), Expected(value)) << std::hexfloat << value;
+    std::array<char, 2 * rtl::ShortestMaxLength> buffer;
     buffer.fill('#');
-    output::WriteShortest(buffer.data(), value);
-    ASSERT_EQ(std::count(buffer.begin() + output::ShortestMaxLength, buffer.end(), '#'), output::ShortestMaxLength)
+    rtl::WriteShortest(buffer.data(), value);
+    ASSERT_EQ(std::count(buffer.begin() + rtl::ShortestMaxLength, buffer.end(), '#'), rtl::ShortestMaxLength)
         << std::hexfloat << value;
 }
 
