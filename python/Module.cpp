@@ -89,6 +89,21 @@ std::string ReprParts(const std::optional<std::string>& parts)
     return parts ? "'" + *parts + "'" : std::string("None");
 }
 
+// An attribute under its record field's name, with the help given or the field's own where it has one.
+template <class Class, class Member>
+void FieldAttribute(py::class_<Class>& cls, output::PairField field, Member member, const char* help = nullptr)
+{
+    const auto& entry = output::FieldOf(field);
+    // The table's texts are literals: their data ends in a null.
+    if (!help && !entry.help.empty())
+        help = entry.help.data();
+    const std::string name(entry.name);
+    if (help)
+        cls.def_readonly(name.c_str(), member, help);
+    else
+        cls.def_readonly(name.c_str(), member);
+}
+
 // Each record becomes a Pair as the iteration reaches it.
 struct ResultsIterator {
     std::shared_ptr<Results> results;
@@ -163,29 +178,36 @@ PYBIND11_MODULE(dividra, m)
         }
     });
 
-    py::class_<PairValues>(m, "Pair", "One resistor pair of a search: its values in ohms, volts and amperes.")
-        .def_readonly("r1_ohm", &PairValues::r1Ohm)
-        .def_readonly("r2_ohm", &PairValues::r2Ohm)
-        .def_readonly("r1_parts", &PairValues::r1Parts, "'4700+220', '10000|22000' or the one value; None "
-                                                         "unless a resistor of the search may have two parts")
-        .def_readonly("r2_parts", &PairValues::r2Parts)
-        .def_readonly("vout", &PairValues::vout)
-        .def_readonly("vout_min", &PairValues::voutMin)
-        .def_readonly("vout_max", &PairValues::voutMax)
-        .def_readonly("vout_error", &PairValues::voutError)
-        .def_readonly("r_total_ohm", &PairValues::rTotalOhm)
-        .def_readonly("current_a", &PairValues::currentA)
-        .def_readonly("vout_sigma", &PairValues::voutSigma, "with stats: the standard deviation of Vout, else None")
-        .def_readonly("vout_band_min", &PairValues::voutBandMin)
-        .def_readonly("vout_band_max", &PairValues::voutBandMax)
-        .def_readonly("yield_percent", &PairValues::yieldPercent, "where a yield is counted, else None")
-        .def("__repr__", [](const PairValues& p) {
-            std::string text = "Pair(r1_ohm=" + ReprNumber(p.r1Ohm) + ", r2_ohm=" + ReprNumber(p.r2Ohm);
-            if (p.r1Parts)
-                text += ", r1_parts=" + ReprParts(p.r1Parts) + ", r2_parts=" + ReprParts(p.r2Parts);
-            return text + ", vout=" + ReprNumber(p.vout) + ", vout_min=" + ReprNumber(p.voutMin)
-                   + ", vout_max=" + ReprNumber(p.voutMax) + ")";
-        });
+    py::class_<PairValues> pair(m, "Pair", "One resistor pair of a search: its values in ohms, volts and amperes.");
+    const auto attribute = [&pair](output::PairField field, auto member) { FieldAttribute(pair, field, member); };
+    using output::PairField;
+    attribute(PairField::R1Ohm, &PairValues::r1Ohm);
+    attribute(PairField::R2Ohm, &PairValues::r2Ohm);
+    attribute(PairField::R1Parts, &PairValues::r1Parts);
+    attribute(PairField::R2Parts, &PairValues::r2Parts);
+    attribute(PairField::Vout, &PairValues::vout);
+    attribute(PairField::VoutMin, &PairValues::voutMin);
+    attribute(PairField::VoutMax, &PairValues::voutMax);
+    attribute(PairField::VoutError, &PairValues::voutError);
+    attribute(PairField::RTotalOhm, &PairValues::rTotalOhm);
+    attribute(PairField::CurrentA, &PairValues::currentA);
+    attribute(PairField::VoutSigma, &PairValues::voutSigma);
+    attribute(PairField::VoutBandMin, &PairValues::voutBandMin);
+    attribute(PairField::VoutBandMax, &PairValues::voutBandMax);
+    attribute(PairField::YieldPercent, &PairValues::yieldPercent);
+    pair.def("__repr__", [](const PairValues& p) {
+        const auto named = [](PairField field, const std::string& value) {
+            return std::string(output::FieldName(field)) + "=" + value;
+        };
+        std::string text = "Pair(" + named(PairField::R1Ohm, ReprNumber(p.r1Ohm)) + ", "
+                           + named(PairField::R2Ohm, ReprNumber(p.r2Ohm));
+        if (p.r1Parts)
+            text += ", " + named(PairField::R1Parts, ReprParts(p.r1Parts)) + ", "
+                    + named(PairField::R2Parts, ReprParts(p.r2Parts));
+        return text + ", " + named(PairField::Vout, ReprNumber(p.vout)) + ", "
+               + named(PairField::VoutMin, ReprNumber(p.voutMin)) + ", "
+               + named(PairField::VoutMax, ReprNumber(p.voutMax)) + ")";
+    });
 
     py::class_<ResultsIterator>(m, "ResultsIterator")
         .def("__iter__", [](ResultsIterator& it) -> ResultsIterator& { return it; })
@@ -242,22 +264,26 @@ PYBIND11_MODULE(dividra, m)
         "numbers or texts as on the command line ('4k7', '10u'), a pair (MIN, MAX) for MIN..MAX (None: open end),\n"
         "values a list of resistances, reverse True or False. Bad values raise ValueError with its message.");
 
-    py::class_<ForwardValues>(m, "Forward", "The output of one resistor pair: nominal and worst case.")
-        .def_readonly("r1_ohm", &ForwardValues::r1Ohm)
-        .def_readonly("r2_ohm", &ForwardValues::r2Ohm)
-        .def_readonly("r1_parts", &ForwardValues::r1Parts, "the parts of a resistor of two, else None")
-        .def_readonly("r2_parts", &ForwardValues::r2Parts)
-        .def_readonly("vout", &ForwardValues::vout)
-        .def_readonly("vout_min", &ForwardValues::voutMin)
-        .def_readonly("vout_max", &ForwardValues::voutMax)
-        .def_readonly("vout_sigma", &ForwardValues::voutSigma, "with stats: the standard deviation of Vout, else None")
-        .def_readonly("vout_band_min", &ForwardValues::voutBandMin)
-        .def_readonly("vout_band_max", &ForwardValues::voutBandMax)
-        .def_readonly("yield_percent", &ForwardValues::yieldPercent, "with stats and a window: the yield in it, else None")
-        .def("__repr__", [](const ForwardValues& f) {
-            return "Forward(vout=" + ReprNumber(f.vout) + ", vout_min=" + ReprNumber(f.voutMin)
-                   + ", vout_max=" + ReprNumber(f.voutMax) + ")";
-        });
+    py::class_<ForwardValues> forward(m, "Forward", "The output of one resistor pair: nominal and worst case.");
+    FieldAttribute(forward, PairField::R1Ohm, &ForwardValues::r1Ohm);
+    FieldAttribute(forward, PairField::R2Ohm, &ForwardValues::r2Ohm);
+    FieldAttribute(forward, PairField::R1Parts, &ForwardValues::r1Parts, "the parts of a resistor of two, else None");
+    FieldAttribute(forward, PairField::R2Parts, &ForwardValues::r2Parts);
+    FieldAttribute(forward, PairField::Vout, &ForwardValues::vout);
+    FieldAttribute(forward, PairField::VoutMin, &ForwardValues::voutMin);
+    FieldAttribute(forward, PairField::VoutMax, &ForwardValues::voutMax);
+    FieldAttribute(forward, PairField::VoutSigma, &ForwardValues::voutSigma);
+    FieldAttribute(forward, PairField::VoutBandMin, &ForwardValues::voutBandMin);
+    FieldAttribute(forward, PairField::VoutBandMax, &ForwardValues::voutBandMax);
+    FieldAttribute(forward, PairField::YieldPercent, &ForwardValues::yieldPercent,
+                   "with stats and a window: the yield in it, else None");
+    forward.def("__repr__", [](const ForwardValues& f) {
+        const auto named = [](PairField field, double value) {
+            return std::string(output::FieldName(field)) + "=" + ReprNumber(value);
+        };
+        return "Forward(" + named(PairField::Vout, f.vout) + ", " + named(PairField::VoutMin, f.voutMin) + ", "
+               + named(PairField::VoutMax, f.voutMax) + ")";
+    });
     m.def(
         "forward",
         [](py::kwargs options) {
