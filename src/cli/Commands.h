@@ -10,6 +10,8 @@
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
 #include "cli/Options.h"
+#include "output/ForwardWriter.h"
+#include "output/NearestWriter.h"
 
 namespace cli {
 
@@ -29,26 +31,14 @@ int RunSeries(const SeriesTexts& texts);
 void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve);
 
 // forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
-struct ForwardInput {
-    calc::LegParts r1;
-    calc::LegParts r2;
-    calc::Query spreads;
-    ValueSource r1Source;
-    ValueSource r2Source;
-    std::optional<std::string> regulator;  // the preset that filled in the reference and Ifb
-    Format format = Format::Lines;
-};
+using ForwardInput = output::ForwardQuery;
 ForwardInput ReadForward(const ForwardTexts& texts);
 calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);
 // With --stats the band, and with --window the yield; none without --stats.
 std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input);
 
 // nearest's value, series (E24 unless given) and the series values next to it.
-struct Nearest {
-    calc::LegParts wanted;
-    std::string series;
-    calc::NearestValues found;
-};
+using output::Nearest;
 Nearest FindNearest(const NearestTexts& texts);
 
 // series' values in its range; empty when none lies in it.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "calc/solver/Decimal.h"
+#include "calc/solver/Leg.h"
 #include "rtl/Choices.h"
 
 namespace output {
@@ -84,6 +85,11 @@ Json OhmsJson(const calc::Resistance& value)
         return whole;
     }
     return calc::NearestDouble(ohms);
+}
+
+Json LegJson(const calc::LegParts& leg)
+{
+    return leg.join == calc::Join::Single ? OhmsJson(leg.a) : Json(calc::LegOhms(leg));
 }
 
 std::string DumpJson(const Json& document)
