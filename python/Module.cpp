@@ -256,7 +256,7 @@ PYBIND11_MODULE(dividra, m)
             py::gil_scoped_release unlocked;
             output::SearchQuery search = cli::ReadSearchQuery(texts);
             std::shared_ptr<Results> results;
-            cli::SolveSearch(texts, [&] { results = std::make_shared<Results>(std::move(search)); });
+            cli::SolveSearch(texts, search.query, [&] { results = std::make_shared<Results>(std::move(search)); });
             return results;
         },
         "search(vout=..., vref=..., **options): every resistor pair that fits, as dividra-cli search finds them.\n"
@@ -289,7 +289,7 @@ PYBIND11_MODULE(dividra, m)
         [](py::kwargs options) {
             const cli::ForwardTexts texts = ForwardTexts(options);
             py::gil_scoped_release unlocked;
-            const cli::ForwardInput input = cli::ReadForward(texts);
+            const output::ForwardQuery input = cli::ReadForward(texts);
             const calc::Output output = cli::SolveForward(texts, input);
             ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
                                  TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
@@ -331,7 +331,7 @@ PYBIND11_MODULE(dividra, m)
             if (!series.is_none())
                 texts.series = OptionText("nearest", "series", series);
             py::gil_scoped_release unlocked;
-            const cli::Nearest found = cli::FindNearest(texts);
+            const output::Nearest found = cli::FindNearest(texts);
             const calc::NearestValues& v = found.found;
             return NearestValues{calc::LegOhms(found.wanted),
                                  TwoParts(found.wanted),

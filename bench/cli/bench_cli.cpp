@@ -144,7 +144,7 @@ struct StreamFigures {
     double cpuSeconds;  // all threads
 };
 
-StreamFigures StreamInProcess(const cli::SearchQuery& search, unsigned threads)
+StreamFigures StreamInProcess(const output::SearchQuery& search, unsigned threads)
 {
     const int devNull = open("/dev/null", O_WRONLY);
     std::vector<StreamFigures> runs;
@@ -242,7 +242,7 @@ int main()
     texts.spreads.shared.range = "10..10M";
     texts.spreads.shared.tol = "0.1";
     texts.format = "csv";
-    const cli::SearchQuery search = cli::ReadSearchQuery(texts);
+    const output::SearchQuery search = cli::ReadSearchQuery(texts);
     const unsigned chosen = output::PairStream::ThreadsFor(records);
     std::printf("the same CSV stream in this process by formatting threads (%u for this machine), median of 5:\n",
                 chosen);

@@ -116,7 +116,7 @@ int main(int argc, char** argv)
 
     // The all-fit query: click to done, against the solver into a bare vector in the same run.
     window.Form()->SetTexts(TextsOf(kAllFit));
-    const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(kAllFit));
+    const output::SearchQuery search = cli::ReadSearchQuery(TextsOf(kAllFit));
     std::vector<double> windowTimes, floorTimes, ratios, stalls;
     double bytesPerRow = 0, modelBytesPerRow = 0;
     for (int run = 0; run < 9; ++run) {

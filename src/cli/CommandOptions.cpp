@@ -164,7 +164,8 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
     AddTextOption(command, "--fit", texts.fit, rtl::ChoiceNames(calc::FitTests, "|"),
                   "what must stay in the wanted range: the worst case (default) or the K-sigma band (rss)");
     AddTextOption(command, "--min-yield", texts.minYield, "P",
-                  "keep the pairs whose Monte Carlo yield in the wanted range reaches P percent (needs --limit)");
+                  "keep the pairs whose Monte Carlo yield in the wanted range reaches P percent (needs --limit N or "
+                  "--limit all)");
     AddFormatOption(command, texts.format, "output: the window's lines, CSV rows or one JSON document (default lines)");
     command.footer(SearchExamples);
 }
@@ -175,7 +176,7 @@ void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yi
                      "the linearised standard deviation of Vout and the band Vout +- K sigma beside the worst case");
     AddTextOption(command, "--dist", texts.dist, rtl::ChoiceNames(calc::Distributions, "|"),
                   "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
-    AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band (default 3)");
+    AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band, from 0.1 to 10 (default 3)");
     AddTextOption(command, "--samples", texts.samples, "N",
                   "Monte Carlo samples of the yield " + yieldWhen + "(default 100000)");
     AddTextOption(command, "--seed", texts.seed, "S", "the samples' seed, 0 to 2^64-1 (default 0): one seed, one figure");

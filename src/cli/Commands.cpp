@@ -1,8 +1,12 @@
 // Running the subcommands: the solver is asked, the writers write, and stderr gets the reason when nothing fits.
 #include "cli/Commands.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,13 +22,15 @@
 
 namespace cli {
 
+using output::Format;
 using output::OutputBuffer;
+using output::SearchQuery;
 
 namespace {
 
 void Reason(const std::string& text)
 {
-    std::fprintf(stderr, "dividra-cli: %s\n", Printable(text).c_str());
+    std::fprintf(stderr, "dividra-cli: %s\n", MessageLine(text).c_str());
 }
 
 // A positional text goes to calc as it is; its error names the text already.
@@ -49,21 +55,72 @@ Named VoltageOptions(const SpreadTexts& texts)
             {"--ifb", &texts.ifb}};
 }
 
+// The options given among these, as "--vref '1.25', --ifb '50n'".
+std::string GivenOptions(const Named& options)
+{
+    std::string named;
+    for (const auto& [option, text] : options)
+        if (*text)
+            named += (named.empty() ? "" : ", ") + std::string(option) + " " + Quoted(**text);
+    return named;
+}
+
+// What made an overflow: the resistors where R1/R2 alone leaves the range of doubles, R1
+// and Ifb where their product does, else the options of the output voltage.
+struct Culprits {
+    Named resistors;  // R1's option, then R2's where that is another
+    double highestR1 = 0;  // kilohms
+    double lowestR2 = 1;   // kilohms
+    double largestIfb = 0;  // amperes, in magnitude
+    const Text* ifb = nullptr;
+    Named voltages;
+};
+
 // Runs the solver; an overflow of its arithmetic (values near the limits of a double) is
-// told with the options that made it.
+// told with the options that made it. `culprits` is asked on that path only.
 template <class Solve>
-auto Solved(const Named& options, Solve solve)
+auto Solved(const std::function<Culprits()>& culprits, Solve solve)
 {
     try {
         return solve();
-    } catch (const rtl::EMathError& error) {
-        std::string named;
-        for (const auto& [option, text] : options)
-            if (*text)
-                named += (named.empty() ? "" : ", ") + std::string(option) + " " + Quoted(**text);
-        throw UsageError("the output voltage is beyond the range of numbers with " + named + " ("
-                         + error.Message() + ")");
+    } catch (const rtl::EMathError&) {
+        const Culprits found = culprits();
+        const long double r1 = found.highestR1;
+        constexpr long double largest = std::numeric_limits<double>::max();
+        if (!(r1 / found.lowestR2 <= largest))
+            throw UsageError("R1/R2 is beyond the range of numbers with " + GivenOptions(found.resistors));
+        if (!(r1 * 1000 * found.largestIfb <= largest))
+            throw UsageError("Ifb * R1 is beyond the range of numbers with "
+                             + GivenOptions({{"--ifb", found.ifb}, found.resistors.front()}));
+        throw UsageError("the output voltage is beyond the range of numbers with " + GivenOptions(found.voltages));
     }
+}
+
+// The option that gave a resistor's values in a search, and its text.
+std::pair<const char*, const Text*> ValuesOption(const SpreadTexts& texts, int resistor)
+{
+    const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
+    if (own.values)
+        return {resistor == 1 ? "--values1" : "--values2", &own.values};
+    if (own.series)
+        return {resistor == 1 ? "--range1" : "--range2", &own.range};
+    if (texts.shared.values)
+        return {"--values", &texts.shared.values};
+    return {own.range ? (resistor == 1 ? "--range1" : "--range2") : "--range", own.range ? &own.range : &texts.shared.range};
+}
+
+// Whether the wanted range is what no pair meets: without it some pair passes --total and --current.
+bool SomePairWithoutWindow(calc::Query query, bool total, bool current)
+{
+    query.wanted.reset();
+    query.fit = calc::FitTest::WorstCase;
+    query.minYieldPercent.reset();
+    query.withBand = false;
+    if (!total)
+        query.total.reset();
+    if (!current)
+        query.current.reset();
+    return calc::CountFitting(query) > 0;
 }
 
 // Why nothing fits, and what may help.
@@ -73,18 +130,92 @@ std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
         return "no resistor pair fits the limits on total resistance and current";
     // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
     if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
-        return "no resistor pair fits: --vout " + *texts.vout + " is below the reference (--vref " + *texts.spreads.vref
-               + "), and a divider's output is never below its reference";
+        return "no resistor pair fits: --vout " + Shown(*texts.vout) + " is below the reference (--vref "
+               + Shown(*texts.spreads.vref) + "), and a divider's output is never below its reference";
+    // Nor does it where --total or --current leaves no pair whatever the output.
+    const bool total = query.total.has_value(), current = query.current.has_value();
+    if ((total || current) && !SomePairWithoutWindow(query, total, current)) {
+        const std::string totalText = total ? "--total " + Quoted(*texts.total) : std::string();
+        const std::string currentText = current ? "--current " + Quoted(*texts.current) : std::string();
+        const bool totalAlone = total && !SomePairWithoutWindow(query, true, false);
+        const bool currentAlone = current && !SomePairWithoutWindow(query, false, true);
+        std::string named;
+        if (totalAlone && currentAlone)
+            named = totalText + " or " + currentText;
+        else if (totalAlone || currentAlone)
+            named = totalAlone ? totalText : currentText;
+        else
+            named = totalText + " and " + currentText + " together";
+        const bool one = totalAlone != currentAlone;
+        return "no resistor pair meets " + named + ", whatever the output range: loosen " + (one ? "it" : "them")
+               + " or choose other values";
+    }
     return "no resistor pair fits: widen the output range or choose tighter tolerances";
+}
+
+// A candidate's resistance as a message names it: its parts where it has two.
+std::string CandidateText(const calc::ResistorChoice& choice, std::uint32_t index)
+{
+    if (choice.leg.kind == calc::LegKind::Single)
+        return calc::BriefText(choice.values[index].ohms);
+    return Shown(calc::CandidatePartsText(choice, index));
+}
+
+// A ranked search without a wanted range lists the pairs nearest --vout however far they
+// are: the nearest one is far when it misses by more than a percent and its own worst case
+// does not reach --vout either.
+void SayWhenFar(const SearchQuery& search, const SearchTexts& texts)
+{
+    const calc::Query& query = search.query;
+    std::optional<calc::Pair> nearest;
+    try {
+        calc::SolveSortedWhile(query, calc::SortKey::Error, calc::Direction::Ascending, [&](const calc::Pair& pair) {
+            nearest = pair;
+            return false;
+        });
+    } catch (const rtl::Exception&) {
+        return;  // the search itself went through: a note is not worth a failure after its output
+    }
+    if (!nearest)
+        return;
+    const bool reached = nearest->voutMin <= query.vout && query.vout <= nearest->voutMax;
+    if (reached || std::fabs(nearest->error) <= 0.01 * std::fabs(query.vout))
+        return;
+    char vout[32];
+    std::snprintf(vout, sizeof vout, "%.4g", nearest->vout);
+    std::string message = "the nearest pair (R1 " + CandidateText(query.r1, nearest->r1) + ", R2 "
+                          + CandidateText(query.r2, nearest->r2) + ") gives " + vout + " V, far from --vout "
+                          + Shown(*texts.vout);
+    if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
+        message += ": a divider's output is never below its reference (--vref " + Shown(*texts.spreads.vref) + ")";
+    else
+        message += ": other values or a wider --range may come nearer";
+    Reason(message);
 }
 
 }  // namespace
 
-void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve)
+void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::function<void()>& solve)
 {
-    Named options = VoltageOptions(texts.spreads);
-    options.insert(options.end(), {{"--window", &texts.window}, {"--vout-tol", &texts.voutTol}});
-    Solved(options, solve);
+    // Read now: `solve` may take the query's lists away.
+    const double highestR1 = query.r1.values.empty() ? 0 : query.r1.values.back().kilohms;  // the lists are ascending
+    const double lowestR2 = query.r2.values.empty() ? 1 : query.r2.values.front().kilohms;
+    const double largestIfb = std::max(std::fabs(query.ifb.min), std::fabs(query.ifb.max));
+    const auto culprits = [&] {
+        Culprits found;
+        found.voltages = VoltageOptions(texts.spreads);
+        found.voltages.insert(found.voltages.end(), {{"--window", &texts.window}, {"--vout-tol", &texts.voutTol}});
+        found.resistors = {ValuesOption(texts.spreads, 1)};
+        found.largestIfb = largestIfb;
+        found.ifb = &texts.spreads.ifb;
+        const auto r2 = ValuesOption(texts.spreads, 2);
+        if (std::string_view(r2.first) != found.resistors.front().first)
+            found.resistors.push_back(r2);
+        found.highestR1 = highestR1;
+        found.lowestR2 = lowestR2;
+        return found;
+    };
+    Solved(culprits, solve);
 }
 
 int RunSearch(const SearchTexts& texts)
@@ -92,20 +223,23 @@ int RunSearch(const SearchTexts& texts)
     const SearchQuery search = ReadSearchQuery(texts);
     OutputBuffer out;
     std::size_t count = 0;
-    SolveSearch(texts, [&] { count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
+    SolveSearch(texts, search.query,
+                [&] { count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
     out.Flush();
     if (count == 0) {
         Reason(NothingFits(search.query, texts));
         return ExitNothingFits;
     }
+    if (!search.query.wanted)
+        SayWhenFar(search, texts);
     return ExitResults;
 }
 
-ForwardInput ReadForward(const ForwardTexts& texts)
+output::ForwardQuery ReadForward(const ForwardTexts& texts)
 {
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
-    ForwardInput input;
+    output::ForwardQuery input;
     input.r1 = ReadLegParts("--r1", *texts.r1);
     input.r2 = ReadLegParts("--r2", *texts.r2);
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source, input.regulator);
@@ -117,32 +251,42 @@ ForwardInput ReadForward(const ForwardTexts& texts)
 
 namespace {
 
-Named ForwardOptions(const ForwardTexts& texts)
+std::function<Culprits()> ForwardCulprits(const ForwardTexts& texts, const output::ForwardQuery& input)
 {
-    Named options = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
-    const Named voltages = VoltageOptions(texts.spreads);
-    options.insert(options.end(), voltages.begin(), voltages.end());
-    return options;
+    return [&texts, &input] {
+        Culprits found;
+        found.resistors = {{"--r1", &texts.r1}, {"--r2", &texts.r2}};
+        found.voltages = found.resistors;
+        const Named voltages = VoltageOptions(texts.spreads);
+        found.voltages.insert(found.voltages.end(), voltages.begin(), voltages.end());
+        // A part of two is within a factor of two of the leg: enough to tell an overflow.
+        const bool twoR1 = input.r1.join != calc::Join::Single, twoR2 = input.r2.join != calc::Join::Single;
+        found.highestR1 = twoR1 ? std::max(input.r1.a.kilohms, input.r1.b.kilohms) : input.r1.a.kilohms;
+        found.lowestR2 = twoR2 ? std::min(input.r2.a.kilohms, input.r2.b.kilohms) : input.r2.a.kilohms;
+        found.largestIfb = std::max(std::fabs(input.spreads.ifb.min), std::fabs(input.spreads.ifb.max));
+        found.ifb = &texts.spreads.ifb;
+        return found;
+    };
 }
 
 }  // namespace
 
-calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input)
+calc::Output SolveForward(const ForwardTexts& texts, const output::ForwardQuery& input)
 {
-    return Solved(ForwardOptions(texts), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
+    return Solved(ForwardCulprits(texts, input), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
 }
 
-std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input)
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const output::ForwardQuery& input)
 {
     if (!input.spreads.withBand)
         return std::nullopt;
-    return Solved(ForwardOptions(texts),
+    return Solved(ForwardCulprits(texts, input),
                   [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1, input.r2); });
 }
 
 int RunForward(const ForwardTexts& texts)
 {
-    const ForwardInput input = ReadForward(texts);
+    const output::ForwardQuery input = ReadForward(texts);
     const calc::Output result = SolveForward(texts, input);
     const std::optional<calc::ForwardStatistics> stats = SolveForwardStatistics(texts, input);
     OutputBuffer out;
@@ -151,7 +295,7 @@ int RunForward(const ForwardTexts& texts)
     return ExitResults;
 }
 
-Nearest FindNearest(const NearestTexts& texts)
+output::Nearest FindNearest(const NearestTexts& texts)
 {
     const calc::LegParts wanted = Positional(texts.value, [&] { return calc::ParseLegParts(texts.value); });
     std::string series = texts.series ? ReadSeriesName("--series", *texts.series) : std::string("E24");
@@ -161,7 +305,7 @@ Nearest FindNearest(const NearestTexts& texts)
 
 int RunNearest(const NearestTexts& texts)
 {
-    const Nearest nearest = FindNearest(texts);
+    const output::Nearest nearest = FindNearest(texts);
     const Format format = ReadFormat(texts.format);
     OutputBuffer out;
     output::WriteNearest(nearest, format, out);

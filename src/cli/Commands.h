@@ -26,20 +26,19 @@ int RunSeries(const SeriesTexts& texts);
 // The steps of the subcommands that other front ends share, each raising UsageError (or calc's
 // errors) as the subcommand does.
 
-// Runs `solve`, the solver of the search read from `texts`; an overflow of its arithmetic is
-// raised as UsageError naming the voltage options given.
-void SolveSearch(const SearchTexts& texts, const std::function<void()>& solve);
+// Runs `solve`, the solver of the search read from `texts` into `query`; an overflow of its
+// arithmetic is raised as UsageError naming the options that made it: the resistors' values
+// where their ratio leaves the range of numbers, else the voltage options given.
+void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::function<void()>& solve);
 
 // forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
-using ForwardInput = output::ForwardQuery;
-ForwardInput ReadForward(const ForwardTexts& texts);
-calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);
+output::ForwardQuery ReadForward(const ForwardTexts& texts);
+calc::Output SolveForward(const ForwardTexts& texts, const output::ForwardQuery& input);
 // With --stats the band, and with --window the yield; none without --stats.
-std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input);
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const output::ForwardQuery& input);
 
 // nearest's value, series (E24 unless given) and the series values next to it.
-using output::Nearest;
-Nearest FindNearest(const NearestTexts& texts);
+output::Nearest FindNearest(const NearestTexts& texts);
 
 // series' values in its range; empty when none lies in it.
 std::vector<calc::Resistance> ListSeries(const SeriesTexts& texts);

@@ -11,6 +11,7 @@
 
 #include "calc/solver/InputError.h"
 #include "calc/solver/Quantity.h"
+#include "rtl/MessageText.h"
 
 namespace cli {
 
@@ -73,9 +74,14 @@ void RaiseUsage(std::string_view option, std::string_view message)
     throw UsageError(std::string(option) + ": " + std::string(message), std::string(option));
 }
 
-std::string Quoted(std::string_view text)
+std::string Quoted(std::string_view text) { return rtl::Quoted(text); }
+
+std::string Shown(std::string_view text) { return rtl::Shown(text); }
+
+std::string MessageLine(std::string_view message)
 {
-    return "'" + std::string(text) + "'";
+    // "dividra-cli: " comes before it.
+    return Printable(rtl::Shown(message, 184));
 }
 
 std::string Printable(std::string_view text)
@@ -263,6 +269,24 @@ std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text)
     if (!value)
         RaiseUsage(option, Quoted(text) + " is not a whole number");
     return *value;
+}
+
+std::uint64_t ReadCount(std::string_view option, std::string_view text)
+{
+    if (const std::optional<std::uint64_t> value = WholeNumber(text))
+        return *value;
+    const calc::Decimal value = ReadDecimal(option, text);
+    // Normalised, a whole number has no negative exponent.
+    std::uint64_t count = value.digits;
+    bool whole = !value.negative && value.exponent >= 0;
+    for (std::int32_t i = 0; whole && i < value.exponent; ++i) {
+        if (count > std::numeric_limits<std::uint64_t>::max() / 10)
+            return std::numeric_limits<std::uint64_t>::max();  // beyond any count a caller takes
+        count *= 10;
+    }
+    if (!whole)
+        RaiseUsage(option, Quoted(text) + " is not a whole number");
+    return count;
 }
 
 std::string ReadSeriesName(std::string_view option, std::string_view text)

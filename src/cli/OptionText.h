@@ -36,8 +36,14 @@ private:
 // "--vref: " + message.
 [[noreturn]] void RaiseUsage(std::string_view option, std::string_view message);
 
-// 'text', as messages quote what was written.
+// 'text', as messages quote what was written; a long text cut to its start and end.
 std::string Quoted(std::string_view text);
+// The same without the quotes, for a text a message names after its option ("--vref 1.25").
+std::string Shown(std::string_view text);
+
+// A message as the one line stderr gets after the program's name: Printable, and cut to
+// about 200 characters in all where our own guards let a longer one through.
+std::string MessageLine(std::string_view message);
 
 // The text for a terminal: control characters, bytes that are not UTF-8, C1 controls and
 // the bidirectional overrides as \xHH or \u{HHHH} (a backslash as \\), the rest as it is.
@@ -106,6 +112,9 @@ double ReadTcr(std::string_view option, std::string_view text);
 std::size_t ReadLimit(std::string_view option, std::string_view text);
 // A whole number from 0 to 2^64 - 1, digits only.
 std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text);
+// A count from 0 to 2^64 - 1, in digits or with an exponent ("1000000", "1e6", "2.5e5"); no
+// fraction ("1.5e0" is none).
+std::uint64_t ReadCount(std::string_view option, std::string_view text);
 
 // The series name as calc spells it, whatever the case ("e96" is "E96"); an unknown name
 // raises UsageError listing the valid ones (after "option: " unless option is empty).

@@ -14,6 +14,10 @@
 
 namespace cli {
 
+using output::Format;
+using output::SearchQuery;
+using output::ValueSource;
+
 namespace {
 
 // A resistor's setting: the text of the option that decides it, and that option's name.
@@ -41,7 +45,7 @@ calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
         if (!(range.min > 0))
             RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
         if (vref < range.min || vref > range.max)
-            RaiseUsage("--vref-range", Quoted(*texts.vrefRange) + " does not hold --vref " + *texts.vref);
+            RaiseUsage("--vref-range", Quoted(*texts.vrefRange) + " does not hold --vref " + Shown(*texts.vref));
         return range;
     }
     if (texts.vrefTol) {
@@ -206,11 +210,16 @@ void ReadStatistics(const StatsTexts& texts, bool band, const char* needsBand, b
     needs(texts.seed, yield, "--seed", needsYield);
     if (texts.dist)
         query.statistics.distribution = ReadChoice("--dist", *texts.dist, calc::Distributions);
-    if (texts.sigma)
+    if (texts.sigma) {
         query.statistics.sigmas = ReadPositive("--sigma", *texts.sigma);
+        // A range of a thousandth of a sigma or of a hundred makes a sigma of no meaning (or none at all).
+        const calc::Decimal sigmas = ReadDecimal("--sigma", *texts.sigma);
+        if (sigmas < calc::Decimal{1, -1, false} || sigmas > calc::Decimal{1, 1, false})
+            RaiseUsage("--sigma", Quoted(*texts.sigma) + " is not from 0.1 to 10");
+    }
     if (texts.samples) {
         // A billion samples take minutes already.
-        query.monteCarlo.samples = ReadWholeNumber("--samples", *texts.samples);
+        query.monteCarlo.samples = ReadCount("--samples", *texts.samples);
         if (query.monteCarlo.samples == 0 || query.monteCarlo.samples > 1000000000)
             RaiseUsage("--samples", Quoted(*texts.samples) + " is not from 1 to 1000000000");
     }
@@ -275,7 +284,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     if (texts.window) {
         query.wanted = ReadRange("--window", *texts.window, Unit::VoltsOrAmperes, Ends::MayBeOpen);
         if (vout < query.wanted->min || vout > query.wanted->max)
-            RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + *texts.vout);
+            RaiseUsage("--window", Quoted(*texts.window) + " does not hold --vout " + Shown(*texts.vout));
     } else if (texts.voutTol) {
         const Percent percent = ReadPercent("--vout-tol", *texts.voutTol);
         try {
@@ -320,7 +329,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
             RaiseUsage("--min-yield", Quoted(*texts.minYield) + " is not above 0 and at most 100");
         // Each candidate's yield is a Monte Carlo run of its own: the list must end somewhere.
         if (!texts.limit)
-            RaiseUsage("--min-yield", "needs --limit N (each pair's yield takes its own samples)");
+            RaiseUsage("--min-yield", "needs --limit N or --limit all (each pair's yield takes its own samples)");
     }
     if (!window && query.fit == calc::FitTest::Rss)
         RaiseUsage("--fit", "rss needs a wanted range (--window or --vout-tol)");

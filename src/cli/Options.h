@@ -87,23 +87,19 @@ struct RegulatorsTexts {
     std::string format = "lines";
 };
 
-using output::Format;
-using output::SearchQuery;
-using output::ValueSource;
-
-Format ReadFormat(const std::string& text);
+output::Format ReadFormat(const std::string& text);
 // The voltages a format writes: the window's in its lines, elsewhere the doubles nearest the exact values.
-calc::Voltages VoltagesFor(Format format);
+calc::Voltages VoltagesFor(output::Format format);
 
 // The option names of a resistor's settings with its number: "--tol1", "--series2".
 std::string OptionName(const char* base, int resistor);
 
 // Everything of the query; raises UsageError naming the first option that fails.
-SearchQuery ReadSearchQuery(const SearchTexts& texts);
+output::SearchQuery ReadSearchQuery(const SearchTexts& texts);
 
 // The reference and the spreads alone (values lists empty), for forward; the sources'
 // tolerance percent is filled in, and `regulator` with the preset's own name under --regulator.
-calc::Query ReadSpreads(const SpreadTexts& texts, ValueSource& r1Source, ValueSource& r2Source,
+calc::Query ReadSpreads(const SpreadTexts& texts, output::ValueSource& r1Source, output::ValueSource& r2Source,
                         std::optional<std::string>& regulator);
 
 // forward's statistics into its query: --dist, --sigma and with --window the yield's

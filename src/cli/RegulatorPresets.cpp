@@ -15,6 +15,7 @@ namespace cli {
 
 namespace {
 
+using output::Format;
 using output::OutputBuffer;
 using rtl::ShortestText;
 using regulators::Regulator;
@@ -70,7 +71,7 @@ SpreadTexts WithRegulator(const SpreadTexts& given)
     const regulators::Catalogue catalogue = LoadPresets(given.regulatorFiles);
     const Regulator* found = catalogue.Find(*given.regulator);
     if (!found)
-        RaiseUsage("--regulator", "'" + *given.regulator + "' is not a known regulator (see dividra-cli regulators)");
+        RaiseUsage("--regulator", Quoted(*given.regulator) + " is not a known regulator (see dividra-cli regulators)");
     const Regulator& r = *found;
 
     SpreadTexts texts = given;
@@ -81,7 +82,7 @@ SpreadTexts WithRegulator(const SpreadTexts& given)
         if (given.vref) {
             const double vref = ReadPositive("--vref", *given.vref, Unit::VoltsOrAmperes);
             if (vref < r.vrefMin || vref > r.vrefMax)
-                RaiseUsage("--vref", "'" + *given.vref + "' is outside " + r.name + "'s reference range "
+                RaiseUsage("--vref", Quoted(*given.vref) + " is outside " + r.name + "'s reference range "
                                          + RangeText(r.vrefMin, r.vrefMax) + " (give --vref-range or --vref-tol)");
         }
         texts.vrefRange = RangeText(r.vrefMin, r.vrefMax);

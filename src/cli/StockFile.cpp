@@ -76,7 +76,7 @@ std::vector<calc::Resistance> ReadStock(std::string_view option, const std::stri
         try {
             return calc::ParseStockText(content);
         } catch (const calc::InputError& error) {
-            RaiseUsage(option, (text == "-" ? std::string("standard input") : text) + ": " + error.Message());
+            RaiseUsage(option, (text == "-" ? std::string("standard input") : Shown(text)) + ": " + error.Message());
         }
     } catch (const calc::InputError& error) {
         RaiseUsage(option, error.Message());

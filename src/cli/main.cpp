@@ -13,7 +13,7 @@ namespace {
 void Say(const std::string& message)
 {
     // Texts from the command line or a file may hold any byte: they are shown escaped.
-    std::fprintf(stderr, "dividra-cli: %s\n", cli::Printable(message).c_str());
+    std::fprintf(stderr, "dividra-cli: %s\n", cli::MessageLine(message).c_str());
 }
 
 }  // namespace

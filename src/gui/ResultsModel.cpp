@@ -22,7 +22,7 @@ QString Fixed(double value, int decimals)
 
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ResultsModel::Reset(std::shared_ptr<const cli::SearchQuery> search)
+void ResultsModel::Reset(std::shared_ptr<const output::SearchQuery> search)
 {
     beginResetModel();
     m_search = std::move(search);

@@ -21,7 +21,7 @@ public:
     explicit ResultsModel(QObject* parent = nullptr);
 
     // Drops every row; the rows that follow index into this query's value lists.
-    void Reset(std::shared_ptr<const cli::SearchQuery> search);
+    void Reset(std::shared_ptr<const output::SearchQuery> search);
     // The rows of a run: the store's first `count` rows, final, shown from now on; later
     // calls with the same store show the rows up to their count.
     void Show(std::shared_ptr<RowStore> store, std::size_t count);
@@ -31,7 +31,7 @@ public:
     std::span<const calc::PairRow> Rows() const { return {RowData(), m_count}; }
     // The bytes that the rows take, room included.
     std::size_t Bytes() const;
-    const cli::SearchQuery* Search() const { return m_search.get(); }
+    const output::SearchQuery* Search() const { return m_search.get(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,7 +47,7 @@ private:
     const calc::PairRow* RowData() const;
     calc::PairRow* RowData();
 
-    std::shared_ptr<const cli::SearchQuery> m_search;
+    std::shared_ptr<const output::SearchQuery> m_search;
     std::shared_ptr<RowStore> m_store;
     std::size_t m_count = 0;
 };

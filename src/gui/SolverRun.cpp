@@ -7,7 +7,7 @@
 
 #include "output/PairWriters.h"
 
-SolverRun::SolverRun(std::shared_ptr<const cli::SearchQuery> search, std::function<void()> wake)
+SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake)
     : m_search(std::move(search)), m_wake(std::move(wake)),
       m_ranked(!(m_search->sort == calc::SortKey::Order && m_search->direction == calc::Direction::Ascending
                  && m_search->query.wanted))

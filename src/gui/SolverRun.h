@@ -25,7 +25,7 @@ public:
     // Starts at once; the query must stay unchanged while the run lives. `wake` is called on
     // the worker's thread when the first rows are there and when the run ends, so that the
     // taker need not wait for its next turn then.
-    explicit SolverRun(std::shared_ptr<const cli::SearchQuery> search, std::function<void()> wake = {});
+    explicit SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake = {});
     ~SolverRun();  // stops and waits for the thread
     SolverRun(const SolverRun&) = delete;
     SolverRun& operator=(const SolverRun&) = delete;
@@ -50,7 +50,7 @@ public:
 private:
     void Work();
 
-    std::shared_ptr<const cli::SearchQuery> m_search;
+    std::shared_ptr<const output::SearchQuery> m_search;
     std::function<void()> m_wake;
     bool m_ranked = false;  // sorted by a key, not in the window's order
     std::atomic<bool> m_stop{false};

@@ -168,9 +168,9 @@ SolverWindow::~SolverWindow() = default;
 bool SolverWindow::Compute()
 {
     // The query is read once; only when it fails is the form asked which field to mark.
-    std::shared_ptr<const cli::SearchQuery> search;
+    std::shared_ptr<const output::SearchQuery> search;
     try {
-        search = std::make_shared<const cli::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
+        search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
     } catch (const std::bad_alloc&) {
         // Qt may have been half way through a change: the program cannot go on.
         vcl::EndOutOfMemory();
@@ -350,12 +350,12 @@ void SolverWindow::Copy()
     QApplication::clipboard()->setText(SelectedText());
 }
 
-bool SolverWindow::ExportTo(const QString& path, cli::Format format)
+bool SolverWindow::ExportTo(const QString& path, output::Format format)
 {
     cli::SearchTexts texts = m_form->Texts();
     texts.format = rtl::ChoiceName(output::Formats, format);
     try {
-        const cli::SearchQuery search = cli::ReadSearchQuery(texts);
+        const output::SearchQuery search = cli::ReadSearchQuery(texts);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             SetStatus(tr("无法写入 %1：%2").arg(path, file.errorString()));
@@ -390,7 +390,7 @@ void SolverWindow::Export()
     if (path.isEmpty())
         return;
     const bool isJson = filter == json || path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
-    ExportTo(path, isJson ? cli::Format::Json : cli::Format::Csv);
+    ExportTo(path, isJson ? output::Format::Json : output::Format::Csv);
 }
 
 void SolverWindow::SetStatus(const QString& text)

@@ -39,7 +39,7 @@ public:
 
     // Writes what dividra-cli search writes for the form's query in that format, through a
     // file that appears only when complete; false with the reason in the status line.
-    bool ExportTo(const QString& path, cli::Format format);
+    bool ExportTo(const QString& path, output::Format format);
     // The selected rows as tab-separated text under a header row, as Ctrl+C copies them.
     QString SelectedText() const;
 
@@ -86,7 +86,7 @@ private:
     QLabel* m_count;
     QLabel* m_status;
 
-    std::shared_ptr<const cli::SearchQuery> m_search;
+    std::shared_ptr<const output::SearchQuery> m_search;
     std::unique_ptr<SolverRun> m_run;
     QTimer m_poll;
     int m_sortColumn = -1;

@@ -2,19 +2,18 @@
 #include "calc/solver/Breakdown.h"
 
 #include "calc/solver/Rational.h"
+#include "SameBits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace {
 
 using calc::End;
 using calc::Query;
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using dividra_test::SameBits;
 
 Query Spreads(double ifbMin, double ifbMax, double tcr)
 {

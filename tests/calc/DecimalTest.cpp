@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "../rtl/Outcome.h"
+#include "Outcome.h"
 #include "InputErrorOf.h"
 #include "calc/solver/InputError.h"
 #include "rtl/FloatText.h"

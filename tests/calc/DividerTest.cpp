@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "../rtl/Outcome.h"
+#include "Outcome.h"
 
 namespace {
 

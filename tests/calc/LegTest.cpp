@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "InputErrorOf.h"
 #include "SolverPairs.h"
 #include "calc/solver/Solver.h"
+#include "SameBits.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ using calc::LegParts;
 using calc::Resistance;
 using dividra_test::InputErrorOf;
 using dividra_test::InOrder;
+using dividra_test::SameBits;
 using Ext = long double;
 
 Resistance R(const char* text) { return calc::ParseResistanceValue(text); }
@@ -41,8 +42,6 @@ std::vector<std::string> PartsTexts(const std::vector<Resistance>& parts, LegKin
         texts.push_back(calc::PartsText(calc::PartsOf(parts, c)));
     return texts;
 }
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Exact values with GMP, to hold the doubles to their definition.
 mpq_class Exact(const calc::Decimal& d)

@@ -4,17 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "calc/solver/Decimal.h"
+#include "SameBits.h"
 
 namespace {
 
 using calc::Query;
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using dividra_test::SameBits;
 
 Query Seeded(unsigned seed)
 {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../rtl/Outcome.h"
+#include "Outcome.h"
 
 namespace {
 

@@ -5,24 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "calc/Divider.h"
-#include "../rtl/Outcome.h"
+#include "Outcome.h"
 #include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "InputErrorOf.h"
+#include "SameBits.h"
 
 namespace {
 
 using calc::Pair;
 using calc::Query;
+using dividra_test::SameBits;
 using Ext = long double;
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SamePair(const Pair& a, const Pair& b)
 {

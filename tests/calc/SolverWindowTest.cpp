@@ -3,18 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "calc/Search.h"
 #include "calc/Series.h"
+#include "SameBits.h"
 
 namespace {
 
 using calc::TTolerance;
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using dividra_test::SameBits;
 
 calc::Query WindowQuery(TTolerance tolerance, double voutMin, double voutMax, double vsense, double vsenseMin,
                         double vsenseMax)

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 
-#include "../rtl/Outcome.h"
+#include "Outcome.h"
 #include "PrefixWalk.h"
+#include "SameBits.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ using dividra_test::ConvertError;
 using dividra_test::Overflow;
 using dividra_test::PrefixWalk;
 using dividra_test::RaisedBy;
+using dividra_test::SameBits;
 
 struct ParseCase {
     std::string text;
@@ -93,7 +94,7 @@ TEST(ParseResistance, AgreesWithThePrefixWalkOnEveryShortText)
             const std::string expectedError = RaisedBy([&] { expected = PrefixWalk(text); });
             const std::string error = RaisedBy([&] { got = ParseResistance(text); });
             ++checked;
-            if (error != expectedError || (error.empty() && std::memcmp(&got, &expected, sizeof got) != 0)) {
+            if (error != expectedError || (error.empty() && !SameBits(got, expected))) {
                 ADD_FAILURE() << "text '" << text << "': expected " << (expectedError.empty() ? "" : expectedError)
                               << expected << ", got " << error << got;
                 return;

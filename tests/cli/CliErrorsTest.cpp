@@ -8,6 +8,8 @@
 
 namespace {
 
+using cli_test::ExpectRefused;
+using cli_test::Lines;
 using cli_test::RunCli;
 
 struct BadInput {
@@ -24,16 +26,6 @@ std::vector<std::string> Search(std::vector<std::string> extra, std::vector<std:
     args.insert(args.end(), base.begin(), base.end());
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
-}
-
-void ExpectRefused(const BadInput& c)
-{
-    const cli_test::Run run = RunCli(c.args);
-    const std::string expected = "dividra-cli: " + c.message + "\n";
-    EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-    EXPECT_EQ(run.err, expected) << testing::PrintToString(c.args) << "\n  expected: " << expected
-                                 << "  got:      " << run.err;
-    EXPECT_EQ(run.out, "") << testing::PrintToString(c.args);
 }
 
 TEST(CliErrors, NumbersRangesAndReferences)
@@ -73,7 +65,7 @@ TEST(CliErrors, NumbersRangesAndReferences)
         {Search({"--total", "100k..10k"}), "--total: the minimum is above the maximum in '100k..10k'"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 TEST(CliErrors, ResistorsTolerancesAndLimits)
@@ -120,7 +112,7 @@ TEST(CliErrors, ResistorsTolerancesAndLimits)
         {Search({"--format", "xml"}), "--format: 'xml' is not one of lines, csv, json"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 // Standard input is read once: a second '-' would get nothing and search an empty list.
@@ -167,24 +159,77 @@ TEST(CliErrors, OtherCommandsAndTheCommandLine)
          "help: 'serch' is not a subcommand: search, forward, nearest, series, regulators, help (see dividra-cli --help)"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
-// An overflow of the arithmetic names the options whose values made it, with the window's message.
+// An overflow of the arithmetic names the options whose values made it: the resistors' where
+// their ratio alone is beyond the doubles, else the voltages'.
 TEST(CliErrors, ArithmeticErrorsNameTheOptions)
 {
     const std::vector<BadInput> cases = {
         {{"search", "--vout", "5e4", "--vref", "1.25", "--vref-range", "1e-305..2", "--window", "1e4..1e5"},
          "the output voltage is beyond the range of numbers with --vref '1.25', --vref-range '1e-305..2', "
-         "--window '1e4..1e5' (Floating point overflow)"},
-        {{"search", "--vout", "5", "--vref", "1e308"},
-         "the output voltage is beyond the range of numbers with --vref '1e308' (Floating point overflow)"},
+         "--window '1e4..1e5'"},
+        {{"search", "--vout", "5", "--vref", "1e308"}, "the output voltage is beyond the range of numbers with --vref '1e308'"},
         {{"forward", "--r1", "1M", "--r2", "1", "--vref", "1e303"},
-         "the output voltage is beyond the range of numbers with --r1 '1M', --r2 '1', --vref '1e303' "
-         "(Floating point overflow)"},
+         "the output voltage is beyond the range of numbers with --r1 '1M', --r2 '1', --vref '1e303'"},
+        {Search({"--values", "1e-300,1e300"}), "R1/R2 is beyond the range of numbers with --values '1e-300,1e300'"},
+        {Search({"--values", "1k", "--values1", "1e300", "--values2", "1e-300,1"}),
+         "R1/R2 is beyond the range of numbers with --values1 '1e300', --values2 '1e-300,1'"},
+        {{"forward", "--r1", "1e300", "--r2", "1e-300", "--vref", "1"},
+         "R1/R2 is beyond the range of numbers with --r1 '1e300', --r2 '1e-300'"},
+        {Search({"--values", "1e300,1e301", "--ifb", "1e10"}),
+         "Ifb * R1 is beyond the range of numbers with --ifb '1e10', --values '1e300,1e301'"},
+        {{"forward", "--r1", "1e300", "--r2", "1e300", "--vref", "1", "--ifb", "1e10"},
+         "Ifb * R1 is beyond the range of numbers with --ifb '1e10', --r1 '1e300'"},
+        // A resistance whose kilohms would be a subnormal double is refused where it is read.
+        {Search({"--values", "1e-310,1"}), "--values: '1e-310' is too close to 0 (below 2.2e-305 ohms)"},
+        {{"forward", "--r1", "1e-310", "--r2", "1k", "--vref", "1"}, "--r1: '1e-310' is too close to 0 (below 2.2e-305 ohms)"},
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
+}
+
+// A long text is echoed cut to its start and end, a long number in its short form: a message stays one line.
+TEST(CliErrors, LongTextsKeepTheMessageShort)
+{
+    const std::string zeros(600, '0');
+    const std::string letters(5000, 'x');
+    const std::vector<BadInput> cases = {
+        {Search({"--range", "1e-300..1e300"}),
+         "--range: '1e-300..1e300': the range 1e-300..1e300 spans more than 24 decades"},
+        {Search({"--range", "1..1" + zeros.substr(0, 300)}),
+         "--range: '1..1000000000000000000000000...0000000000000000': the range 1..1e300 spans more than 24 decades"},
+        {Search({"--vref", "1" + letters}), "--vref: '1xxxxxxxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxx' is not a number"},
+        {Search({"--tol", "1" + zeros}), "--tol: '1e600' is not above 0 and below 100"},
+        {Search({"--series", letters}), "--series: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxx' is not a series: E3, E6, "
+                                        "E12, E24, E48, E96, E192, E96+E24"},
+        // A cut never splits a character.
+        {Search({"--vref", std::string(27, 'v') + "\xc3\xa9" + letters}),
+         "--vref: '" + std::string(27, 'v') + "...xxxxxxxxxxxxxxxx' is not a number"},
+    };
+    for (const BadInput& c : cases) {
+        ExpectRefused(c.args, c.message);
+        EXPECT_LE(c.message.size(), 200u) << c.message;
+    }
+    // Whatever the option, a text of thousands of characters gives a line of about 200 at most.
+    for (const char* option : {"--vout", "--window", "--ifb", "--temp", "--total", "--current", "--values", "--leg", "--sort",
+                               "--limit", "--samples", "--format"}) {
+        const cli_test::Run run = RunCli(Search({option, "1" + letters}));
+        EXPECT_EQ(run.exitCode, 2) << option;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_LE(run.err.size(), 200u) << run.err;
+    }
+    // Many short texts in one message are cut as a whole, its start kept.
+    std::vector<std::string> unknown;
+    for (int i = 0; i < 40; ++i)
+        unknown.push_back("--frob" + std::to_string(i));
+    const cli_test::Run run = RunCli(Search(unknown));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.rfind("dividra-cli: search: unknown options '--frob0' '--frob1' ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("..."), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" '--frob39' (see dividra-cli search --help)\n")) << run.err;
+    EXPECT_LE(run.err.size(), 200u) << run.err;
 }
 
 // Bytes from a file or the command line that a terminal would act on are shown escaped, all of them.
@@ -197,7 +242,7 @@ TEST(CliErrors, UnprintableTextIsEscaped)
         {Search({"--vref", "1\xc2\xb5\xc3\xa9"}), "--vref: '1\xc2\xb5\xc3\xa9' is not a number"},  // UTF-8 stays
     };
     for (const BadInput& c : cases)
-        ExpectRefused(c);
+        ExpectRefused(c.args, c.message);
 }
 
 }  // namespace

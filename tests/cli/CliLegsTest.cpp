@@ -166,12 +166,8 @@ TEST(CliLegs, BadLegsAreUsageErrors)
         {{"forward", "--r1", "1k", "--r2", "1k|2k|3k", "--vref", "1"},
          "--r2: '1k|2k|3k' is not one or two resistances joined by + or |: '2k|3k' is not a resistance"},
     };
-    for (const auto& c : cases) {
-        const cli_test::Run run = RunCli(c.args);
-        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-        EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
-        EXPECT_EQ(run.out, "");
-    }
+    for (const auto& c : cases)
+        cli_test::ExpectRefused(c.args, c.message);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // posix_spawn of the program with stdout and stderr in memory files, read back after it ends.
 #include "CliProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -114,6 +116,16 @@ TempFile::~TempFile()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
+}
+
+void ExpectRefused(const std::vector<std::string>& arguments, const std::string& message)
+{
+    const Run run = RunCli(arguments);
+    const std::string expected = "dividra-cli: " + message + "\n";
+    EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(arguments);
+    EXPECT_EQ(run.err, expected) << testing::PrintToString(arguments) << "\n  expected: " << expected
+                                 << "  got:      " << run.err;
+    EXPECT_EQ(run.out, "") << testing::PrintToString(arguments);
 }
 
 }  // namespace cli_test

@@ -1,4 +1,4 @@
-// Running the built dividra-cli as a child process and collecting its exit code, stdout and stderr.
+// Running the built dividra-cli as a child process and collecting its exit code, stdout and stderr; the check of a refusal.
 #pragma once
 
 #include <string>
@@ -22,6 +22,10 @@ struct Streams {
     std::string program = DIVIDRA_CLI_PROGRAM;
 };
 Run RunCliWith(const std::vector<std::string>& arguments, const Streams& streams);
+
+// Expects the program to refuse the arguments as bad input: exit code 2, nothing on stdout and
+// one line on stderr, "dividra-cli: " and `message`.
+void ExpectRefused(const std::vector<std::string>& arguments, const std::string& message);
 
 // The lines of a text, each without its LF; a last line without LF counts too.
 std::vector<std::string> Lines(const std::string& text);

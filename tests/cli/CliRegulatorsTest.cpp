@@ -120,12 +120,8 @@ TEST_F(CliRegulators, RefusesABadFileAnUnknownNameAndAReferenceOutsideTheRange)
         std::string message;
     };
     const auto expectRefused = [](const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            const cli_test::Run run = RunCli(c.args);
-            EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-            EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n");
-            EXPECT_EQ(run.out, "");
-        }
+        for (const Case& c : cases)
+            cli_test::ExpectRefused(c.args, c.message);
     };
     expectRefused({
         {{"regulators"}, badJson + ":2: 'X': kind 'linear' is not feedback or three-terminal"},

@@ -64,6 +64,7 @@ TEST(CliStatistics, ForwardBandAndYieldAreTheSolversInEachFormat)
          5000, 42},
         {{"--sigma", "4.5", "--seed", "18446744073709551615"}, calc::Distribution::Normal, 4.5, 100000,
          18446744073709551615u},
+        {{"--samples", "2.5e3"}, calc::Distribution::Normal, 3, 2500, 0},  // a count may carry an exponent
     };
     const calc::LegParts r1{calc::Join::Single, calc::ParseResistanceValue("3k"), {}};
     const calc::LegParts r2{calc::Join::Single, calc::ParseResistanceValue("1k"), {}};
@@ -258,12 +259,18 @@ TEST(CliStatistics, OptionsThatWouldChangeNothingAreRefused)
         {With(search, {"--fit", "rss", "--samples", "10"}), "--samples: needs --min-yield"},
         {With(search, {"--stats", "--dist", "gauss"}), "--dist: 'gauss' is not one of normal, uniform"},
         {With(search, {"--stats", "--sigma", "0"}), "--sigma: '0' is not above 0"},
+        // K sigma spans the range: at 1e-300 sigma would be 1e300 times the range.
+        {With(search, {"--stats", "--sigma", "1e-300"}), "--sigma: '1e-300' is not from 0.1 to 10"},
+        {With(search, {"--stats", "--sigma", "10.5"}), "--sigma: '10.5' is not from 0.1 to 10"},
         {With(search, {"--fit", "best"}), "--fit: 'best' is not one of worst, rss"},
-        {With(search, {"--min-yield", "99"}), "--min-yield: needs --limit N (each pair's yield takes its own samples)"},
+        {With(search, {"--min-yield", "99"}), "--min-yield: needs --limit N or --limit all (each pair's yield takes its own samples)"},
         {With(search, {"--min-yield", "101", "--limit", "5"}), "--min-yield: '101' is not above 0 and at most 100"},
         {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "0"}),
          "--samples: '0' is not from 1 to 1000000000"},
         {With(search, {"--min-yield", "99", "--limit", "5", "--seed", "-1"}), "--seed: '-1' is not a whole number"},
+        {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "1.5e0"}), "--samples: '1.5e0' is not a whole number"},
+        {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "1e30"}),
+         "--samples: '1e30' is not from 1 to 1000000000"},
         {{"search", "--vout", "5", "--vref", "1.25", "--fit", "rss"},
          "--fit: rss needs a wanted range (--window or --vout-tol)"},
         {{"search", "--vout", "5", "--vref", "1.25", "--min-yield", "90", "--limit", "3"},
@@ -272,12 +279,8 @@ TEST(CliStatistics, OptionsThatWouldChangeNothingAreRefused)
         {With(forward, {"--window", "4.9..5.1"}), "--window: needs --stats"},
         {With(forward, {"--stats", "--samples", "1000"}), "--samples: needs --window"},
     };
-    for (const Case& c : cases) {
-        const cli_test::Run run = RunCli(c.args);
-        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(c.args);
-        EXPECT_EQ(run.err, "dividra-cli: " + c.message + "\n") << testing::PrintToString(c.args);
-        EXPECT_EQ(run.out, "");
-    }
+    for (const Case& c : cases)
+        cli_test::ExpectRefused(c.args, c.message);
 }
 
 }  // namespace

@@ -399,6 +399,18 @@ TEST(CliSearch, NothingFitsTellsWhatMayHelp)
          "its reference"},
         {{"--vout", "5", "--vref", "1.25", "--total", "1..2"},
          "no resistor pair fits the limits on total resistance and current"},
+        // Where --total or --current leaves no pair whatever the output, the option is named instead.
+        {{"--vout", "5", "--vout-tol", "1", "--vref", "1.25", "--total", "..100"},
+         "no resistor pair meets --total '..100', whatever the output range: loosen it or choose other values"},
+        {{"--vout", "5", "--vout-tol", "1", "--vref", "1.25", "--total", "..100", "--current", "1..2"},
+         "no resistor pair meets --total '..100' or --current '1..2', whatever the output range: loosen them or "
+         "choose other values"},
+        {{"--vout", "5", "--vout-tol", "1", "--vref", "1.25", "--total", "100k..", "--current", "1m..2m"},
+         "no resistor pair meets --total '100k..' and --current '1m..2m' together, whatever the output range: "
+         "loosen them or choose other values"},
+        // Every pair draws a microampere or more: the window is what nothing meets.
+        {{"--vout", "3.3", "--window", "3.3..3.3", "--vref", "1.25", "--current", "1u.."},
+         "no resistor pair fits: widen the output range or choose tighter tolerances"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"search"};
@@ -406,6 +418,44 @@ TEST(CliSearch, NothingFitsTellsWhatMayHelp)
         const cli_test::Run run = RunCli(args);
         EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(args);
         EXPECT_EQ(run.err, "dividra-cli: " + c.reason + "\n");
+    }
+}
+
+// Without a wanted range the best pairs are listed however far they are; stderr says when the
+// nearest misses --vout by more than a percent and its worst case does not reach it either.
+TEST(CliSearch, RankedSearchSaysWhenTheNearestPairIsFar)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+        std::string note;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {{"--vout", "0.5", "--vref", "0.8"}, "R1 = 1K,  R2 = 91K;    Vout = 0.8088 V   ( 0.8080 ~ 0.8097)",
+         "the nearest pair (R1 1000, R2 91000) gives 0.8088 V, far from --vout 0.5: a divider's output is never "
+         "below its reference (--vref 0.8)"},
+        {{"--vout", "500", "--vref", "1.25", "--sort", "total"}, "R1 = 1K,  R2 = 1K;    Vout = 2.5000 V   ( 2.3810 ~ 2.6316)",
+         "the nearest pair (R1 91000, R2 1000) gives 115 V, far from --vout 500: other values or a wider --range "
+         "may come nearer"},
+        {{"--vout", "5", "--vref", "1.25", "--series", "E3", "--leg", "series", "--limit", "1"},
+         "R1 = 47K+22K,  R2 = 22K+1K;    Vout = 5.0000 V   ( 4.6429 ~ 5.3947)", ""},
+        // 4 V is 4.8 % off, but within its own worst case.
+        {{"--vout", "4.2", "--vref", "1.25", "--series", "E3"}, "R1 = 2.2K,  R2 = 1K;    Vout = 4.0000 V   ( 3.7381 ~ 4.2895)",
+         ""},
+        {{"--vout", "5", "--vref", "1.25", "--series", "E3", "--tol", "1"},
+         "R1 = 2.2K,  R2 = 1K;    Vout = 4.0000 V   ( 3.9455 ~ 4.0556)",
+         "the nearest pair (R1 2200, R2 1000) gives 4 V, far from --vout 5: other values or a wider --range may "
+         "come nearer"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"search"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const cli_test::Run run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_FALSE(Lines(run.out).empty());
+        EXPECT_EQ(Lines(run.out).front(), c.firstLine);
+        EXPECT_EQ(run.err, c.note.empty() ? "" : "dividra-cli: " + c.note + "\n");
     }
 }
 

@@ -34,7 +34,7 @@ std::string Written(const std::function<void(output::OutputBuffer&)>& write)
 }
 
 // The whole output of the search with `threads` formatting threads.
-std::string Output(const cli::SearchQuery& search, unsigned threads, std::size_t& count)
+std::string Output(const output::SearchQuery& search, unsigned threads, std::size_t& count)
 {
     return Written([&](output::OutputBuffer& out) {
         count = output::WriteSearchResults(search, out, [threads](std::size_t) { return threads; });
@@ -59,7 +59,7 @@ TEST(PairStream, ThreadsWriteWhatOneThreadWrites)
         texts.format = c.format;
         if (c.limit)
             texts.limit = c.limit;
-        const cli::SearchQuery search = cli::ReadSearchQuery(texts);
+        const output::SearchQuery search = cli::ReadSearchQuery(texts);
         SCOPED_TRACE(std::string(c.format) + (c.limit ? std::string(" --limit ") + c.limit : std::string()));
         std::size_t expectedCount = 0;
         const std::string expected = Output(search, 0, expectedCount);
@@ -102,7 +102,7 @@ TEST(PairStream, SortedOutputIsTheSolversRankingInEachFormat)
             texts.reverse = c.reverse;
             texts.limit = c.limit;
             texts.format = format;
-            const cli::SearchQuery search = cli::ReadSearchQuery(texts);
+            const output::SearchQuery search = cli::ReadSearchQuery(texts);
             SCOPED_TRACE(std::string(format) + " --sort " + c.sort + (c.reverse ? " --reverse" : "") + " --limit "
                          + c.limit);
             const std::vector<calc::Pair> ranked =

@@ -7,6 +7,7 @@ using vcl::GetColor;
 using vcl::clFieldError;
 using vcl::clSilver;
 using vcl::clWhite;
+using dividra_test::kCompute;
 
 namespace {
 

@@ -20,12 +20,6 @@
 
 #include <memory>
 
-using dividra_test::kCompute;
-using dividra_test::kEveryPair;
-using dividra_test::kSixteenPairs;
-using dividra_test::kStop;
-using dividra_test::ServeUntil;
-
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,7 +54,7 @@ protected:
     {
         ToSearchMode();
         QTest::mouseClick(toleranceClass, Qt::LeftButton);
-        SetSearchFields(kEveryPair);
+        SetSearchFields(dividra_test::kEveryPair);
         Click(form->Button1);
     }
 

@@ -6,6 +6,11 @@
 
 #include <thread>
 
+using dividra_test::kCompute;
+using dividra_test::kSixteenPairs;
+using dividra_test::kStop;
+using dividra_test::ServeUntil;
+
 namespace {
 
 // The first line of the 16-pair search.

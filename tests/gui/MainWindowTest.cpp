@@ -12,6 +12,9 @@
 #include <optional>
 
 using vcl::GetColor;
+using dividra_test::kCompute;
+using dividra_test::kSixteenPairs;
+using dividra_test::ServeUntil;
 
 namespace {
 

@@ -19,6 +19,10 @@
 #include <cstring>
 #include <new>
 
+using dividra_test::kCompute;
+using dividra_test::kStop;
+using dividra_test::ServeUntil;
+
 namespace {
 
 // Allocations that the worker ("PrintR") may still make before each further one fails; < 0: no limit.

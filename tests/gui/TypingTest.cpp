@@ -3,6 +3,11 @@
 
 #include <QInputMethodEvent>
 
+using dividra_test::kEveryPair;
+using dividra_test::kSixteenPairs;
+using dividra_test::kStop;
+using dividra_test::ServeUntil;
+
 namespace {
 
 void Type(QWidget* w, const char* keys)

@@ -13,6 +13,9 @@ using vcl::GetColor;
 using vcl::clFieldError;
 using vcl::clSilver;
 using vcl::clWhite;
+using dividra_test::kCompute;
+using dividra_test::kSixteenPairs;
+using dividra_test::ServeUntil;
 
 namespace {
 

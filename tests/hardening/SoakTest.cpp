@@ -14,6 +14,10 @@
 #include <string>
 #include <thread>
 
+using dividra_test::kCompute;
+using dividra_test::kStop;
+using dividra_test::ServeUntil;
+
 namespace {
 
 constexpr int kCycles = 500;

@@ -81,7 +81,7 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         {{"--stats", "--sigma", "0"}, "--sigma", "--sigma: '0' is not above 0"},
         {{"--fit", "rss", "--limit", "5", "--min-yield", "101"}, "--min-yield",
          "--min-yield: '101' is not above 0 and at most 100"},
-        {{"--min-yield", "99"}, "--min-yield", "--min-yield: needs --limit N (each pair's yield takes its own samples)"},
+        {{"--min-yield", "99"}, "--min-yield", "--min-yield: needs --limit N or --limit all (each pair's yield takes its own samples)"},
         {{"--stats", "--samples", "1x"}, "--samples", "--samples: needs --min-yield"},
         {{"--regulator", "LM9999"}, "--regulator", "--regulator: 'LM9999' is not a known regulator (see dividra-cli regulators)"},
     };

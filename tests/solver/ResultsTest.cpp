@@ -9,21 +9,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "DarkDesktop.h"
 #include "ResultsModel.h"
+#include "SameBits.h"
 #include "SolverFixture.h"
 #include "calc/solver/Solver.h"
 
 namespace {
 
+using dividra_test::SameBits;
 using solver_test::TextsOf;
 
 bool SameRow(const calc::PairRow& a, const calc::PairRow& b)
 {
-    return a.r1 == b.r1 && a.r2 == b.r2 && std::memcmp(&a.vout, &b.vout, sizeof(double) * 3) == 0;
+    return a.r1 == b.r1 && a.r2 == b.r2 && SameBits(a.vout, b.vout) && SameBits(a.voutMin, b.voutMin)
+        && SameBits(a.voutMax, b.voutMax);
 }
 
 // Options of a seeded query: series, tolerances, spreads, limits, order.
@@ -59,7 +61,7 @@ TEST_F(Results, TheRowsAreTheSolversForSeededQueries)
         const std::vector<std::string> words = SeededWords(seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
         ASSERT_TRUE(RunToEnd(*window, words));
-        const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
+        const output::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
         const std::vector<calc::Pair> expected =
             calc::SolveRanked(search.query, search.sort, search.limit, search.direction);
         const auto rows = window->Model()->Rows();
@@ -126,7 +128,7 @@ TEST_F(Results, AStopMidStreamKeepsExactlyTheRowsFoundSoFar)
     ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
 
     const auto rows = window->Model()->Rows();
-    const cli::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
+    const output::SearchQuery search = cli::ReadSearchQuery(TextsOf(words));
     std::size_t i = 0;
     bool same = true;
     calc::SolveInOrderWhile(search.query, [&](const calc::Pair& pair) {
@@ -243,7 +245,7 @@ TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
 
             window->Form()->SetTexts(TextsOf(words));
             const QString path = m_dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
-            ASSERT_TRUE(window->ExportTo(path, std::strcmp(format, "csv") == 0 ? cli::Format::Csv : cli::Format::Json))
+            ASSERT_TRUE(window->ExportTo(path, std::strcmp(format, "csv") == 0 ? output::Format::Csv : output::Format::Json))
                 << window->StatusText().toStdString();
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -10,6 +10,7 @@
 
 #include "calc/solver/InputError.h"
 #include "rtl/FloatText.h"
+#include "rtl/MessageText.h"
 #include "rtl/NumberGrammar.h"
 
 namespace calc {
@@ -293,7 +294,7 @@ Decimal ParseDecimal(std::string_view text)
 {
     const rtl::NumberScan scan = rtl::ScanNumber(text);
     if (!scan.IsNumber() || scan.blank || !scan.mantissaDigit)
-        throw InputError("'" + std::string(text) + "' is not a number");
+        throw InputError(rtl::Quoted(text) + " is not a number");
 
     std::size_t i = 0;
     bool negative = false;
@@ -331,10 +332,10 @@ Decimal ParseDecimal(std::string_view text)
     if (digits.empty())
         return {};
     if (digits.size() > MaxDigits)
-        throw InputError("'" + std::string(text) + "' has more than 19 significant digits");
+        throw InputError(rtl::Quoted(text) + " has more than 19 significant digits");
     const long long leading = exponent + static_cast<long long>(digits.size()) - 1;
     if (leading > MaxLeadingExponent || leading < -MaxLeadingExponent)
-        throw InputError("'" + std::string(text) + "' is out of range");
+        throw InputError(rtl::Quoted(text) + " is out of range");
     return Normalised(std::strtoull(digits.c_str(), nullptr, 10), exponent, negative);
 }
 
@@ -360,6 +361,19 @@ double NearestDouble(const Decimal& value)
     text += 'e';
     text += std::to_string(value.exponent);
     return rtl::TextToFloat(text);
+}
+
+std::string BriefText(const Decimal& value)
+{
+    if (TextLength(value) <= 32)
+        return ToText(value);
+    const std::string digits = std::to_string(value.digits);
+    const long long exponent = value.exponent + static_cast<long long>(digits.size()) - 1;
+    std::string text = value.negative ? "-" : "";
+    text += digits.substr(0, 1);
+    if (digits.size() > 1)
+        text += "." + digits.substr(1);
+    return text + "e" + std::to_string(exponent);
 }
 
 std::size_t TextLength(const Decimal& value)

@@ -44,6 +44,10 @@ double NearestDouble(const Decimal& value);
 // The value in plain notation, no exponent, no trailing zeros: "4700", "0.01", "-1.5".
 std::string ToText(const Decimal& value);
 
+// The value for a message: as ToText where that is at most 32 characters, else its digits
+// with an exponent ("1e600", "-1.25e-300").
+std::string BriefText(const Decimal& value);
+
 // The number of characters of ToText(value), found without writing them.
 std::size_t TextLength(const Decimal& value);
 

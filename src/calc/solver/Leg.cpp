@@ -16,6 +16,7 @@
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FloatText.h"
+#include "rtl/MessageText.h"
 #include "rtl/NumberText.h"
 
 namespace calc {
@@ -491,7 +492,7 @@ LegKind ParseLegKind(std::string_view text)
 {
     if (const auto kind = rtl::ChoiceNamed(LegKinds, text))
         return *kind;
-    throw InputError("'" + std::string(text) + "' is not one of " + rtl::ChoiceNames(LegKinds, ", "));
+    throw InputError(rtl::Quoted(text) + " is not one of " + rtl::ChoiceNames(LegKinds, ", "));
 }
 
 std::string_view LegKindName(LegKind kind) { return rtl::ChoiceName(LegKinds, kind); }
@@ -534,7 +535,7 @@ LegParts ParseLegParts(std::string_view text)
     } catch (const InputError& error) {
         if (at == std::string_view::npos)
             throw;
-        throw InputError("'" + whole + "' is not one or two resistances joined by + or |: " + error.what());
+        throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/solver/InputError.h"
+#include "rtl/MessageText.h"
 #include "rtl/NumberGrammar.h"
 
 namespace calc {
@@ -37,7 +38,7 @@ int SiPower(char c)
 
 [[noreturn]] void NotANumber(std::string_view text)
 {
-    throw InputError("'" + std::string(text) + "' is not a number");
+    throw InputError(rtl::Quoted(text) + " is not a number");
 }
 
 }  // namespace

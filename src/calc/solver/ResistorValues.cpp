@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "calc/SeriesDigits.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Quantity.h"
 #include "rtl/Extended.h"
 #include "rtl/FloatText.h"
+#include "rtl/MessageText.h"
 #include "rtl/NumberGrammar.h"
 
 namespace calc {
@@ -29,7 +31,7 @@ Mantissas SeriesMantissas(std::string_view name)
 {
     if (const auto series = rtl::ChoiceNamed(series::Named, name))
         return *series;
-    throw InputError("unknown series '" + std::string(name) + "'");
+    throw InputError("unknown series " + rtl::Quoted(name));
 }
 
 // A series range may span this many decades: more than any resistor catalogue, few
@@ -73,7 +75,7 @@ std::vector<Resistance> DecadeValues(const Mantissas& series, long long firstDec
 
 [[noreturn]] void NotAResistance(std::string_view text)
 {
-    throw InputError("'" + std::string(text) + "' is not a resistance");
+    throw InputError(rtl::Quoted(text) + " is not a resistance");
 }
 
 // The power of ten of a resistance suffix.
@@ -113,10 +115,13 @@ Resistance ParseResistanceValue(std::string_view text)
         NotAResistance(text);
     }
     if (value.negative || value.digits == 0)
-        throw InputError("'" + std::string(text) + "' is not above 0");
+        throw InputError(rtl::Quoted(text) + " is not above 0");
     const auto resistance = FromOhms(value);
     if (!resistance)
-        throw InputError("'" + std::string(text) + "' is out of range");
+        throw InputError(rtl::Quoted(text) + " is out of range");
+    // A subnormal double keeps too few digits for the value, and its ratios leave the range of numbers.
+    if (resistance->kilohms < std::numeric_limits<double>::min())
+        throw InputError(rtl::Quoted(text) + " is too close to 0 (below 2.2e-305 ohms)");
     return *resistance;
 }
 
@@ -137,7 +142,7 @@ std::vector<Resistance> SeriesValues(std::string_view name, const ResistanceRang
     const long long first = LeadingExponent(range.low.ohms);
     const long long last = LeadingExponent(range.high.ohms);
     if (last - first >= MaxDecades)
-        throw InputError("the range " + OhmsText(range.low) + ".." + OhmsText(range.high) + " spans more than "
+        throw InputError("the range " + BriefText(range.low.ohms) + ".." + BriefText(range.high.ohms) + " spans more than "
                          + std::to_string(MaxDecades) + " decades");
     return DecadeValues(series, first, last, &range.low.ohms, &range.high.ohms);
 }

@@ -27,7 +27,7 @@ Factors PercentFactors(const Decimal& percent)
 {
     const Decimal hundred{1, 2, false};
     if (percent <= Decimal{} || percent >= hundred)
-        throw InputError("'" + ToText(percent) + "' is not above 0 and below 100");
+        throw InputError("'" + BriefText(percent) + "' is not above 0 and below 100");
     const Decimal one{1, 0, false};
     const Decimal fraction = ScaledByPowerOfTen(percent, -2);
     // The exact decimals first, then their nearest doubles.

@@ -14,6 +14,8 @@
 
 namespace calc {
 
+using rtl::Store;
+
 namespace {
 
 // c[0] + c[1] x + ... + c[7] x^7 in Estrin's order: pairs, then pairs of pairs, a short chain

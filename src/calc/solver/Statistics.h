@@ -8,8 +8,6 @@
 
 namespace calc {
 
-using rtl::Store;
-
 struct Query;
 struct Range;
 

@@ -1,0 +1,20 @@
+// Texts as an error message echoes them: short enough that the message stays one line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// The longest text a message echoes whole, in bytes.
+inline constexpr std::size_t ShownWhole = 48;
+
+// The text itself up to `whole` bytes; a longer one as its start and end around "...", about
+// `whole` bytes in all (a text of 600 digits would fill a screen). A UTF-8 sequence is never cut.
+std::string Shown(std::string_view text, std::size_t whole = ShownWhole);
+
+// 'text', shown as above.
+std::string Quoted(std::string_view text);
+
+}  // namespace rtl
