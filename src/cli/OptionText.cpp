@@ -132,7 +132,7 @@ calc::Decimal ReadDecimal(std::string_view option, std::string_view text, Unit u
     return Named(option, text, [&] { return unit == Unit::Plain ? calc::ParseDecimal(text) : calc::ParseQuantity(text); });
 }
 
-double ReadNumber(std::string_view option, std::string_view text, Unit unit)
+Number ReadExactNumber(std::string_view option, std::string_view text, Unit unit)
 {
     const calc::Decimal value = ReadDecimal(option, text, unit);
     const double nearest = Named(option, text, [&] { return calc::NearestDouble(value); });
@@ -140,15 +140,25 @@ double ReadNumber(std::string_view option, std::string_view text, Unit unit)
     // that is not 0 but rounds to 0 or to a subnormal would be decided on a wrong premise.
     if (value.digits != 0 && std::fabs(nearest) < std::numeric_limits<double>::min())
         RaiseUsage(option, Quoted(text) + " is too close to 0 (below 2.2e-308 in magnitude)");
-    return nearest;
+    return {nearest, value};
+}
+
+double ReadNumber(std::string_view option, std::string_view text, Unit unit)
+{
+    return ReadExactNumber(option, text, unit).nearest;
+}
+
+Number ReadExactPositive(std::string_view option, std::string_view text, Unit unit)
+{
+    const Number number = ReadExactNumber(option, text, unit);
+    if (!(number.nearest > 0))
+        RaiseUsage(option, Quoted(text) + " is not above 0");
+    return number;
 }
 
 double ReadPositive(std::string_view option, std::string_view text, Unit unit)
 {
-    const double value = ReadNumber(option, text, unit);
-    if (!(value > 0))
-        RaiseUsage(option, Quoted(text) + " is not above 0");
-    return value;
+    return ReadExactPositive(option, text, unit).nearest;
 }
 
 RangeTexts SplitRange(std::string_view option, std::string_view text, Ends ends)
@@ -170,12 +180,14 @@ calc::Range ReadRange(std::string_view option, std::string_view text, Unit unit,
     // Each given end with the exact decimal it stands for; an open end is infinite.
     calc::Range range{-open, open};
     if (!parts.min.empty()) {
-        range.min = ReadNumber(option, parts.min, unit);
-        range.exactMin = calc::ToRational(ReadDecimal(option, parts.min, unit));
+        const Number min = ReadExactNumber(option, parts.min, unit);
+        range.min = min.nearest;
+        range.exactMin = calc::ToRational(min.exact);
     }
     if (!parts.max.empty()) {
-        range.max = ReadNumber(option, parts.max, unit);
-        range.exactMax = calc::ToRational(ReadDecimal(option, parts.max, unit));
+        const Number max = ReadExactNumber(option, parts.max, unit);
+        range.max = max.nearest;
+        range.exactMax = calc::ToRational(max.exact);
     }
     if (range.min > range.max)
         RaiseUsage(option, "the minimum is above the maximum in " + Quoted(text));
@@ -186,9 +198,9 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Uni
 {
     if (text.find("..") != std::string_view::npos)
         return ReadRange(option, text, unit);
-    const double value = ReadNumber(option, text, unit);
-    const calc::Rational exact = calc::ToRational(ReadDecimal(option, text, unit));
-    return {value, value, exact, exact};
+    const Number value = ReadExactNumber(option, text, unit);
+    const calc::Rational exact = calc::ToRational(value.exact);
+    return {value.nearest, value.nearest, exact, exact};
 }
 
 calc::Resistance ReadResistance(std::string_view option, std::string_view text)
@@ -229,10 +241,10 @@ Percent ReadPercent(std::string_view option, std::string_view text)
     return {value, Named(option, text, [&] { return calc::PercentFactors(value); })};
 }
 
-double ReadTcr(std::string_view option, std::string_view text)
+Number ReadTcr(std::string_view option, std::string_view text)
 {
-    const double value = ReadNumber(option, text);
-    if (value < 0)
+    const Number value = ReadExactNumber(option, text);
+    if (value.nearest < 0)
         RaiseUsage(option, Quoted(text) + " is negative (give the magnitude in ppm/K)");
     return value;
 }

@@ -63,6 +63,15 @@ calc::Decimal ReadDecimal(std::string_view option, std::string_view text, Unit u
 // A number above 0.
 double ReadPositive(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
 
+// A number read once into the double nearest it and its exact decimal, for options that need both.
+struct Number {
+    double nearest;
+    calc::Decimal exact;
+};
+Number ReadExactNumber(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
+// The same above 0.
+Number ReadExactPositive(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
+
 // Whether a range may leave an end open ("3.2..", "..1M"): an open end is no limit.
 enum class Ends { Closed, MayBeOpen };
 
@@ -106,7 +115,7 @@ struct Percent {
 };
 Percent ReadPercent(std::string_view option, std::string_view text);
 // A temperature coefficient in ppm/K, 0 or above.
-double ReadTcr(std::string_view option, std::string_view text);
+Number ReadTcr(std::string_view option, std::string_view text);
 
 // A limit on a count: a whole number ("10"; no sign, no point, no exponent), or 0 or "all" for none (0).
 std::size_t ReadLimit(std::string_view option, std::string_view text);

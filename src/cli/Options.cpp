@@ -38,20 +38,20 @@ Setting Choose(const Text& own, const Text& shared, const char* base, int resist
     return {nullptr, std::string("--") + base};
 }
 
-calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
+calc::Range ReadReferenceRange(const SpreadTexts& texts, const Number& vref)
 {
     if (texts.vrefRange) {
         const calc::Range range = ReadRange("--vref-range", *texts.vrefRange, Unit::VoltsOrAmperes);
         if (!(range.min > 0))
             RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
-        if (vref < range.min || vref > range.max)
+        if (vref.nearest < range.min || vref.nearest > range.max)
             RaiseUsage("--vref-range", Quoted(*texts.vrefRange) + " does not hold --vref " + Shown(*texts.vref));
         return range;
     }
     if (texts.vrefTol) {
         const Percent percent = ReadPercent("--vref-tol", *texts.vrefTol);
         try {
-            return calc::PercentRange(ReadDecimal("--vref", *texts.vref, Unit::VoltsOrAmperes), percent.value);
+            return calc::PercentRange(vref.exact, percent.value);
         } catch (const rtl::Exception& error) {
             RaiseUsage("--vref-tol", error.Message());
         }
@@ -70,9 +70,11 @@ void ReadSpreadsOf(const SpreadTexts& texts, int resistor, calc::ResistorChoice&
     source.tolerancePercent = calc::NearestDouble(percent.value);
 
     const Setting tcr = Choose(own.tcr, texts.shared.tcr, "tcr", resistor);
-    choice.tcrPpm = tcr.given() ? ReadTcr(tcr.option, tcr.value()) : 0;
-    if (tcr.given())
-        choice.tcrExact = calc::ToRational(ReadDecimal(tcr.option, tcr.value()));
+    if (tcr.given()) {
+        const Number ppm = ReadTcr(tcr.option, tcr.value());
+        choice.tcrPpm = ppm.nearest;
+        choice.tcrExact = calc::ToRational(ppm.exact);
+    }
     // Without a temperature range a coefficient would change nothing and look like a worst case.
     if (choice.tcrPpm != 0 && !hasTemperature)
         RaiseUsage(tcr.option, "needs --temp MIN..MAX, the temperature range");
@@ -211,10 +213,10 @@ void ReadStatistics(const StatsTexts& texts, bool band, const char* needsBand, b
     if (texts.dist)
         query.statistics.distribution = ReadChoice("--dist", *texts.dist, calc::Distributions);
     if (texts.sigma) {
-        query.statistics.sigmas = ReadPositive("--sigma", *texts.sigma);
+        const Number sigmas = ReadExactPositive("--sigma", *texts.sigma);
+        query.statistics.sigmas = sigmas.nearest;
         // A range of a thousandth of a sigma or of a hundred makes a sigma of no meaning (or none at all).
-        const calc::Decimal sigmas = ReadDecimal("--sigma", *texts.sigma);
-        if (sigmas < calc::Decimal{1, -1, false} || sigmas > calc::Decimal{1, 1, false})
+        if (sigmas.exact < calc::Decimal{1, -1, false} || sigmas.exact > calc::Decimal{1, 1, false})
             RaiseUsage("--sigma", Quoted(*texts.sigma) + " is not from 0.1 to 10");
     }
     if (texts.samples) {
@@ -253,9 +255,10 @@ calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSo
     calc::Query query;
     if (!texts.vref)
         RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
-    query.vref = ReadPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
-    query.vrefExact = calc::ToRational(ReadDecimal("--vref", *texts.vref, Unit::VoltsOrAmperes));
-    query.vrefRange = ReadReferenceRange(texts, query.vref);
+    const Number vref = ReadExactPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
+    query.vref = vref.nearest;
+    query.vrefExact = calc::ToRational(vref.exact);
+    query.vrefRange = ReadReferenceRange(texts, vref);
     if (texts.ifb)
         query.ifb = ReadValueOrRange("--ifb", *texts.ifb, Unit::VoltsOrAmperes);
     if (texts.temp) {
@@ -274,8 +277,9 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     SearchQuery result;
     if (!texts.vout)
         RaiseUsage("--vout", "the wanted output voltage is required");
-    const double vout = ReadNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
-    const calc::Decimal voutDecimal = ReadDecimal("--vout", *texts.vout, Unit::VoltsOrAmperes);
+    const Number voutNumber = ReadExactNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
+    const double vout = voutNumber.nearest;
+    const calc::Decimal& voutDecimal = voutNumber.exact;
 
     result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source, result.regulator);
     calc::Query& query = result.query;
