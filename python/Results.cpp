@@ -2,7 +2,6 @@
 #include "python/Results.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -24,36 +23,6 @@ std::vector<double> ValueOhms(const calc::ResistorChoice& choice)
     for (const calc::Resistance& value : choice.values)
         ohms.push_back(calc::NearestDouble(value.ohms));
     return ohms;
-}
-
-// The exact value of a candidate as a decimal, where it is one.
-const calc::Decimal* ExactOhms(const calc::ResistorChoice& choice, std::uint32_t index)
-{
-    if (!calc::HasTwoPartLeg(choice))
-        return &choice.values[index].ohms;
-    const calc::Decimal& decimal = choice.leg.candidates[index].decimal;
-    return decimal.digits != 0 ? &decimal : nullptr;
-}
-
-// a + b exactly as a decimal of at most 19 digits, where it is one.
-std::optional<calc::Decimal> ExactSum(const calc::Decimal& a, const calc::Decimal& b)
-{
-    const std::int32_t exponent = std::min(a.exponent, b.exponent);
-    const auto scaled = [&](const calc::Decimal& d) -> std::optional<std::uint64_t> {
-        std::uint64_t digits = d.digits;
-        for (std::int32_t e = d.exponent; e > exponent; --e) {
-            if (digits > std::numeric_limits<std::uint64_t>::max() / 10)
-                return std::nullopt;
-            digits *= 10;
-        }
-        return digits;
-    };
-    const auto x = scaled(a);
-    const auto y = scaled(b);
-    // Resistances are above 0; the sum must stay in 19 digits for a Decimal.
-    if (!x || !y || a.negative || b.negative || *x > 9'999'999'999'999'999'999u - *y)
-        return std::nullopt;
-    return calc::Normalised(*x + *y, exponent);
 }
 
 }  // namespace
@@ -102,16 +71,7 @@ double Results::Ohms(int resistor, std::uint32_t index) const
 double Results::Total(const Record& record) const
 {
     const calc::Query& query = m_search.query;
-    const calc::Decimal* a = ExactOhms(query.r1, record.r1);
-    const calc::Decimal* b = ExactOhms(query.r2, record.r2);
-    if (a && b)
-        if (const auto sum = ExactSum(*a, *b))
-            return calc::NearestDouble(*sum);
-    // The sum's text is exact, or the shortest text of the double nearest it.
-    const std::string text = calc::CandidateSumText(query.r1, record.r1, query.r2, record.r2);
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return calc::CandidateSumOhms(query.r1, record.r1, query.r2, record.r2);
 }
 
 std::string Results::Parts(int resistor, std::uint32_t index) const

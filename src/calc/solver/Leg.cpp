@@ -634,6 +634,15 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
     return rtl::ShortestText(NearestSum(x, y));
 }
 
+double LegSumOhms(const LegParts& x, const LegParts& y)
+{
+    if (x.join == Join::Single && y.join == Join::Single)
+        return calc::NearestSum(x.a.ohms, y.a.ohms);
+    if (x.join != Join::Parallel && y.join != Join::Parallel)
+        return NearestDouble(Rational(ExactOhms(x) + ExactOhms(y)));
+    return NearestSum(x, y);
+}
+
 std::string LegLineText(const LegParts& leg)
 {
     if (leg.join == Join::Single) {
@@ -756,6 +765,15 @@ std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const Resi
     if (a && b)
         return SumText(*a, *b);
     return LegSumText(CandidateParts(r1, i), CandidateParts(r2, j));
+}
+
+double CandidateSumOhms(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j)
+{
+    const Decimal* a = DecimalValue(r1, i);
+    const Decimal* b = DecimalValue(r2, j);
+    if (a && b)
+        return calc::NearestSum(*a, *b);
+    return LegSumOhms(CandidateParts(r1, i), CandidateParts(r2, j));
 }
 
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted)

@@ -1,9 +1,11 @@
 // Exact rational numbers: from decimals and doubles, and back to the nearest double.
 #include "calc/solver/Rational.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "rtl/Exceptions.h"
 
@@ -23,6 +25,37 @@ Rational ToRational(double value)
 }
 
 double NearestDouble(const Rational& value) { return NearestDouble(value.get_num(), value.get_den()); }
+
+double NearestSum(const Decimal& a, const Decimal& b)
+{
+    if (a.digits == 0 || b.digits == 0)
+        return NearestDouble(a.digits == 0 ? b : a);
+    // Both aligned at the lower exponent, where that keeps them in 64 bits.
+    const std::int32_t exponent = std::min(a.exponent, b.exponent);
+    const auto aligned = [exponent](const Decimal& d) -> std::optional<std::uint64_t> {
+        std::uint64_t digits = d.digits;
+        for (std::int32_t e = d.exponent; e > exponent; --e)
+            if (__builtin_mul_overflow(digits, 10u, &digits))
+                return std::nullopt;
+        return digits;
+    };
+    constexpr std::uint64_t Largest = 9'999'999'999'999'999'999u;  // 19 digits: a Decimal's
+    const auto x = aligned(a);
+    const auto y = aligned(b);
+    if (x && y && *x <= Largest && *y <= Largest) {
+        if (a.negative == b.negative && *x <= Largest - *y)
+            return NearestDouble(Normalised(*x + *y, exponent, a.negative));
+        if (a.negative != b.negative)
+            return NearestDouble(*x >= *y ? Normalised(*x - *y, exponent, a.negative)
+                                          : Normalised(*y - *x, exponent, b.negative));
+    }
+    return NearestDouble(Rational(ToRational(a) + ToRational(b)));
+}
+
+double NearestDifference(const Decimal& a, const Decimal& b)
+{
+    return NearestSum(a, Decimal{b.digits, b.exponent, b.digits != 0 && !b.negative});
+}
 
 double NearestDouble(const mpz_class& numerator, const mpz_class& denominator)
 {

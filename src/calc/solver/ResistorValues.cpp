@@ -9,8 +9,8 @@
 #include "calc/SeriesDigits.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Quantity.h"
+#include "calc/solver/Rational.h"
 #include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 #include "rtl/MessageText.h"
 #include "rtl/NumberGrammar.h"
 
@@ -211,7 +211,7 @@ NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted)
     }
     const double wantedOhms = NearestDouble(wanted.ohms);
     const auto deviation = [&](const Resistance& v) {
-        const double difference = rtl::TextToFloat(DifferenceText(v.ohms, wanted.ohms));
+        const double difference = NearestDifference(v.ohms, wanted.ohms);
         return rtl::Store(rtl::Div(rtl::Mul(difference, 100), wantedOhms));
     };
     if (result.below)

@@ -12,7 +12,6 @@
 #include "calc/solver/InputError.h"
 #include "calc/solver/Ranking.h"
 #include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 
 namespace calc {
 
@@ -31,7 +30,7 @@ Factors PercentFactors(const Decimal& percent)
     const Decimal one{1, 0, false};
     const Decimal fraction = ScaledByPowerOfTen(percent, -2);
     // The exact decimals first, then their nearest doubles.
-    return {rtl::TextToFloat(DifferenceText(one, fraction)), rtl::TextToFloat(SumText(one, fraction)), percent};
+    return {NearestDifference(one, fraction), NearestSum(one, fraction), percent};
 }
 
 Range DecimalRange(const Decimal& min, const Decimal& max)
