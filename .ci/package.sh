@@ -228,6 +228,10 @@ print(len(dividra.regulators()))' 2>&1)
         printf '%s\n' "$py_out" | head -n 10
         fail "python3 -c 'import dividra': exit code $py_rc, not the expected module, pairs and presets"
     fi
+    # The type stub lies beside the module, for IDEs and type checkers.
+    dpkg-deb -c "$PY_DEB" | grep -q ' \./usr/lib/python3/dist-packages/dividra\.pyi$' \
+        && pass "the package installs the type stub dividra.pyi beside the module" \
+        || fail "the package has no dist-packages/dividra.pyi"
 else
     echo "no build/python3-dividra_*.deb (the build has no Python module): skipped"
 fi

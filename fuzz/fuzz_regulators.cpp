@@ -1,4 +1,4 @@
-// Fuzz target of the preset readers: every text gives regulators that hold their checks, or one FileError line naming the file.
+// Fuzz target of the preset readers: every text gives regulators that hold their checks, or a FileError naming the file.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "FuzzCheck.h"
+#include "regulators/RegulatorChecks.h"
 #include "regulators/RegulatorFile.h"
 
 namespace {
@@ -24,17 +25,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (const regulators::Regulator& r : regulators::ParseRegulators(text, "in.json")) {
             FUZZ_CHECK(!r.name.empty(), "a regulator has a name", fuzz::Escaped(text));
-            FUZZ_CHECK(std::isfinite(r.vrefMax) && r.vrefMin > 0 && r.vrefMin <= r.vrefTyp && r.vrefTyp <= r.vrefMax,
-                       "the reference is above 0 and in order", fuzz::Escaped(text));
-            FUZZ_CHECK(!r.ifb || (std::isfinite(r.ifb->min) && std::isfinite(r.ifb->max) && r.ifb->min <= r.ifb->max),
-                       "the pin current is finite and in order", fuzz::Escaped(text));
+            FUZZ_CHECK(r.vrefMin >= regulators::ReferenceLowest && r.vrefMin <= r.vrefTyp && r.vrefTyp <= r.vrefMax
+                           && r.vrefMax <= regulators::ReferenceHighest,
+                       "the reference is in its bounds and in order", fuzz::Escaped(text));
+            if (!r.ifb)
+                continue;
+            const double typ = r.ifb->typ.value_or(r.ifb->min);
+            FUZZ_CHECK(r.ifb->min <= typ && typ <= r.ifb->max, "the pin current is in order", fuzz::Escaped(text));
+            for (const double current : {r.ifb->min, typ, r.ifb->max})
+                FUZZ_CHECK(std::fabs(current) <= regulators::PinCurrentLargest
+                               && (current == 0 || std::fabs(current) >= regulators::PinCurrentSmallest),
+                           "the pin current is in its bounds", fuzz::Escaped(text));
         }
     } catch (const regulators::FileError& e) {
         const std::string message = e.what();
         FUZZ_CHECK(message.starts_with("in.json:") && e.file() == "in.json", "the error names the file",
                    fuzz::Escaped(text) + ": " + fuzz::Escaped(message));
-        FUZZ_CHECK(message.find('\n') == std::string::npos, "the error is one line",
-                   fuzz::Escaped(text) + ": " + fuzz::Escaped(message));
+        // The message keeps the bytes of the texts it quotes (a name with a line break among them):
+        // the front end escapes them once, so no line count is asked of it here.
         FUZZ_CHECK(e.line() >= 0 && e.line() <= 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')),
                    "the error's line is in the text", fuzz::Escaped(text) + ": " + fuzz::Escaped(message));
     } catch (const std::exception& e) {

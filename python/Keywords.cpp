@@ -2,6 +2,7 @@
 #include "python/Keywords.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -9,6 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
+#include "cli/StockFile.h"
 #include "output/SearchQuery.h"
 #include "rtl/Choices.h"
 #include "rtl/NumberText.h"
@@ -46,24 +48,12 @@ std::string Piece(const char* function, const std::string& keyword, py::handle v
     RaiseType(std::string(function) + "(): " + keyword + " takes a number or a text, not " + TypeName(value));
 }
 
-// A tuple or a list: a range's two ends, or several values or files.
+// A range's two ends, or several values or files: a tuple, a list, a NumPy array, a range()
+// or any other iterable but a text, a file name or a mapping.
 bool IsList(py::handle value)
 {
-    return py::isinstance<py::tuple>(value) || py::isinstance<py::list>(value);
-}
-
-// values: a list of resistances is the comma list.
-std::string ValuesText(const char* function, const std::string& keyword, py::handle value)
-{
-    if (!IsList(value))
-        return Piece(function, keyword, value);
-    std::string list;
-    for (py::handle item : value) {
-        if (!list.empty())
-            list += ',';
-        list += Piece(function, keyword, item);
-    }
-    return list;
+    return py::isinstance<py::iterable>(value) && !py::isinstance<py::str>(value) && !py::isinstance<py::bytes>(value)
+           && !py::isinstance<py::dict>(value) && !py::hasattr(value, "__fspath__");
 }
 
 std::string PathText(const char* function, const std::string& keyword, py::handle value)
@@ -72,6 +62,27 @@ std::string PathText(const char* function, const std::string& keyword, py::handl
         RaiseType(std::string(function) + "(): " + keyword + " takes a file name or a list of them, not "
                   + TypeName(value));
     return py::module_::import("os").attr("fsdecode")(value).cast<std::string>();
+}
+
+// values: a file name, one resistance, or a list of them as the comma list. A list is read as
+// one here, so that an item that is no resistance is named as such rather than taken for a
+// file, and an empty one says that it holds no value.
+std::string ValuesText(const char* function, const std::string& keyword, const std::string& option, py::handle value)
+{
+    if (py::hasattr(value, "__fspath__"))
+        return PathText(function, keyword, value);
+    if (!IsList(value))
+        return Piece(function, keyword, value);
+    std::string list;
+    bool first = true;
+    for (py::handle item : value) {
+        if (!first)
+            list += ',';
+        first = false;
+        list += Piece(function, keyword, item);
+    }
+    (void)cli::ReadStockList(option, list);
+    return list;
 }
 
 std::vector<std::string> PathList(const char* function, const std::string& keyword, py::handle value)
@@ -89,6 +100,53 @@ std::vector<std::string> PathList(const char* function, const std::string& keywo
 [[noreturn]] void RaiseUnknown(const char* function, const std::string& keyword)
 {
     RaiseType(std::string(function) + "() got an unexpected keyword argument '" + keyword + "'");
+}
+
+// How an option's value is written as a keyword's.
+enum class Kind { Flag, Files, Values, Text };
+
+Kind KindOf(const CLI::Option& option)
+{
+    if (option.get_expected_max() == 0)
+        return Kind::Flag;  // --reverse, --stats
+    const std::string name = option.get_lnames().front();
+    if (name == "regulators")
+        return Kind::Files;
+    return name.starts_with("values") ? Kind::Values : Kind::Text;
+}
+
+// What a keyword takes, as a Python annotation, from the option's kind and its value's name.
+std::string Annotation(const CLI::Option& option)
+{
+    const std::string number = "float | str";
+    const std::string path = "str | os.PathLike[str]";
+    switch (KindOf(option)) {
+    case Kind::Flag: return "bool";
+    case Kind::Files: return path + " | Sequence[" + path + "]";
+    case Kind::Values: return "float | " + path + " | Iterable[" + number + "]";
+    case Kind::Text: break;
+    }
+    const std::string type = option.get_type_name();
+    if (type.find("..") != std::string::npos)
+        return number + " | tuple[" + number + " | None, " + number + " | None]";
+    if (type == "N" || type == "N|all" || type == "S")
+        return "int | str";
+    // A name or one of the words a|b|c.
+    const bool words = std::all_of(type.begin(), type.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '|'; });
+    return type == "NAME" || words ? "str" : number;
+}
+
+// The option's help with the option names written as keywords: --vref-range as vref_range.
+std::string KeywordHelp(std::string help)
+{
+    const auto inName = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+    for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at)) {
+        help.erase(at, 2);
+        for (std::size_t c = at; c < help.size() && inName(help[c]); ++c)
+            if (help[c] == '-')
+                help[c] = '_';
+    }
+    return help;
 }
 
 // A keyword is an option's name with '_' for '-'; help and format are the command line's own.
@@ -117,22 +175,49 @@ std::vector<std::string> Arguments(const char* function, const CLI::App& command
             RaiseUnknown(function, keyword);
         if (value.is_none())
             continue;
-        if (defined->get_expected_max() == 0) {
-            // A flag: --reverse, --stats.
+        const Kind kind = KindOf(*defined);
+        if (kind == Kind::Flag) {
             if (!py::isinstance<py::bool_>(value))
                 RaiseType(std::string(function) + "(): " + keyword + " takes True or False, not " + TypeName(value));
             if (value.cast<bool>())
                 words.push_back(option);
-        } else if (keyword == "regulators") {
+        } else if (kind == Kind::Files) {
             for (const std::string& file : PathList(function, keyword, value))
                 words.push_back(option + "=" + file);
         } else {
-            const bool values = keyword.starts_with("values");
-            words.push_back(option + "=" + (values ? ValuesText(function, keyword, value)
-                                                   : OptionText(function, keyword, value)));
+            const std::string text = kind == Kind::Values ? ValuesText(function, keyword, option, value)
+                                                          : OptionText(function, keyword, value);
+            // "--option=" with nothing after it would take the next word for its value.
+            if (text.empty()) {
+                words.push_back(option);
+                words.push_back(text);
+            } else {
+                words.push_back(option + "=" + text);
+            }
         }
     }
     return words;
+}
+
+// The keywords of the subcommand `function` whose options `add` defines, in their order.
+template <class Texts, class Add>
+std::vector<Keyword> Keywords(const char* function, Add add)
+{
+    CLI::App app("dividra-cli");
+    CLI::App* command = app.add_subcommand(function);
+    Texts texts;
+    add(*command, texts);
+    std::vector<Keyword> keywords;
+    for (const CLI::Option* option : command->get_options()) {
+        if (option->get_lnames().empty())
+            continue;
+        std::string name = option->get_lnames().front();
+        std::replace(name.begin(), name.end(), '-', '_');
+        if (IsOptionKeyword(name))
+            keywords.push_back(
+                {name, Annotation(*option), KeywordHelp(option->get_description()), KindOf(*option) == Kind::Flag});
+    }
+    return keywords;
 }
 
 // The keywords read as the options of the subcommand `function` that `add` defines.
@@ -162,11 +247,11 @@ std::string OptionText(const char* function, const std::string& keyword, py::han
 {
     if (!IsList(value))
         return Piece(function, keyword, value);
-    if (py::len(value) != 2)
-        RaiseType(std::string(function) + "(): " + keyword + " takes a pair (MIN, MAX), not " + std::to_string(py::len(value))
+    const py::tuple pair(py::reinterpret_borrow<py::object>(value));
+    if (pair.size() != 2)
+        RaiseType(std::string(function) + "(): " + keyword + " takes a pair (MIN, MAX), not " + std::to_string(pair.size())
                   + " items");
     const auto end = [&](py::handle item) { return item.is_none() ? std::string() : Piece(function, keyword, item); };
-    const py::sequence pair = py::reinterpret_borrow<py::sequence>(value);
     return end(pair[0]) + ".." + end(pair[1]);
 }
 
@@ -183,6 +268,28 @@ cli::ForwardTexts ForwardTexts(const py::kwargs& options)
     cli::ForwardTexts texts = Parse<cli::ForwardTexts>("forward", options, cli::AddForwardOptions);
     texts.format = rtl::ChoiceName(output::Formats, output::Format::Csv);
     return texts;
+}
+
+std::vector<Keyword> SearchKeywords()
+{
+    return Keywords<cli::SearchTexts>("search", cli::AddSearchOptions);
+}
+
+std::vector<Keyword> ForwardKeywords()
+{
+    return Keywords<cli::ForwardTexts>("forward", cli::AddForwardOptions);
+}
+
+std::string KeywordsDoc(const char* function, const std::vector<Keyword>& keywords, const std::string& summary,
+                        const std::string& returns)
+{
+    std::string doc = std::string(function) + "(*";
+    for (const Keyword& k : keywords)
+        doc += ", " + k.name + (k.flag ? "=False" : "=None");
+    doc += ")\n--\n\n" + summary + "\n\nParameters\n----------\n";
+    for (const Keyword& k : keywords)
+        doc += k.name + " : " + k.type + "\n    " + k.help + "\n";
+    return doc + "\nReturns\n-------\n" + returns + "\n";
 }
 
 cli::RegulatorsTexts RegulatorsTexts(const py::kwargs& options)

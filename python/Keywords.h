@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
@@ -19,6 +20,23 @@ std::string OptionText(const char* function, const std::string& keyword, py::han
 // The texts of search(**options), forward(**options) and regulators(regulators=...), read as
 // the subcommand's options, refused with its messages (UsageError). A keyword with None is not
 // given; one that is no option raises TypeError as Python does for a function's own keywords.
+// One keyword of search() or forward(): an option of the subcommand, as the function's
+// signature and docstring show it.
+struct Keyword {
+    std::string name;  // the option's name with '_' for '-'
+    std::string type;  // what it takes as a Python annotation: "bool", "float | str", ...
+    std::string help;  // the option's help, its option names written as keywords
+    bool flag;         // True or False, not given as False
+};
+std::vector<Keyword> SearchKeywords();
+std::vector<Keyword> ForwardKeywords();
+
+// The docstring of a function of keywords alone: its text signature (which inspect.signature
+// reads), the summary, each keyword with its type and help, and what it returns (a type, a
+// line, then its description).
+std::string KeywordsDoc(const char* function, const std::vector<Keyword>& keywords, const std::string& summary,
+                        const std::string& returns);
+
 cli::SearchTexts SearchTexts(const py::kwargs& options);
 cli::ForwardTexts ForwardTexts(const py::kwargs& options);
 cli::RegulatorsTexts RegulatorsTexts(const py::kwargs& options);

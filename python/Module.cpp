@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -9,9 +11,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <pybind11/numpy.h>
+#include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -23,11 +27,35 @@
 #include "output/PairFields.h"
 #include "python/Keywords.h"
 #include "python/Results.h"
+#include "python/SignalCheck.h"
 #include "regulators/Presets.h"
 #include "rtl/Exceptions.h"
 
 namespace py = pybind11;
 using namespace pydividra;
+
+// An index as Python's sequences take it: anything with __index__, clipped to the sizes there are.
+struct Index {
+    py::ssize_t value;
+};
+
+namespace pybind11::detail {
+template <>
+struct type_caster<Index> {
+    PYBIND11_TYPE_CASTER(Index, const_name("typing.SupportsIndex"));
+    bool load(handle source, bool)
+    {
+        if (!PyIndex_Check(source.ptr()))
+            return false;
+        value.value = PyNumber_AsSsize_t(source.ptr(), nullptr);
+        if (value.value == -1 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+        }
+        return true;
+    }
+};
+}  // namespace pybind11::detail
 
 namespace {
 
@@ -79,6 +107,16 @@ struct ForwardValues {
     std::optional<double> yieldPercent;
 };
 
+// A preset's text as a str: a KiCad list's name need not be UTF-8, and its bad bytes become U+FFFD,
+// as in the listing's JSON.
+py::str PresetText(const std::string& text)
+{
+    PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+    if (!decoded)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
 std::string ReprNumber(double value)
 {
     return py::repr(py::float_(value));
@@ -104,6 +142,12 @@ void FieldAttribute(py::class_<Class>& cls, output::PairField field, Member memb
         cls.def_readonly(name.c_str(), member);
 }
 
+// "vout=5.0" in a repr, the field under its name.
+std::string Named(output::PairField field, const std::string& value)
+{
+    return std::string(output::FieldName(field)) + "=" + value;
+}
+
 // Each record becomes a Pair as the iteration reaches it.
 struct ResultsIterator {
     std::shared_ptr<Results> results;
@@ -124,7 +168,7 @@ std::optional<std::string> TwoParts(const calc::LegParts& leg)
     return calc::PartsText(leg);
 }
 
-py::object ToNumpy(const Results& results)
+py::array ToNumpy(const Results& results)
 {
     const py::module_ numpy = py::module_::import("numpy");
     const std::size_t partsLength = results.MaxPartsLength();
@@ -159,6 +203,97 @@ py::object ToNumpy(const Results& results)
     return py::array(dtype, {results.Size()}, {rowSize}, rows, owner);
 }
 
+// A module function whose docstring starts with its own text signature, which
+// inspect.signature reads, instead of pybind11's.
+template <class... Args>
+void DefineFunction(py::module_& m, const char* name, Args&&... args)
+{
+    py::options options;
+    options.disable_function_signatures();
+    m.def(name, std::forward<Args>(args)...);
+}
+
+// A pair's fields in their order, its pickled state.
+py::tuple PairState(const PairValues& p)
+{
+    return py::make_tuple(p.r1Ohm, p.r2Ohm, p.r1Parts, p.r2Parts, p.vout, p.voutMin, p.voutMax, p.voutError,
+                          p.rTotalOhm, p.currentA, p.voutSigma, p.voutBandMin, p.voutBandMax, p.yieldPercent);
+}
+
+PairValues PairFromState(const py::tuple& state)
+{
+    if (state.size() != 14)
+        throw py::value_error("a Pair's state holds 14 fields, not " + std::to_string(state.size()));
+    const auto number = [&](std::size_t k) { return state[k].cast<double>(); };
+    const auto maybe = [&]<class T>(std::size_t k, T) { return state[k].cast<std::optional<T>>(); };
+    return {number(0),      number(1),      maybe(2, std::string()), maybe(3, std::string()), number(4),
+            number(5),      number(6),      number(7),               number(8),               number(9),
+            maybe(10, 0.0), maybe(11, 0.0), maybe(12, 0.0),          maybe(13, 0.0)};
+}
+
+// Results pickle as their fields' names, the numbers of every record in those fields as
+// little-endian doubles, the parts texts record by record, and the reason.
+static_assert(std::endian::native == std::endian::little, "the pickled doubles are the machine's own");
+
+py::tuple ResultsState(const Results& r)
+{
+    py::list names;
+    for (const output::PairField field : r.Fields())
+        names.append(std::string(output::FieldName(field)));
+    std::string numbers;
+    py::list parts;
+    for (std::size_t i = 0; i < r.Size(); ++i) {
+        const PairValues v = r.At(i);
+        for (const output::PairField field : r.Fields()) {
+            if (IsPartsField(field)) {
+                parts.append(field == output::PairField::R1Parts ? v.r1Parts : v.r2Parts);
+                continue;
+            }
+            const double value = FieldNumber(v, field);
+            numbers.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+    }
+    return py::make_tuple(1, py::tuple(names), py::bytes(numbers), py::tuple(parts), r.Reason());
+}
+
+std::shared_ptr<Results> ResultsFromState(const py::tuple& state)
+{
+    if (state.size() != 5 || state[0].cast<int>() != 1)
+        throw py::value_error("not the state of dividra.Results");
+    std::vector<output::PairField> fields;
+    std::size_t numberFields = 0;
+    for (const py::handle name : state[1].cast<py::tuple>()) {
+        const auto field = rtl::ChoiceNamed(output::PairFields, name.cast<std::string>());
+        if (!field)
+            throw py::value_error("no field of a Pair is named " + py::repr(name).cast<std::string>());
+        fields.push_back(*field);
+        numberFields += !IsPartsField(fields.back());
+    }
+    const std::string numbers = state[2].cast<std::string>();
+    const py::tuple parts = state[3].cast<py::tuple>();
+    const std::size_t partsFields = fields.size() - numberFields;
+    const std::size_t count = numberFields ? numbers.size() / (numberFields * sizeof(double)) : 0;
+    if (numbers.size() != count * numberFields * sizeof(double) || parts.size() != count * partsFields)
+        throw py::value_error("the records of dividra.Results do not fill its fields");
+    std::vector<PairValues> values(count);
+    const char* next = numbers.data();
+    std::size_t part = 0;
+    for (PairValues& v : values) {
+        for (const output::PairField field : fields) {
+            if (IsPartsField(field)) {
+                (field == output::PairField::R1Parts ? v.r1Parts : v.r2Parts) = parts[part++].cast<std::string>();
+                continue;
+            }
+            double number = 0;
+            std::memcpy(&number, next, sizeof number);
+            next += sizeof number;
+            SetField(v, field, number);
+        }
+    }
+    return std::make_shared<Results>(std::move(fields), std::move(values),
+                                     state[4].cast<std::optional<std::string>>());
+}
+
 }  // namespace
 
 PYBIND11_MODULE(dividra, m)
@@ -175,41 +310,44 @@ PYBIND11_MODULE(dividra, m)
                 std::rethrow_exception(error);
         } catch (const rtl::Exception& e) {
             PyErr_SetString(PyExc_ValueError, cli::Printable(e.Message()).c_str());
+        } catch (const OutOfMemory& e) {
+            PyErr_SetString(PyExc_MemoryError, e.what());
+        } catch (const std::bad_alloc&) {
+            PyErr_SetString(PyExc_MemoryError, "out of memory");
         }
     });
 
-    py::class_<PairValues> pair(m, "Pair", "One resistor pair of a search: its values in ohms, volts and amperes.");
-    const auto attribute = [&pair](output::PairField field, auto member) { FieldAttribute(pair, field, member); };
     using output::PairField;
-    attribute(PairField::R1Ohm, &PairValues::r1Ohm);
-    attribute(PairField::R2Ohm, &PairValues::r2Ohm);
-    attribute(PairField::R1Parts, &PairValues::r1Parts);
-    attribute(PairField::R2Parts, &PairValues::r2Parts);
-    attribute(PairField::Vout, &PairValues::vout);
-    attribute(PairField::VoutMin, &PairValues::voutMin);
-    attribute(PairField::VoutMax, &PairValues::voutMax);
-    attribute(PairField::VoutError, &PairValues::voutError);
-    attribute(PairField::RTotalOhm, &PairValues::rTotalOhm);
-    attribute(PairField::CurrentA, &PairValues::currentA);
-    attribute(PairField::VoutSigma, &PairValues::voutSigma);
-    attribute(PairField::VoutBandMin, &PairValues::voutBandMin);
-    attribute(PairField::VoutBandMax, &PairValues::voutBandMax);
-    attribute(PairField::YieldPercent, &PairValues::yieldPercent);
-    pair.def("__repr__", [](const PairValues& p) {
-        const auto named = [](PairField field, const std::string& value) {
-            return std::string(output::FieldName(field)) + "=" + value;
-        };
-        std::string text = "Pair(" + named(PairField::R1Ohm, ReprNumber(p.r1Ohm)) + ", "
-                           + named(PairField::R2Ohm, ReprNumber(p.r2Ohm));
-        if (p.r1Parts)
-            text += ", " + named(PairField::R1Parts, ReprParts(p.r1Parts)) + ", "
-                    + named(PairField::R2Parts, ReprParts(p.r2Parts));
-        return text + ", " + named(PairField::Vout, ReprNumber(p.vout)) + ", "
-               + named(PairField::VoutMin, ReprNumber(p.voutMin)) + ", "
-               + named(PairField::VoutMax, ReprNumber(p.voutMax)) + ")";
-    });
+    py::class_<PairValues> pair(m, "Pair", "One resistor pair of a search: its values in ohms, volts and amperes.");
+    FieldAttribute(pair, PairField::R1Ohm, &PairValues::r1Ohm);
+    FieldAttribute(pair, PairField::R2Ohm, &PairValues::r2Ohm);
+    FieldAttribute(pair, PairField::R1Parts, &PairValues::r1Parts);
+    FieldAttribute(pair, PairField::R2Parts, &PairValues::r2Parts);
+    FieldAttribute(pair, PairField::Vout, &PairValues::vout);
+    FieldAttribute(pair, PairField::VoutMin, &PairValues::voutMin);
+    FieldAttribute(pair, PairField::VoutMax, &PairValues::voutMax);
+    FieldAttribute(pair, PairField::VoutError, &PairValues::voutError);
+    FieldAttribute(pair, PairField::RTotalOhm, &PairValues::rTotalOhm);
+    FieldAttribute(pair, PairField::CurrentA, &PairValues::currentA);
+    FieldAttribute(pair, PairField::VoutSigma, &PairValues::voutSigma);
+    FieldAttribute(pair, PairField::VoutBandMin, &PairValues::voutBandMin);
+    FieldAttribute(pair, PairField::VoutBandMax, &PairValues::voutBandMax);
+    FieldAttribute(pair, PairField::YieldPercent, &PairValues::yieldPercent);
+    pair.def(py::self == py::self)
+        .def("__hash__", [](const PairValues& p) { return py::hash(PairState(p)); })
+        .def(py::pickle(&PairState, &PairFromState))
+        .def("__repr__", [](const PairValues& p) {
+            std::string text = "Pair(" + Named(PairField::R1Ohm, ReprNumber(p.r1Ohm)) + ", "
+                               + Named(PairField::R2Ohm, ReprNumber(p.r2Ohm));
+            if (p.r1Parts)
+                text += ", " + Named(PairField::R1Parts, ReprParts(p.r1Parts)) + ", "
+                        + Named(PairField::R2Parts, ReprParts(p.r2Parts));
+            return text + ", " + Named(PairField::Vout, ReprNumber(p.vout)) + ", "
+                   + Named(PairField::VoutMin, ReprNumber(p.voutMin)) + ", "
+                   + Named(PairField::VoutMax, ReprNumber(p.voutMax)) + ")";
+        });
 
-    py::class_<ResultsIterator>(m, "ResultsIterator")
+    py::class_<ResultsIterator>(m, "ResultsIterator", "The pairs of Results, one at a time.")
         .def("__iter__", [](ResultsIterator& it) -> ResultsIterator& { return it; })
         .def("__next__", [](ResultsIterator& it) {
             if (it.next >= it.results->Size())
@@ -221,48 +359,55 @@ PYBIND11_MODULE(dividra, m)
                                                   "The pairs of a search in its order, held in the module.")
         .def("__len__", &Results::Size)
         .def("__getitem__",
-             [](const Results& r, py::object key) -> py::object {
-                 if (py::isinstance<py::slice>(key)) {
-                     std::size_t start = 0, stop = 0, step = 0, length = 0;
-                     if (!key.cast<py::slice>().compute(r.Size(), &start, &stop, &step, &length))
-                         throw py::error_already_set();
-                     py::list items;
-                     for (std::size_t i = 0; i < length; ++i, start += step)
-                         items.append(r.At(start));
-                     return items;
-                 }
-                 if (!PyIndex_Check(key.ptr()))
-                     throw py::type_error("Results indices must be integers or slices, not "
-                                          + py::str(py::type::handle_of(key).attr("__name__")).cast<std::string>());
+             [](const Results& r, Index key) {
                  const auto size = static_cast<py::ssize_t>(r.Size());
-                 py::ssize_t index = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
-                 if (index == -1 && PyErr_Occurred())
-                     throw py::error_already_set();
-                 if (index < 0)
-                     index += size;
+                 const py::ssize_t index = key.value < 0 ? key.value + size : key.value;
                  if (index < 0 || index >= size)
                      throw py::index_error("Results index out of range");
-                 return py::cast(r.At(static_cast<std::size_t>(index)));
-             })
+                 return r.At(static_cast<std::size_t>(index));
+             }, py::arg("index"))
+        .def("__getitem__",
+             [](const Results& r, const py::slice& key) {
+                 py::ssize_t start = 0, stop = 0, step = 0, length = 0;
+                 if (!key.compute(static_cast<py::ssize_t>(r.Size()), &start, &stop, &step, &length))
+                     throw py::error_already_set();
+                 return std::make_shared<Results>(r, static_cast<std::size_t>(start), step,
+                                                  static_cast<std::size_t>(length));
+             }, py::arg("indices"))
         .def("__iter__", [](std::shared_ptr<Results> r) { return ResultsIterator{std::move(r), 0}; })
         .def("to_numpy", &ToNumpy,
              "The records as a NumPy structured array, one field a column of the CSV output.")
-        .def("__repr__", [](const Results& r) { return "<dividra.Results of " + std::to_string(r.Size()) + " pairs>"; });
+        .def_property_readonly(
+            "reason", [](const Results& r) { return r.Reason(); },
+            "why nothing fits, as dividra-cli search tells it; None where the search found pairs")
+        .def(py::pickle(&ResultsState, &ResultsFromState))
+        .def("__repr__", [](const Results& r) {
+            return "<dividra.Results of " + std::to_string(r.Size()) + " pairs" + (r.Reason() ? ": " + *r.Reason() : "")
+                   + ">";
+        });
 
-    m.def(
-        "search",
+    DefineFunction(
+        m, "search",
         [](py::kwargs options) {
             const cli::SearchTexts texts = SearchTexts(options);
-            py::gil_scoped_release unlocked;
-            output::SearchQuery search = cli::ReadSearchQuery(texts);
-            std::shared_ptr<Results> results;
-            cli::SolveSearch(texts, search.query, [&] { results = std::make_shared<Results>(std::move(search)); });
-            return results;
+            return RunInterruptibly([&] {
+                output::SearchQuery search = cli::ReadSearchQuery(texts);
+                std::shared_ptr<Results> results;
+                cli::SolveSearch(texts, search.query, [&] {
+                    results = std::make_shared<Results>(
+                        std::move(search), [&](const calc::Query& query) { return cli::NothingFits(query, texts); });
+                });
+                return results;
+            });
         },
-        "search(vout=..., vref=..., **options): every resistor pair that fits, as dividra-cli search finds them.\n"
-        "The keywords are the command's options with '_' for '-' (vout_tol, vref_range, series1 ...); values are\n"
-        "numbers or texts as on the command line ('4k7', '10u'), a pair (MIN, MAX) for MIN..MAX (None: open end),\n"
-        "values a list of resistances, reverse True or False. Bad values raise ValueError with its message.");
+        KeywordsDoc("search", SearchKeywords(),
+                    "Every resistor pair that fits, as dividra-cli search finds them.\n\n"
+                    "The keywords are the command's options with '_' for '-'. Values are numbers or texts as on the\n"
+                    "command line ('4k7', '10u'), a pair (MIN, MAX) for MIN..MAX (None: an open end), values a file\n"
+                    "or a list of resistances; None is an option not given. A bad value raises ValueError with the\n"
+                    "command's message, Ctrl+C a KeyboardInterrupt while it runs.",
+                    "Results\n    the pairs in the search's order; where none fits, its reason")
+            .c_str());
 
     py::class_<ForwardValues> forward(m, "Forward", "The output of one resistor pair: nominal and worst case.");
     FieldAttribute(forward, PairField::R1Ohm, &ForwardValues::r1Ohm);
@@ -278,33 +423,35 @@ PYBIND11_MODULE(dividra, m)
     FieldAttribute(forward, PairField::YieldPercent, &ForwardValues::yieldPercent,
                    "with stats and a window: the yield in it, else None");
     forward.def("__repr__", [](const ForwardValues& f) {
-        const auto named = [](PairField field, double value) {
-            return std::string(output::FieldName(field)) + "=" + ReprNumber(value);
-        };
-        return "Forward(" + named(PairField::Vout, f.vout) + ", " + named(PairField::VoutMin, f.voutMin) + ", "
-               + named(PairField::VoutMax, f.voutMax) + ")";
+        return "Forward(" + Named(PairField::Vout, ReprNumber(f.vout)) + ", "
+               + Named(PairField::VoutMin, ReprNumber(f.voutMin)) + ", "
+               + Named(PairField::VoutMax, ReprNumber(f.voutMax)) + ")";
     });
-    m.def(
-        "forward",
+    DefineFunction(
+        m, "forward",
         [](py::kwargs options) {
             const cli::ForwardTexts texts = ForwardTexts(options);
-            py::gil_scoped_release unlocked;
-            const output::ForwardQuery input = cli::ReadForward(texts);
-            const calc::Output output = cli::SolveForward(texts, input);
-            ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
-                                 TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
-                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-            if (const auto stats = cli::SolveForwardStatistics(texts, input)) {
-                values.voutSigma = stats->band.sigma;
-                values.voutBandMin = stats->band.min;
-                values.voutBandMax = stats->band.max;
-                values.yieldPercent = stats->yieldPercent;
-            }
-            return values;
+            return RunInterruptibly([&] {
+                const output::ForwardQuery input = cli::ReadForward(texts);
+                const calc::Output output = cli::SolveForward(texts, input);
+                ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
+                                     TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
+                                     std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+                if (const auto stats = cli::SolveForwardStatistics(texts, input)) {
+                    values.voutSigma = stats->band.sigma;
+                    values.voutBandMin = stats->band.min;
+                    values.voutBandMax = stats->band.max;
+                    values.yieldPercent = stats->yieldPercent;
+                }
+                return values;
+            });
         },
-        "forward(r1=..., r2=..., vref=..., **options): the output of a pair, as dividra-cli forward computes it.\n"
-        "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords are\n"
-        "search's reference and spreads (vref_range, ifb, tol, tol1, tcr, temp, regulator ...).");
+        KeywordsDoc("forward", ForwardKeywords(),
+                    "The output of a pair, as dividra-cli forward computes it.\n\n"
+                    "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords\n"
+                    "are search's reference and spreads, written as there.",
+                    "Forward\n    nominal and worst-case output, with stats its band and yield")
+            .c_str());
 
     py::class_<SeriesValue>(m, "SeriesValue", "A series value in ohms and how far it lies from the wanted one.")
         .def_readonly("ohm", &SeriesValue::ohm)
@@ -323,8 +470,8 @@ PYBIND11_MODULE(dividra, m)
             return "Nearest(value_ohm=" + ReprNumber(n.valueOhm) + ", series='" + n.series
                    + "', nearest=" + ReprNumber(n.nearest.ohm) + ")";
         });
-    m.def(
-        "nearest",
+    DefineFunction(
+        m, "nearest",
         [](py::object value, py::object series) {
             cli::NearestTexts texts;
             texts.value = OptionText("nearest", "value", value);
@@ -341,10 +488,13 @@ PYBIND11_MODULE(dividra, m)
                                  {calc::NearestDouble(v.nearest.ohms), v.nearestDeviationPercent}};
         },
         py::arg("value"), py::arg("series") = py::none(),
-        "nearest(value, series='E24'): the series values next to a resistance ('4k8', 4800, '4k7+220').");
+        "nearest(value, series=None)\n--\n\nThe series values next to a resistance.\n\n"
+        "Parameters\n----------\nvalue : float | str\n    a resistance ('4k8', 4800) or two parts ('4k7+220')\n"
+        "series : str | None\n    the series (default E24)\n\nReturns\n-------\nNearest\n"
+        "    the series values below, above and nearest it\n");
 
-    m.def(
-        "series",
+    DefineFunction(
+        m, "series",
         [](py::object name, py::object range) {
             cli::SeriesTexts texts;
             texts.name = OptionText("series", "name", name);
@@ -357,27 +507,32 @@ PYBIND11_MODULE(dividra, m)
             return ohms;
         },
         py::arg("name"), py::arg("range") = py::none(),
-        "series(name, range=('1k', '99.9k')): the values of a series in ohms, ascending.");
+        "series(name, range=None)\n--\n\nThe values of a series in ohms, ascending.\n\n"
+        "Parameters\n----------\nname : str\n    E3 E6 E12 E24 E48 E96 E192 or E96+E24, any case\n"
+        "range : str | tuple[float | str, float | str] | None\n    the lowest and highest value (default 1k..99.9k)\n\n"
+        "Returns\n-------\nlist[float]\n    the values in ohms\n");
 
     py::class_<regulators::Regulator>(m, "Regulator",
                                       "A regulator preset: its reference, its feedback or adjust pin's current, its source.")
-        .def_readonly("name", &regulators::Regulator::name)
+        .def_property_readonly("name", [](const regulators::Regulator& r) { return PresetText(r.name); })
         .def_property_readonly("kind", [](const regulators::Regulator& r) { return regulators::KindName(r.kind); })
         .def_readonly("vref_min", &regulators::Regulator::vrefMin)
         .def_readonly("vref_typ", &regulators::Regulator::vrefTyp)
         .def_readonly("vref_max", &regulators::Regulator::vrefMax)
-        .def_readonly("vref_condition", &regulators::Regulator::vrefCondition)
+        .def_property_readonly("vref_condition", [](const regulators::Regulator& r) { return PresetText(r.vrefCondition); })
         .def_property_readonly("ifb_min_a",
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->min) : std::nullopt; })
+        .def_property_readonly("ifb_typ_a",
+                               [](const regulators::Regulator& r) { return r.ifb ? r.ifb->typ : std::nullopt; })
         .def_property_readonly("ifb_max_a",
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->max) : std::nullopt; })
         .def_property_readonly("ifb_condition",
-                               [](const regulators::Regulator& r) { return r.ifb ? r.ifb->condition : std::string(); })
+                               [](const regulators::Regulator& r) { return PresetText(r.ifb ? r.ifb->condition : std::string()); })
         .def_property_readonly("divider", [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
-        .def_readonly("source", &regulators::Regulator::source)
-        .def("__repr__", [](const regulators::Regulator& r) { return "<dividra.Regulator " + r.name + ">"; });
-    m.def(
-        "regulators",
+        .def_property_readonly("source", [](const regulators::Regulator& r) { return PresetText(r.source); })
+        .def("__repr__", [](const regulators::Regulator& r) { return PresetText("<dividra.Regulator " + r.name + ">"); });
+    DefineFunction(
+        m, "regulators",
         [](py::object files) {
             py::kwargs options;
             options["regulators"] = files;
@@ -386,6 +541,9 @@ PYBIND11_MODULE(dividra, m)
             return cli::LoadPresets(texts.files).All();
         },
         py::arg("regulators") = py::none(),
-        "regulators(regulators=None): the regulator presets: the shipped ones, the user's own file's, then those\n"
-        "of the files named (a file name or a list); the names search and forward take as regulator=.");
+        "regulators(regulators=None)\n--\n\nThe regulator presets: the shipped ones, the user's own file's, then\n"
+        "those of the files named; the names that search and forward take as regulator=.\n\n"
+        "Parameters\n----------\nregulators : str | os.PathLike[str] | Sequence[str | os.PathLike[str]] | None\n"
+        "    more presets files (JSON or a KiCad .pcbcalc list)\n\nReturns\n-------\nlist[Regulator]\n"
+        "    the presets in that order\n");
 }

@@ -2,12 +2,16 @@
 #include "python/Results.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/Leg.h"
+#include "calc/solver/Stop.h"
 #include "output/PairWriters.h"
 
 namespace pydividra {
@@ -27,60 +31,144 @@ std::vector<double> ValueOhms(const calc::ResistorChoice& choice)
 
 }  // namespace
 
-Results::Results(output::SearchQuery search)
-    : m_search(std::move(search)),
-      m_twoParts(calc::HasTwoPartLeg(m_search.query.r1) || calc::HasTwoPartLeg(m_search.query.r2)),
-      m_fields(output::SearchFields(m_search)), m_r1Ohms(ValueOhms(m_search.query.r1)),
-      m_r2Ohms(ValueOhms(m_search.query.r2))
+bool IsPartsField(output::PairField field)
+{
+    return field == output::PairField::R1Parts || field == output::PairField::R2Parts;
+}
+
+double FieldNumber(const PairValues& v, output::PairField field)
+{
+    switch (field) {
+    case output::PairField::R1Ohm: return v.r1Ohm;
+    case output::PairField::R2Ohm: return v.r2Ohm;
+    case output::PairField::Vout: return v.vout;
+    case output::PairField::VoutMin: return v.voutMin;
+    case output::PairField::VoutMax: return v.voutMax;
+    case output::PairField::VoutError: return v.voutError;
+    case output::PairField::RTotalOhm: return v.rTotalOhm;
+    case output::PairField::CurrentA: return v.currentA;
+    case output::PairField::VoutSigma: return v.voutSigma.value_or(0);
+    case output::PairField::VoutBandMin: return v.voutBandMin.value_or(0);
+    case output::PairField::VoutBandMax: return v.voutBandMax.value_or(0);
+    case output::PairField::YieldPercent: return v.yieldPercent.value_or(0);
+    case output::PairField::R1Parts:
+    case output::PairField::R2Parts: break;
+    }
+    return 0;
+}
+
+void SetField(PairValues& v, output::PairField field, double value)
+{
+    switch (field) {
+    case output::PairField::R1Ohm: v.r1Ohm = value; break;
+    case output::PairField::R2Ohm: v.r2Ohm = value; break;
+    case output::PairField::Vout: v.vout = value; break;
+    case output::PairField::VoutMin: v.voutMin = value; break;
+    case output::PairField::VoutMax: v.voutMax = value; break;
+    case output::PairField::VoutError: v.voutError = value; break;
+    case output::PairField::RTotalOhm: v.rTotalOhm = value; break;
+    case output::PairField::CurrentA: v.currentA = value; break;
+    case output::PairField::VoutSigma: v.voutSigma = value; break;
+    case output::PairField::VoutBandMin: v.voutBandMin = value; break;
+    case output::PairField::VoutBandMax: v.voutBandMax = value; break;
+    case output::PairField::YieldPercent: v.yieldPercent = value; break;
+    case output::PairField::R1Parts:
+    case output::PairField::R2Parts: break;
+    }
+}
+
+Results::Results(output::SearchQuery search, const std::function<std::string(const calc::Query&)>& whyEmpty)
+    : m_search(std::make_shared<const output::SearchQuery>(std::move(search))),
+      m_twoParts(calc::HasTwoPartLeg(m_search->query.r1) || calc::HasTwoPartLeg(m_search->query.r2)),
+      m_fields(output::SearchFields(*m_search)),
+      m_r1Ohms(std::make_shared<const std::vector<double>>(ValueOhms(m_search->query.r1))),
+      m_r2Ohms(std::make_shared<const std::vector<double>>(ValueOhms(m_search->query.r2)))
 {
     for (const output::PairField field : m_fields) {
         m_withBand = m_withBand || field == output::PairField::VoutSigma;
         m_withYield = m_withYield || field == output::PairField::YieldPercent;
     }
     const auto keep = [this](const calc::Pair& pair) {
+        if ((m_records.size() & 4095) == 4095)
+            calc::ThrowIfStopped();
         m_records.push_back({pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
         if (m_withBand || m_withYield)
             m_statistics.push_back({pair.band, pair.yieldPercent});
     };
-    if (m_search.query.minYieldPercent) {
+    const output::SearchQuery& s = *m_search;
+    if (s.query.minYieldPercent) {
         // Each candidate's yield is a Monte Carlo run of its own, too dear to count the pairs first.
-        output::StreamPairs(m_search, m_search.limit == 0 ? std::numeric_limits<std::size_t>::max() : m_search.limit,
-                            keep);
+        output::StreamPairs(s, s.limit == 0 ? std::numeric_limits<std::size_t>::max() : s.limit, keep);
         m_records.shrink_to_fit();
         m_statistics.shrink_to_fit();
-        return;
+    } else {
+        // The count first (a small share of the search), so that the records are stored once, in
+        // memory of their own size: a list grown by doubling copies and touches about three times it.
+        const calc::PreparedQuery prepared(s.query);
+        const std::size_t count = output::RecordCount(s, prepared);
+        try {
+            m_records.reserve(count);
+            if (m_withBand || m_withYield)
+                m_statistics.reserve(count);
+        } catch (const std::exception&) {  // bad_alloc, or length_error beyond any size
+            const std::size_t perPair = sizeof(Record) + (m_withBand || m_withYield ? sizeof(Statistics) : 0);
+            const double bytes = static_cast<double>(count) * static_cast<double>(perPair);
+            char size[32];
+            std::snprintf(size, sizeof size, "%.1f", bytes / 1e9);
+            throw OutOfMemory("out of memory for the " + std::to_string(count) + " pairs that fit (" + size
+                              + " GB): a limit keeps fewer");
+        }
+        output::StreamPairs(s, prepared, count, keep);
     }
-    // The count first (a small share of the search), so that the records are stored once, in
-    // memory of their own size: a list grown by doubling copies and touches about three times it.
-    const calc::PreparedQuery prepared(m_search.query);
-    const std::size_t count = output::RecordCount(m_search, prepared);
-    m_records.reserve(count);
-    if (m_withBand || m_withYield)
-        m_statistics.reserve(count);
-    output::StreamPairs(m_search, prepared, count, keep);
+    if (m_records.empty())
+        m_reason = whyEmpty(s.query);
+}
+
+Results::Results(const Results& whole, std::size_t start, std::ptrdiff_t step, std::size_t length)
+    : m_search(whole.m_search), m_twoParts(whole.m_twoParts), m_fields(whole.m_fields), m_r1Ohms(whole.m_r1Ohms),
+      m_r2Ohms(whole.m_r2Ohms), m_withBand(whole.m_withBand), m_withYield(whole.m_withYield),
+      m_reason(whole.m_reason)
+{
+    const auto take = [&](const auto& from, auto& to) {
+        if (from.empty())
+            return;
+        to.reserve(length);
+        for (std::size_t k = 0; k < length; ++k)
+            to.push_back(from[start + static_cast<std::size_t>(static_cast<std::ptrdiff_t>(k) * step)]);
+    };
+    take(whole.m_records, m_records);
+    take(whole.m_statistics, m_statistics);
+    take(whole.m_values, m_values);
+}
+
+Results::Results(std::vector<output::PairField> fields, std::vector<PairValues> values, std::optional<std::string> reason)
+    : m_fields(std::move(fields)), m_values(std::move(values)), m_reason(std::move(reason))
+{
 }
 
 double Results::Ohms(int resistor, std::uint32_t index) const
 {
-    const std::vector<double>& table = resistor == 1 ? m_r1Ohms : m_r2Ohms;
+    const std::vector<double>& table = resistor == 1 ? *m_r1Ohms : *m_r2Ohms;
     if (!table.empty())
         return table[index];
-    return calc::CandidateOhms(resistor == 1 ? m_search.query.r1 : m_search.query.r2, index);
+    return calc::CandidateOhms(resistor == 1 ? m_search->query.r1 : m_search->query.r2, index);
 }
 
 double Results::Total(const Record& record) const
 {
-    const calc::Query& query = m_search.query;
+    const calc::Query& query = m_search->query;
     return calc::CandidateSumOhms(query.r1, record.r1, query.r2, record.r2);
 }
 
 std::string Results::Parts(int resistor, std::uint32_t index) const
 {
-    return calc::CandidatePartsText(resistor == 1 ? m_search.query.r1 : m_search.query.r2, index);
+    return calc::CandidatePartsText(resistor == 1 ? m_search->query.r1 : m_search->query.r2, index);
 }
 
 PairValues Results::At(std::size_t index) const
 {
+    if (!m_search)
+        return m_values[index];
     const Record& r = m_records[index];
     PairValues values{Ohms(1, r.r1), Ohms(2, r.r2), std::nullopt, std::nullopt, r.vout, r.voutMin, r.voutMax,
                       r.error,       Total(r),      r.current, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
@@ -100,37 +188,51 @@ PairValues Results::At(std::size_t index) const
 
 std::size_t Results::MaxPartsLength() const
 {
-    if (!m_twoParts)
+    if (!std::ranges::any_of(m_fields, IsPartsField))
         return 0;
     std::size_t length = 1;
     for (const Record& r : m_records)
         length = std::max({length, Parts(1, r.r1).size(), Parts(2, r.r2).size()});
+    for (const PairValues& v : m_values)
+        length = std::max({length, v.r1Parts.value_or("").size(), v.r2Parts.value_or("").size()});
     return length;
 }
 
 void Results::FillRows(char* base, std::size_t rowSize, const std::vector<std::size_t>& offsets,
                        std::size_t partsLength, std::size_t begin, std::size_t end) const
 {
+    const auto putText = [partsLength](char* at, const std::string& text) {
+        for (std::size_t c = 0; c < partsLength; ++c) {
+            // The parts texts are ASCII: digits, '.', '+' and '|'.
+            const char32_t code = c < text.size() ? static_cast<unsigned char>(text[c]) : 0;
+            std::memcpy(at + c * sizeof code, &code, sizeof code);
+        }
+    };
     for (std::size_t i = begin; i < end; ++i) {
-        const Record& r = m_records[i];
         char* row = base + i * rowSize;
+        if (!m_search) {
+            const PairValues& v = m_values[i];
+            for (std::size_t f = 0; f < m_fields.size(); ++f) {
+                char* at = row + offsets[f];
+                if (IsPartsField(m_fields[f])) {
+                    putText(at, m_fields[f] == output::PairField::R1Parts ? *v.r1Parts : *v.r2Parts);
+                } else {
+                    const double value = FieldNumber(v, m_fields[f]);
+                    std::memcpy(at, &value, sizeof value);
+                }
+            }
+            continue;
+        }
+        // Each field alone from the compact record: the whole pair's values would cost half as much again.
+        const Record& r = m_records[i];
         for (std::size_t f = 0; f < m_fields.size(); ++f) {
             char* at = row + offsets[f];
             const auto put = [at](double value) { std::memcpy(at, &value, sizeof value); };
             switch (m_fields[f]) {
             case output::PairField::R1Ohm: put(Ohms(1, r.r1)); break;
             case output::PairField::R2Ohm: put(Ohms(2, r.r2)); break;
-            case output::PairField::R1Parts:
-            case output::PairField::R2Parts: {
-                const bool first = m_fields[f] == output::PairField::R1Parts;
-                const std::string text = Parts(first ? 1 : 2, first ? r.r1 : r.r2);
-                for (std::size_t c = 0; c < partsLength; ++c) {
-                    // The parts texts are ASCII: digits, '.', '+' and '|'.
-                    const char32_t code = c < text.size() ? static_cast<unsigned char>(text[c]) : 0;
-                    std::memcpy(at + c * sizeof code, &code, sizeof code);
-                }
-                break;
-            }
+            case output::PairField::R1Parts: putText(at, Parts(1, r.r1)); break;
+            case output::PairField::R2Parts: putText(at, Parts(2, r.r2)); break;
             case output::PairField::Vout: put(r.vout); break;
             case output::PairField::VoutMin: put(r.voutMin); break;
             case output::PairField::VoutMax: put(r.voutMax); break;
@@ -150,7 +252,7 @@ void Results::Fill(char* base, std::size_t rowSize, const std::vector<std::size_
 {
     // The rows are written in pieces side by side: most of the time goes to the fresh memory's first touch.
     constexpr std::size_t PieceRows = 1u << 16;
-    const std::size_t size = m_records.size();
+    const std::size_t size = Size();
     const std::size_t threads =
         std::max<std::size_t>(1, std::min<std::size_t>({std::thread::hardware_concurrency(), 4, size / PieceRows}));
     std::vector<std::thread> workers;

@@ -78,15 +78,18 @@ def test_regulators_are_the_cli_listing(cli, tmp_path):
     own = tmp_path / "mine.json"
     own.write_text(json.dumps({"regulators": [
         {"name": "MINE1", "kind": "feedback", "vref": {"min": 0.59, "typ": 0.6, "max": 0.61}}]}))
+    # A KiCad list's name need not be UTF-8: its bad byte reads as the listing's JSON gives it.
+    kicad = tmp_path / "list.pcbcalc"
+    kicad.write_bytes(b'(regulators_list (regulator "Na\xefve" (reg_vref 1.2) (reg_iadj_typ 0.01) (reg_iadj_max 0.05)))')
     # The user's own file is not read: the listing is the shipped file's and the one named.
     env = {"XDG_CONFIG_HOME": str(tmp_path / "config")}
     old = {k: os.environ.get(k) for k in env}
     os.environ.update(env)
     try:
-        code, out, err = cli.run("regulators", "--regulators", str(own), "--format", "json")
+        code, out, err = cli.run("regulators", "--regulators", str(own), "--regulators", str(kicad), "--format", "json")
         assert code == 0, err
         listed = json.loads(out)["regulators"]
-        presets = dividra.regulators(regulators=own)
+        presets = dividra.regulators(regulators=[own, kicad])
     finally:
         for k, v in old.items():
             if v is None:
@@ -95,13 +98,15 @@ def test_regulators_are_the_cli_listing(cli, tmp_path):
                 os.environ[k] = v
     assert len(presets) == len(listed) > 1
     for preset, entry in zip(presets, listed):
-        ifb = entry["ifb"] or {"min": None, "max": None, "condition": ""}
+        ifb = entry["ifb"] or {"min": None, "typ": None, "max": None, "condition": ""}
         assert (preset.name, preset.kind, preset.divider, preset.source) == (
             entry["name"], entry["kind"], entry["divider"], entry["source"])
         assert (preset.vref_min, preset.vref_typ, preset.vref_max, preset.vref_condition) == tuple(
             entry["vref"][k] for k in ("min", "typ", "max", "condition"))
-        assert (preset.ifb_min_a, preset.ifb_max_a, preset.ifb_condition) == (ifb["min"], ifb["max"], ifb["condition"])
-    assert presets[-1].name == "MINE1"
+        assert (preset.ifb_min_a, preset.ifb_typ_a, preset.ifb_max_a, preset.ifb_condition) == tuple(
+            ifb[k] for k in ("min", "typ", "max", "condition"))
+    assert [p.name for p in presets[-2:]] == ["MINE1", "Na\ufffdve"]
+    assert (presets[-1].ifb_min_a, presets[-1].ifb_typ_a, presets[-1].ifb_max_a) == (0, 1e-8, 5e-8)
 
 
 def test_a_bad_presets_file_is_the_cli_message(cli, tmp_path):

@@ -20,9 +20,26 @@ def pairs(results):
     (dict(vout=3.3, vref=0.6, window=(3.2, None), current=(None, 1e-4), total=(None, "100k")),
      dict(vout="3.3", vref="0.6", window="3.2..", current="..100u", total="..100k")),
     (dict(vout=5, vref=1.25, values=[4700, "10k", 2.2e3]), dict(vout="5", vref="1.25", values="4k7,10k,2k2")),
+    # Any iterable is a list, a one-item list included; a path is a file name.
+    (dict(vout=5, vref=1.25, values=range(1000, 5000, 1000), window=iter((4, 6))),
+     dict(vout="5", vref="1.25", values="1k,2k,3k,4k", window="4..6")),
+    (dict(vout=5, vref=1.25, values=("3k",)), dict(vout="5", vref="1.25", values="3k")),
 ])
 def test_values_are_written_as_option_texts(written, texts):
     assert pairs(dividra.search(**written)) == pairs(dividra.search(**texts))
+
+
+def test_numpy_arrays_are_lists_and_pairs():
+    numpy = pytest.importorskip("numpy")
+    written = dict(vout=numpy.float64(5), vref=1.25, values=numpy.array([1000, 3000, 4700]), window=numpy.array([4, 6.5]))
+    assert pairs(dividra.search(**written)) == pairs(dividra.search(vout=5, vref=1.25, values="1k,3k,4k7", window="4..6.5"))
+
+
+def test_a_values_file_may_be_a_path(tmp_path):
+    stock = tmp_path / "stock.txt"
+    stock.write_text("1k\n3k\n# a comment\n4k7\n")
+    assert pairs(dividra.search(vout=5, vref=1.25, values=stock)) == pairs(dividra.search(vout=5, vref=1.25,
+                                                                                          values="1k,3k,4k7"))
 
 
 def test_none_is_an_option_not_given():
@@ -42,6 +59,10 @@ def test_none_is_an_option_not_given():
     (dict(vout=float("inf"), vref=1.25), ["--vout", "inf", "--vref", "1.25"]),
     (dict(vout=5, vref=1.25, regulator="LM999"), ["--vout", "5", "--vref", "1.25", "--regulator", "LM999"]),
     (dict(vout=5, vref=1.25, values=["4k7", "x"]), ["--vout", "5", "--vref", "1.25", "--values", "4k7,x"]),
+    # A list's one item is a value, never a file's name; an empty text is the option's value.
+    (dict(vout=5, vref=1.25, values=[-1]), ["--vout", "5", "--vref", "1.25", "--values=-1,"]),
+    (dict(vout=5, vref="", tol=1), ["--vout", "5", "--vref", "", "--tol", "1"]),
+    (dict(vout=5, vref=1.25, values="", tol=1), ["--vout", "5", "--vref", "1.25", "--values", "", "--tol", "1"]),
     (dict(vout=5, vref=1.25, vref_range="1.2..1.3", vref_tol=1),
      ["--vout", "5", "--vref", "1.25", "--vref-range", "1.2..1.3", "--vref-tol", "1"]),
 ])
@@ -50,6 +71,12 @@ def test_errors_are_the_cli_messages(cli, options, args):
     with pytest.raises(ValueError) as raised:
         dividra.search(**options)
     assert str(raised.value) == expected
+
+
+def test_an_empty_list_of_values_is_refused():
+    for keyword in ("values", "values1", "values2"):
+        with pytest.raises(ValueError, match=f"^--{keyword}: no resistor value$"):
+            dividra.search(vout=5, vref=1.25, **{keyword: []})
 
 
 @pytest.mark.parametrize("call, name", [

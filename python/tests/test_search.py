@@ -1,4 +1,5 @@
-# search() against dividra-cli search: the same pairs and numbers, the sequence, NumPy's array, the lock released.
+# search() against dividra-cli search: the same pairs and numbers, the sequence and its slices, pickles, NumPy's array, the lock released.
+import pickle
 import threading
 
 import pytest
@@ -70,6 +71,53 @@ def test_to_numpy_holds_the_records_in_the_csv_columns(cli, options, args):
         column = [row[name] if name.endswith("_parts") else float(row[name]) for row in rows]
         assert array[name].tolist() == column, name
     assert isinstance(array, numpy.ndarray)
+
+
+@pytest.mark.parametrize("options, args", QUERIES)
+def test_pairs_and_results_pickle_and_compare_by_value(options, args):
+    results = dividra.search(**options)
+    pairs = list(results)
+    restored = pickle.loads(pickle.dumps(results))
+    assert list(restored) == pairs and restored.reason is None
+    assert [hash(p) for p in pickle.loads(pickle.dumps(pairs))] == [hash(p) for p in pairs]
+    # Pairs of one search differ: each is its own resistors.
+    assert len(set(pairs)) == len(pairs)
+    assert pairs[0] != pairs[-1] and pairs[0] != tuple(pairs[0].__getstate__())
+    with pytest.raises(AttributeError):
+        pairs[0].vout = 0
+    # The slices of either are Results of the same records.
+    for whole in (results, restored):
+        part = whole[-1:0:-2]
+        assert isinstance(part, dividra.Results) and list(part) == pairs[-1:0:-2]
+        assert list(pickle.loads(pickle.dumps(part))) == pairs[-1:0:-2]
+    numpy = pytest.importorskip("numpy")
+    array = results.to_numpy()
+    for whole in (results, restored):
+        assert numpy.array_equal(whole.to_numpy(), array)
+        assert numpy.array_equal(whole[1::3].to_numpy(), array[1::3])
+
+
+# When nothing fits, the results carry the reason that dividra-cli gives.
+@pytest.mark.parametrize("options, args", [
+    (dict(vout=5, window=(4.99, 5.01), vref=1.25), ["--vout", "5", "--window", "4.99..5.01", "--vref", "1.25"]),
+    (dict(vout=1, window=(0.9, 1.1), vref=1.25), ["--vout", "1", "--window", "0.9..1.1", "--vref", "1.25"]),
+    (dict(vout=1, window=(0.9, 1.1), regulator="lm317"), ["--vout", "1", "--window", "0.9..1.1", "--regulator", "lm317"]),
+    (dict(vout=5, vref=1.25, total=(None, 10)), ["--vout", "5", "--vref", "1.25", "--total", "..10"]),
+])
+def test_an_empty_result_carries_the_cli_reason(cli, options, args):
+    code, out, err = cli.run("search", *args)
+    assert (code, out) == (1, "") and err.startswith("dividra-cli: "), err
+    results = dividra.search(**options)
+    assert results.reason == err[len("dividra-cli: "):-1]
+    assert results.reason in repr(results)
+    assert pickle.loads(pickle.dumps(results)).reason == results.reason
+
+
+def test_more_pairs_than_memory_is_a_memory_error():
+    # Six trillion pairs of two-part legs fit: their records would outgrow any address space.
+    with pytest.raises(MemoryError, match=r"^out of memory for the 6342530574636 pairs that fit \(\d+\.\d GB\): "
+                                          r"a limit keeps fewer$"):
+        dividra.search(vout=3.3, window=(0, 1e9), vref=0.8, series="E192", range=(1, 1e9), leg="any")
 
 
 def test_nothing_fits_is_an_empty_sequence():

@@ -111,8 +111,8 @@ CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 {
     List(app, "--regulators", &files);
     return app.add_option("--regulators", files,
-                   "another presets file (JSON or a KiCad .pcbcalc list), read after the shipped and the user's own; "
-                   "may be repeated")
+                   "another presets file (JSON or a KiCad .pcbcalc list; - for standard input), read after the "
+                   "shipped and the user's own; may be repeated")
         ->type_name("FILE")
         // One file a time, as often as wanted: the help shows no "..." of a list after one option.
         ->expected(1)

@@ -123,15 +123,22 @@ bool SomePairWithoutWindow(calc::Query query, bool total, bool current)
     return calc::CountFitting(query) > 0;
 }
 
-// Why nothing fits, and what may help.
+// The option that gave the reference: --vref, or the preset that stood for it.
+std::string ReferenceText(const SpreadTexts& texts)
+{
+    return texts.vref ? "--vref " + Shown(*texts.vref) : "--regulator " + Shown(texts.regulator.value_or(""));
+}
+
+}  // namespace
+
 std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
 {
     if (!query.wanted)
         return "no resistor pair fits the limits on total resistance and current";
     // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
     if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
-        return "no resistor pair fits: --vout " + Shown(*texts.vout) + " is below the reference (--vref "
-               + Shown(*texts.spreads.vref) + "), and a divider's output is never below its reference";
+        return "no resistor pair fits: --vout " + Shown(*texts.vout) + " is below the reference ("
+               + ReferenceText(texts.spreads) + "), and a divider's output is never below its reference";
     // Nor does it where --total or --current leaves no pair whatever the output.
     const bool total = query.total.has_value(), current = query.current.has_value();
     if ((total || current) && !SomePairWithoutWindow(query, total, current)) {
@@ -152,6 +159,8 @@ std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
     }
     return "no resistor pair fits: widen the output range or choose tighter tolerances";
 }
+
+namespace {
 
 // A candidate's resistance as a message names it: its parts where it has two.
 std::string CandidateText(const calc::ResistorChoice& choice, std::uint32_t index)
@@ -187,7 +196,7 @@ void SayWhenFar(const SearchQuery& search, const SearchTexts& texts)
                           + CandidateText(query.r2, nearest->r2) + ") gives " + vout + " V, far from --vout "
                           + Shown(*texts.vout);
     if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
-        message += ": a divider's output is never below its reference (--vref " + Shown(*texts.spreads.vref) + ")";
+        message += ": a divider's output is never below its reference (" + ReferenceText(texts.spreads) + ")";
     else
         message += ": other values or a wider --range may come nearer";
     Reason(message);

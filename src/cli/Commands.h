@@ -31,6 +31,10 @@ int RunSeries(const SeriesTexts& texts);
 // where their ratio leaves the range of numbers, else the voltage options given.
 void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::function<void()>& solve);
 
+// Why nothing fits the search read from `texts`, and what may help: the line that dividra-cli
+// search writes to stderr then.
+std::string NothingFits(const calc::Query& query, const SearchTexts& texts);
+
 // forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
 output::ForwardQuery ReadForward(const ForwardTexts& texts);
 calc::Output SolveForward(const ForwardTexts& texts, const output::ForwardQuery& input);

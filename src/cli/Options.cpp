@@ -99,7 +99,13 @@ void CheckLowestCorners(const SpreadTexts& texts, const calc::Query& query)
 // The shared --values are read once, even when both resistors take them.
 class ValueReader {
 public:
-    explicit ValueReader(const SpreadTexts& texts) : m_texts(texts) {}
+    explicit ValueReader(const SpreadTexts& texts) : m_texts(texts)
+    {
+        // The presets are read first: a preset file from standard input takes it.
+        if (texts.regulator && std::find(texts.regulatorFiles.begin(), texts.regulatorFiles.end(), "-")
+                                   != texts.regulatorFiles.end())
+            m_standardInputBy = "--regulators";
+    }
 
     std::vector<calc::Resistance> Read(int resistor, ValueSource& source)
     {
@@ -261,6 +267,11 @@ calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSo
     query.vrefRange = ReadReferenceRange(texts, vref);
     if (texts.ifb)
         query.ifb = ReadValueOrRange("--ifb", *texts.ifb, Unit::VoltsOrAmperes);
+    if (texts.ifb && texts.ifbTypical) {
+        const calc::Decimal typical = ReadDecimal("--regulator", *texts.ifbTypical, Unit::VoltsOrAmperes);
+        query.ifbTypical = calc::NearestDouble(typical);
+        query.ifbTypicalExact = calc::ToRational(typical);
+    }
     if (texts.temp) {
         query.temperature = ReadRange("--temp", *texts.temp, Unit::Plain);
         if (!calc::AboveAbsoluteZero(*query.temperature))

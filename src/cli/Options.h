@@ -34,6 +34,7 @@ struct SpreadTexts {
     ResistorTexts r1;
     ResistorTexts r2;
     Text regulator;                          // a preset that fills vref, its range and ifb where not given
+    Text ifbTypical;                         // the preset's typical Ifb within its ifb; no option gives it
     std::vector<std::string> regulatorFiles; // more presets files, read after the shipped and the user's
 };
 

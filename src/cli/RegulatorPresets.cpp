@@ -1,6 +1,7 @@
 // Loading the presets for the command line, listing them, and filling a query's reference from one.
 #include "cli/RegulatorPresets.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/Commands.h"
@@ -40,6 +41,9 @@ void SetPresetsProgram(const std::filesystem::path& program)
 
 regulators::Catalogue LoadPresets(const std::vector<std::string>& files)
 {
+    // Standard input can be read once: a second '-' would find it empty.
+    if (std::count(files.begin(), files.end(), "-") > 1)
+        RaiseUsage("--regulators", "standard input is already read by --regulators; give a file");
     // A bad presets file is a usage error: one line naming the file, the line and what is wrong.
     try {
         return regulators::LoadCatalogue(PresetsProgram(), files);
@@ -87,8 +91,11 @@ SpreadTexts WithRegulator(const SpreadTexts& given)
         }
         texts.vrefRange = RangeText(r.vrefMin, r.vrefMax);
     }
-    if (!texts.ifb && r.ifb)
+    if (!texts.ifb && r.ifb) {
         texts.ifb = RangeText(r.ifb->min, r.ifb->max);
+        if (r.ifb->typ)
+            texts.ifbTypical = ShortestText(*r.ifb->typ);
+    }
     return texts;
 }
 

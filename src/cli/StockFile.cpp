@@ -8,6 +8,7 @@
 
 #include "calc/solver/InputError.h"
 #include "cli/OptionText.h"
+#include "rtl/ByteOrderMark.h"
 
 namespace cli {
 
@@ -49,9 +50,6 @@ std::string ReadWholeFile(std::string_view option, const std::string& path)
         content.append(chunk, static_cast<std::size_t>(got));
     }
     close(fd);
-    // A byte order mark, as some editors write it, is no part of the first line.
-    if (content.starts_with("\xEF\xBB\xBF"))
-        content.erase(0, 3);
     return content;
 }
 
@@ -71,13 +69,22 @@ std::vector<calc::Resistance> ReadStock(std::string_view option, const std::stri
 {
     try {
         if (text != "-" && (text.find(',') != std::string::npos || IsOneValue(text)))
-            return calc::ParseStockList(text);
+            return ReadStockList(option, text);
         const std::string content = ReadWholeFile(option, text);
         try {
-            return calc::ParseStockText(content);
+            return calc::ParseStockText(rtl::WithoutByteOrderMark(content));
         } catch (const calc::InputError& error) {
             RaiseUsage(option, (text == "-" ? std::string("standard input") : Shown(text)) + ": " + error.Message());
         }
+    } catch (const calc::InputError& error) {
+        RaiseUsage(option, error.Message());
+    }
+}
+
+std::vector<calc::Resistance> ReadStockList(std::string_view option, const std::string& list)
+{
+    try {
+        return calc::ParseStockList(list);
     } catch (const calc::InputError& error) {
         RaiseUsage(option, error.Message());
     }

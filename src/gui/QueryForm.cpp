@@ -572,7 +572,9 @@ QString QueryForm::Validate(bool markEmpty)
     try {
         (void)cli::ReadSearchQuery(Texts());
     } catch (const cli::UsageError& error) {
-        const std::string& what = error.Message();
+        // The message keeps the bytes of what it quotes (a preset file's name, a line of it): escaped
+        // once as on a terminal, so that it stays one line.
+        const std::string what = cli::Printable(error.Message());
         bad = FieldOf(error.Option());
         message = bad ? tr("%1：%2").arg(LabelOf(bad), QString::fromStdString(what)) : QString::fromStdString(what);
     } catch (const std::bad_alloc&) {

@@ -3,9 +3,17 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "output/PairWriters.h"
+
+namespace {
+
+// Short enough for the string's own room: setting it allocates nothing, where memory has run out.
+constexpr const char* kOutOfMemory = "out of memory";
+
+}  // namespace
 
 SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake)
     : m_search(std::move(search)), m_wake(std::move(wake)),
@@ -61,8 +69,8 @@ void SolverRun::Work()
             r1 = pair.r1;
             if (count % Step == 0 || count == 1 || count == expected) {
                 publish();
-                if (count == 1 && m_wake)
-                    m_wake();
+                if (count == 1)
+                    Wake();
                 if (m_stop.load(std::memory_order_relaxed))
                     return false;
             }
@@ -75,16 +83,32 @@ void SolverRun::Work()
                 prepared.SolveSortedWhile(m_search->sort, m_search->direction, keep);
         }
         publish();
+    } catch (const std::bad_alloc&) {
+        error = kOutOfMemory;
     } catch (const std::exception& e) {
-        error = e.what();
+        try {
+            error = e.what();
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemory;
+        }
     }
     {
         std::lock_guard lock(m_mutex);
         m_error = std::move(error);
     }
     m_ended.store(true, std::memory_order_release);
-    if (m_wake)
+    Wake();
+}
+
+void SolverRun::Wake() noexcept
+{
+    if (!m_wake)
+        return;
+    try {
         m_wake();
+    } catch (const std::bad_alloc&) {
+        // The window's own poll finds the rows and the end a frame later.
+    }
 }
 
 double SolverRun::Progress() const

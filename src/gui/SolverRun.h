@@ -49,6 +49,8 @@ public:
 
 private:
     void Work();
+    // Calls `wake`; a wake that cannot be posted for want of memory is left to the taker's poll.
+    void Wake() noexcept;
 
     std::shared_ptr<const output::SearchQuery> m_search;
     std::function<void()> m_wake;

@@ -2,6 +2,7 @@
 #include "output/PairStream.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <sched.h>
 
@@ -61,6 +62,9 @@ PairStream::PairStream(const PairFormat& format, OutputBuffer& out, unsigned thr
         // No thread to be had (a process or memory limit): the caller formats alone.
         Stop();
         m_chunks.clear();
+    } catch (...) {
+        Stop();  // the threads already started must not outlive a stream that was never made
+        throw;
     }
 }
 
@@ -147,6 +151,9 @@ void PairStream::WriteWhenDone(Chunk& chunk)
         else
             m_done.wait(lock);
     }
+    // A thread's failure (memory running out) is the caller's, raised here as its own would be.
+    if (m_error)
+        std::rethrow_exception(m_error);
     if (chunk.state == Chunk::State::Done) {
         lock.unlock();
         m_out.Append(std::string_view(chunk.text.get(), chunk.textSize));
@@ -161,8 +168,15 @@ void PairStream::FormatQueued(std::unique_lock<std::mutex>& lock)
     m_queue.pop_front();
     chunk.state = Chunk::State::Busy;
     lock.unlock();
-    chunk.Format(m_format);
+    std::exception_ptr error;
+    try {
+        chunk.Format(m_format);
+    } catch (...) {
+        error = std::current_exception();
+    }
     lock.lock();
+    if (error && !m_error)
+        m_error = error;
     chunk.state = Chunk::State::Done;
     m_done.notify_all();
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -61,6 +62,7 @@ private:
     std::condition_variable m_done;    // a chunk was formatted
     std::deque<Chunk*> m_queue;        // submitted, not yet taken, oldest first
     bool m_stop = false;
+    std::exception_ptr m_error;        // the first chunk that failed to format, for the caller
     std::vector<std::thread> m_threads;
 };
 

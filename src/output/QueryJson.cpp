@@ -66,6 +66,7 @@ Json Spreads(const calc::Query& query, const ValueSource& r1, const ValueSource&
     json["vref"] = query.vref;
     json["vref_range"] = RangeJson(query.vrefRange);
     json["ifb_a"] = RangeJson(query.ifb);
+    json["ifb_typ_a"] = calc::TypicalIfb(query);  // the nominal output's: a preset's typical, else the midpoint
     json["temperature_c"] = OptionalRange(query.temperature);
     json["r1"] = ResistorJson(query.r1, r1, withValues);
     json["r2"] = ResistorJson(query.r2, r2, withValues);

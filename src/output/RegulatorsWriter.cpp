@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "output/QueryJson.h"
+#include "rtl/MessageText.h"
 #include "rtl/NumberText.h"
 
 namespace output {
@@ -15,13 +17,15 @@ namespace {
 using regulators::Regulator;
 using rtl::ShortestText;
 
-// A CSV field, quoted when it holds a comma, a quote or a line break.
+// A CSV field, escaped as a terminal shows it (a name from a KiCad list need not be UTF-8, a
+// file's name may hold anything), quoted when it holds a comma or a quote.
 std::string CsvField(const std::string& text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+    const std::string shown = rtl::Printable(text);
+    if (shown.find_first_of(",\"") == std::string::npos)
+        return shown;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : shown) {
         quoted += c;
         if (c == '"')
             quoted += '"';
@@ -31,18 +35,19 @@ std::string CsvField(const std::string& text)
 
 void WriteLines(const Regulator& r, OutputBuffer& out)
 {
-    out.Append(r.name + " (" + regulators::KindName(r.kind) + "): Vref " + ShortestText(r.vrefMin) + " / "
+    out.Append(rtl::Printable(r.name) + " (" + regulators::KindName(r.kind) + "): Vref " + ShortestText(r.vrefMin) + " / "
                + ShortestText(r.vrefTyp) + " / " + ShortestText(r.vrefMax) + " V, Ifb "
                + (r.ifb ? regulators::CurrentRangeText(r.ifb->min, r.ifb->max)
+                              + (r.ifb->typ ? " (typ " + regulators::CurrentText(*r.ifb->typ) + ")" : std::string())
                         : std::string("not stated"))
                + "\n");
     if (!r.vrefCondition.empty())
-        out.Append("    Vref: " + r.vrefCondition + "\n");
+        out.Append("    Vref: " + rtl::Printable(r.vrefCondition) + "\n");
     if (r.ifb && !r.ifb->condition.empty())
-        out.Append("    Ifb: " + r.ifb->condition + "\n");
+        out.Append("    Ifb: " + rtl::Printable(r.ifb->condition) + "\n");
     out.Append(std::string("    divider: ") + regulators::DividerText(r.kind) + "\n");
     if (!r.source.empty())
-        out.Append("    source: " + r.source + "\n");
+        out.Append("    source: " + rtl::Printable(r.source) + "\n");
 }
 
 void WriteCsv(const Regulator& r, OutputBuffer& out)
@@ -54,6 +59,7 @@ void WriteCsv(const Regulator& r, OutputBuffer& out)
                                   ShortestText(r.vrefMax),
                                   CsvField(r.vrefCondition),
                                   r.ifb ? ShortestText(r.ifb->min) : std::string(),
+                                  r.ifb && r.ifb->typ ? ShortestText(*r.ifb->typ) : std::string(),
                                   r.ifb ? ShortestText(r.ifb->max) : std::string(),
                                   r.ifb ? CsvField(r.ifb->condition) : std::string(),
                                   CsvField(regulators::DividerText(r.kind)),
@@ -70,7 +76,10 @@ nlohmann::ordered_json Json(const Regulator& r)
     entry["name"] = r.name;
     entry["kind"] = regulators::KindName(r.kind);
     entry["vref"] = {{"min", r.vrefMin}, {"typ", r.vrefTyp}, {"max", r.vrefMax}, {"condition", r.vrefCondition}};
-    entry["ifb"] = r.ifb ? nlohmann::ordered_json{{"min", r.ifb->min}, {"max", r.ifb->max}, {"condition", r.ifb->condition}}
+    entry["ifb"] = r.ifb ? nlohmann::ordered_json{{"min", r.ifb->min},
+                                                  {"typ", r.ifb->typ ? nlohmann::ordered_json(*r.ifb->typ) : nullptr},
+                                                  {"max", r.ifb->max},
+                                                  {"condition", r.ifb->condition}}
                          : nlohmann::ordered_json(nullptr);
     entry["divider"] = regulators::DividerText(r.kind);
     entry["source"] = r.source;
@@ -87,7 +96,7 @@ void WriteRegulators(const std::vector<Regulator>& all, Format format, OutputBuf
             WriteLines(r, out);
         break;
     case Format::Csv:
-        out.Append("name,kind,vref_min,vref_typ,vref_max,vref_condition,ifb_min_a,ifb_max_a,ifb_condition,divider,source\n");
+        out.Append("name,kind,vref_min,vref_typ,vref_max,vref_condition,ifb_min_a,ifb_typ_a,ifb_max_a,ifb_condition,divider,source\n");
         for (const Regulator& r : all)
             WriteCsv(r, out);
         break;
@@ -95,7 +104,7 @@ void WriteRegulators(const std::vector<Regulator>& all, Format format, OutputBuf
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const Regulator& r : all)
             list.push_back(Json(r));
-        out.Append(nlohmann::ordered_json{{"count", all.size()}, {"regulators", list}}.dump() + "\n");
+        out.Append(DumpJson(nlohmann::ordered_json{{"count", all.size()}, {"regulators", list}}) + "\n");
         break;
     }
     }

@@ -277,8 +277,10 @@ Regulator ReadEntry(const Members& unnamed, const std::string& file)
 
     if (entry.Has("ifb")) {
         const Members ifb = entry.Object("ifb", what + " ifb");
-        ifb.OnlyThese({"min", "max", "condition"});
-        regulator.ifb = PinCurrent{ifb.Number("min"), ifb.Number("max"), ifb.LineText("condition")};
+        ifb.OnlyThese({"min", "typ", "max", "condition"});
+        regulator.ifb = PinCurrent{ifb.Number("min"), ifb.Number("max"),
+                                   ifb.Has("typ") ? std::optional<double>(ifb.Number("typ")) : std::nullopt,
+                                   ifb.LineText("condition")};
         CheckRegulator(regulator, file, ifb.Line());
     }
     regulator.source = entry.LineText("source");

@@ -175,14 +175,17 @@ Regulator ReadRegulator(const Node& node, const std::string& file)
     regulator.vrefMax = vrefMax.value_or(*typ);
     regulator.vrefCondition = vrefMin || vrefMax ? "as the KiCad list gives it" : "typical only (the KiCad list gives no range)";
 
-    // The worst case takes 0..max: the current may be lower than typical. A list with only a
-    // typical figure gives that figure alone.
+    // The worst case takes 0..max: the current may be lower than typical, which is kept as the
+    // nominal. A list with only a typical figure gives that figure alone.
+    const std::optional<double> typical = iadjTyp ? iadjTyp : iadj;
     if (iadjMax)
-        regulator.ifb = PinCurrent{0, *iadjMax, "0 to the KiCad list's maximum"};
-    else if (const std::optional<double> only = iadjTyp ? iadjTyp : iadj)
-        regulator.ifb = PinCurrent{*only, *only, "typical only (the KiCad list gives no maximum)"};
-    if (regulator.ifb && regulator.ifb->max < 0)
+        regulator.ifb = PinCurrent{0, *iadjMax, typical, "0 to the KiCad list's maximum"};
+    else if (typical)
+        regulator.ifb = PinCurrent{*typical, *typical, typical, "typical only (the KiCad list gives no maximum)"};
+    if (regulator.ifb && (regulator.ifb->max < 0 || (typical && *typical < 0)))
         throw FileError(file, node.line, Quoted(regulator.name) + ": the adjust current is negative");
+    if (typical && iadjMax && *typical > *iadjMax)
+        throw FileError(file, node.line, Quoted(regulator.name) + ": reg_iadj_typ is above reg_iadj_max");
     CheckRegulator(regulator, file, node.line);
     return regulator;
 }

@@ -18,24 +18,43 @@ const char* DividerText(Kind kind)
     return rtl::ChoiceOf(Kinds, kind).help.data();
 }
 
-std::string CurrentRangeText(double min, double max)
+namespace {
+
+struct CurrentUnit {
+    long double scale;
+    const char* name;
+};
+
+// The unit in which the magnitude reads 1 or more (0.9995 rounds to 1 in six digits), pA at the least.
+const CurrentUnit& UnitFor(long double magnitude)
 {
-    struct Unit {
-        long double scale;
-        const char* name;
-    };
-    static constexpr Unit units[] = {{1, "A"}, {1e3L, "mA"}, {1e6L, "uA"}, {1e9L, "nA"}, {1e12L, "pA"}};
-    const long double magnitude = std::max(std::fabs(static_cast<long double>(min)), std::fabs(static_cast<long double>(max)));
-    const Unit* unit = &units[0];
+    static constexpr CurrentUnit units[] = {{1, "A"}, {1e3L, "mA"}, {1e6L, "uA"}, {1e9L, "nA"}, {1e12L, "pA"}};
+    const CurrentUnit* unit = &units[0];
     if (magnitude != 0)
-        for (const Unit& u : units) {
+        for (const CurrentUnit& u : units) {
             unit = &u;
             if (magnitude * u.scale >= 0.9995L)
                 break;
         }
+    return *unit;
+}
+
+}  // namespace
+
+std::string CurrentRangeText(double min, double max)
+{
+    const CurrentUnit& unit = UnitFor(std::max(std::fabs(static_cast<long double>(min)), std::fabs(static_cast<long double>(max))));
     char text[80];
-    std::snprintf(text, sizeof text, "%.6g .. %.6g %s", static_cast<double>(min * unit->scale),
-                  static_cast<double>(max * unit->scale), unit->name);
+    std::snprintf(text, sizeof text, "%.6g .. %.6g %s", static_cast<double>(min * unit.scale),
+                  static_cast<double>(max * unit.scale), unit.name);
+    return text;
+}
+
+std::string CurrentText(double value)
+{
+    const CurrentUnit& unit = UnitFor(std::fabs(static_cast<long double>(value)));
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6g %s", static_cast<double>(value * unit.scale), unit.name);
     return text;
 }
 

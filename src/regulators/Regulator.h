@@ -32,6 +32,7 @@ const char* DividerText(Kind kind);
 struct PinCurrent {
     double min = 0;
     double max = 0;
+    std::optional<double> typ;  // where the source gives one; within min..max
     std::string condition;
 };
 
@@ -49,6 +50,8 @@ struct Regulator {
 // A current range for people to read, in the unit of its larger end: "0 .. 100 uA", "-220 .. 220 nA"
 // (six significant digits at most).
 std::string CurrentRangeText(double min, double max);
+// One current so: "10 nA".
+std::string CurrentText(double value);
 
 // Names compare without regard to ASCII case.
 bool SameName(std::string_view a, std::string_view b);

@@ -22,16 +22,25 @@ private:
 // Whether a text holds a character below 0x20 or DEL: such texts would break a listing's lines.
 bool HasControl(std::string_view text);
 
-// A text of the file as an error shows it: in single quotes, control characters as \xHH, so
-// that the error stays one line.
+// A text of the file as an error quotes it (rtl::Quoted): in single quotes, a long one shortened,
+// its bytes kept; the front end that shows the error escapes them once (cli::Printable on a terminal).
 std::string Quoted(std::string_view text);
 
 // Raises FileError at `line` for an empty name or one with a control character: names stand
 // in listings, one a line.
 void CheckName(const std::string& name, const std::string& file, int line);
 
-// Raises FileError at `line` for a bad name, a number that is not finite, a reference not above 0
-// or not min <= typ <= max, or a pin current range the wrong way round.
+// The figures a regulator may have: anything beyond is a slip (a unit, an exponent) that would
+// only lead a search astray. A 78xx used with a divider has a reference of up to 24 V and a
+// ground current of some mA; feedback pins draw pA to uA.
+inline constexpr double ReferenceLowest = 1e-3;  // volts
+inline constexpr double ReferenceHighest = 1e3;
+inline constexpr double PinCurrentSmallest = 1e-15;  // amperes, the smallest magnitude other than 0
+inline constexpr double PinCurrentLargest = 0.1;
+
+// Raises FileError at `line` for a bad name, a number that is not finite, a reference outside
+// ReferenceLowest..ReferenceHighest or not min <= typ <= max, a pin current of a magnitude other
+// than 0 outside PinCurrentSmallest..PinCurrentLargest, or one not min <= typ <= max.
 void CheckRegulator(const Regulator& regulator, const std::string& file, int line);
 
 }  // namespace regulators

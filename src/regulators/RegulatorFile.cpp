@@ -7,12 +7,23 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include "regulators/RegulatorChecks.h"
+#include "rtl/ByteOrderMark.h"
+#include "rtl/MessageText.h"
 
 namespace regulators {
 
 namespace {
+
+// A number for an error, in six digits at most.
+std::string Figure(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 std::string Located(const std::string& file, int line, const std::string& message)
 {
@@ -28,6 +39,7 @@ FileError::FileError(const std::string& file, int line, const std::string& messa
 
 std::vector<Regulator> ParseRegulators(std::string_view text, const std::string& file)
 {
+    text = rtl::WithoutByteOrderMark(text);
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos)
         throw FileError(file, 0, "the file is empty");
@@ -40,19 +52,25 @@ std::vector<Regulator> ParseRegulators(std::string_view text, const std::string&
 
 std::vector<Regulator> ReadRegulatorsFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw FileError(path, 0, std::string("cannot read it: ") + std::strerror(errno));
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? std::string("standard input") : path;
+    std::ifstream file;
+    if (!standardInput) {
+        file.open(path, std::ios::binary);
+        if (!file)
+            throw FileError(name, 0, std::string("cannot read it: ") + std::strerror(errno));
+    }
+    std::istream& in = standardInput ? std::cin : file;
     std::string text;
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         if (text.size() + static_cast<std::size_t>(in.gcount()) > RegulatorFileMaxBytes)
-            throw FileError(path, 0, "larger than " + std::to_string(RegulatorFileMaxBytes >> 20) + " MiB");
+            throw FileError(name, 0, "larger than " + std::to_string(RegulatorFileMaxBytes >> 20) + " MiB");
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad())
-        throw FileError(path, 0, "cannot read it");
-    return ParseRegulators(text, path);
+        throw FileError(name, 0, "cannot read it");
+    return ParseRegulators(text, name);
 }
 
 LineIndex::LineIndex(std::string_view text)
@@ -73,20 +91,7 @@ bool HasControl(std::string_view text)
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-std::string Quoted(std::string_view text)
-{
-    std::string shown = "'";
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
-            shown += hex;
-        } else {
-            shown += c;
-        }
-    }
-    return shown + "'";
-}
+std::string Quoted(std::string_view text) { return rtl::Quoted(text); }
 
 void CheckName(const std::string& name, const std::string& file, int line)
 {
@@ -102,17 +107,31 @@ void CheckRegulator(const Regulator& regulator, const std::string& file, int lin
         throw FileError(file, line, Quoted(regulator.name) + ": " + message);
     };
     CheckName(regulator.name, file, line);
+    const std::optional<PinCurrent>& ifb = regulator.ifb;
     const bool finite = std::isfinite(regulator.vrefMin) && std::isfinite(regulator.vrefTyp)
                         && std::isfinite(regulator.vrefMax)
-                        && (!regulator.ifb || (std::isfinite(regulator.ifb->min) && std::isfinite(regulator.ifb->max)));
+                        && (!ifb || (std::isfinite(ifb->min) && std::isfinite(ifb->max)
+                                     && (!ifb->typ || std::isfinite(*ifb->typ))));
     if (!finite)
         fail("a number is out of range");
     if (!(regulator.vrefMin > 0))
         fail("the reference's minimum is not above 0");
     if (!(regulator.vrefMin <= regulator.vrefTyp && regulator.vrefTyp <= regulator.vrefMax))
         fail("the reference's min, typ and max are not in order");
-    if (regulator.ifb && !(regulator.ifb->min <= regulator.ifb->max))
+    if (regulator.vrefMin < ReferenceLowest || regulator.vrefMax > ReferenceHighest)
+        fail("the reference " + Figure(regulator.vrefMin < ReferenceLowest ? regulator.vrefMin : regulator.vrefMax)
+             + " V is outside " + Figure(ReferenceLowest) + " .. " + Figure(ReferenceHighest) + " V");
+    if (!ifb)
+        return;
+    if (!(ifb->min <= ifb->max))
         fail("the pin current's minimum is above its maximum");
+    if (ifb->typ && !(ifb->min <= *ifb->typ && *ifb->typ <= ifb->max))
+        fail("the pin current's typical " + Figure(*ifb->typ) + " A is outside its range " + Figure(ifb->min) + " .. "
+             + Figure(ifb->max) + " A");
+    for (const double current : {ifb->min, ifb->max, ifb->typ.value_or(0)})
+        if (std::fabs(current) > PinCurrentLargest || (current != 0 && std::fabs(current) < PinCurrentSmallest))
+            fail("the pin current " + Figure(current) + " A is outside " + Figure(PinCurrentSmallest) + " .. "
+                 + Figure(PinCurrentLargest) + " A in magnitude (or 0)");
 }
 
 }  // namespace regulators

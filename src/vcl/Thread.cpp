@@ -3,10 +3,16 @@
 // A hand-over posts one event to the UI thread, which then keeps serving the
 // worker's following hand-overs for a few milliseconds before it returns to
 // its event loop. One atomic word says where a hand-over stands; each side
-// spins a bounded number of rounds on it and then sleeps on it (a futex,
-// through std::atomic wait and notify), so a stream of small hand-overs costs
+// spins a bounded number of rounds on it while the other side runs on another
+// core, and then sleeps on it (a futex), so a stream of small hand-overs costs
 // two cache-line transfers each, no lock, no clock read while spinning and no
 // thread wake-up, while the window is still served between the bursts.
+//
+// A sleep ends after a short slice even without a wake and looks at the state
+// again: a wake that went missing costs a slice, never the listing. A wake is
+// skipped only when no one sleeps, which both sides settle with sequentially
+// consistent operations (the sleeper counts itself, then reads the state; the
+// waker writes the state, then reads the count).
 #include "vcl/Thread.h"
 
 #include "vcl/Application.h"
@@ -16,11 +22,19 @@
 #include <QObject>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <new>
 
 #include <pthread.h>
 #include <sched.h>
+
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+#endif
 
 // Qt's event queue hands a posted event over under its own lock, which a
 // ThreadSanitizer build cannot see in the uninstrumented Qt libraries; the
@@ -63,20 +77,45 @@ constexpr int kBurstCheck = 32;
 // several times what the other side takes for one line.
 constexpr int kUiSpin = 2000;
 constexpr int kWorkerSpin = 4000;
+// The longest that one sleep lasts before the sleeper looks at the state again.
+constexpr long kSleepSliceNs = 20'000'000;
 
 struct Abandoned {};
 
-// Spinning only pays when the other side can run at the same time.
-bool MaySpin()
+// The entry of a side that has not run yet, or whose part has ended.
+constexpr int kAway = -1;
+
+int ThisCpu()
 {
-    static const bool maySpin = [] {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        if (sched_getaffinity(0, sizeof cpus, &cpus) != 0)
-            return std::thread::hardware_concurrency() > 1;
-        return CPU_COUNT(&cpus) > 1;
-    }();
-    return maySpin;
+    const int cpu = sched_getcpu();
+    return cpu < 0 ? 0 : cpu;
+}
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t)
+              && std::atomic<std::uint32_t>::is_always_lock_free);
+
+// Sleeps while the word holds expected, for one slice at most; it may also
+// return early. Callers look at the word again.
+void SleepOn(const std::atomic<std::uint32_t>& word, std::uint32_t expected)
+{
+#if defined(__linux__)
+    const timespec slice{0, kSleepSliceNs};
+    syscall(SYS_futex, reinterpret_cast<const std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &slice,
+            nullptr, 0);
+#else
+    if (word.load(std::memory_order_acquire) == expected)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+#endif
+}
+
+// Wakes every thread asleep on the word (both sides may sleep on the same one).
+void WakeAllOn(std::atomic<std::uint32_t>& word)
+{
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+#else
+    (void)word;
+#endif
 }
 
 // Where the one hand-over of a mailbox stands.
@@ -99,21 +138,33 @@ public:
     void Serve();
     void WaitForFinish();
     void Abandon();
-    bool Finished() const { return m_finished.load(std::memory_order_acquire); }
+    bool Finished() const { return m_finished.load(std::memory_order_seq_cst) != 0; }
 
 private:
     bool RunPending();
     static void Post(QEvent* event);
     QEvent* NewEvent() const;
-    // Spins at most rounds times while waiting(state) holds; returns the state.
+    // Spins at most rounds times while waiting(state) holds and the other side
+    // runs on another core; returns the state.
     template <class Waiting>
-    std::uint32_t SpinWhile(Waiting waiting, int rounds) const;
+    std::uint32_t SpinWhile(Waiting waiting, int rounds, const std::atomic<int>& otherCpu) const;
+    // Sleeps until the state is no longer state or a slice has passed; the
+    // sleeper's entry of where it runs is brought up to date after the sleep.
+    std::uint32_t SleepWhile(std::uint32_t state, std::atomic<int>& ownCpu);
+    // After a change of the state: wakes its sleepers, if any.
+    void WakeSleepers();
+    static void NoteCpu(std::atomic<int>& entry, int cpu);
 
     // The state and the work share one cache line of their own: the line that
     // tells the UI thread there is work also brings the work.
     alignas(64) std::atomic<std::uint32_t> m_state{kIdle};
+    std::atomic<std::uint32_t> m_sleepers{0}; // threads asleep on the state, or about to be
+    // Where each side last ran while it took part in the hand-overs, or
+    // kAway; written only when it changes.
+    std::atomic<int> m_uiCpu{kAway};
+    std::atomic<int> m_workerCpu{kAway};
     std::atomic<bool> m_serving{false}; // the UI thread is in Serve and will see new work
-    std::atomic<bool> m_finished{false};
+    std::atomic<std::uint32_t> m_finished{0};
     bool m_running = false; // the UI thread carries out the pending work (a nested wait must not run it again)
     // Written by the worker before kPending, read by the UI thread after it.
     void (*m_call)(void*) = nullptr;
@@ -185,17 +236,50 @@ void SyncMailbox::Post(QEvent* event)
     QCoreApplication::postEvent(SyncHub::Instance(), event);
 }
 
+// Spinning only pays while the other side can run at the same time: on a
+// core of its own. On one shared core the spinner only delays it. A side
+// that sleeps keeps its core in the entry: the one who wakes it may still
+// find it there in time, and it takes the core again as it wakes.
 template <class Waiting>
-std::uint32_t SyncMailbox::SpinWhile(Waiting waiting, int rounds) const
+std::uint32_t SyncMailbox::SpinWhile(Waiting waiting, int rounds, const std::atomic<int>& otherCpu) const
 {
     std::uint32_t state = m_state.load(std::memory_order_acquire);
-    if (!MaySpin())
+    if (!waiting(state))
+        return state;
+    const int other = otherCpu.load(std::memory_order_relaxed);
+    if (other == kAway || other == ThisCpu())
         return state;
     for (int i = 0; waiting(state) && i < rounds; ++i) {
         VCL_CPU_RELAX();
         state = m_state.load(std::memory_order_acquire);
+        // The other side has ended, or moved to this core.
+        if (i % 64 == 63 && otherCpu.load(std::memory_order_relaxed) != other)
+            break;
     }
     return state;
+}
+
+void SyncMailbox::NoteCpu(std::atomic<int>& entry, int cpu)
+{
+    if (entry.load(std::memory_order_relaxed) != cpu)
+        entry.store(cpu, std::memory_order_relaxed);
+}
+
+std::uint32_t SyncMailbox::SleepWhile(std::uint32_t state, std::atomic<int>& ownCpu)
+{
+    m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+    if (m_state.load(std::memory_order_seq_cst) == state)
+        SleepOn(m_state, state);
+    // Relaxed: a waker that still counts this thread only makes one call too many.
+    m_sleepers.fetch_sub(1, std::memory_order_relaxed);
+    NoteCpu(ownCpu, ThisCpu());
+    return m_state.load(std::memory_order_acquire);
+}
+
+void SyncMailbox::WakeSleepers()
+{
+    if (m_sleepers.load(std::memory_order_seq_cst) != 0)
+        WakeAllOn(m_state);
 }
 
 void SyncMailbox::Call(void (*call)(void*), void* context)
@@ -207,23 +291,22 @@ void SyncMailbox::Call(void (*call)(void*), void* context)
         m_spareEvent = NewEvent();
     m_call = call;
     m_context = context;
+    NoteCpu(m_workerCpu, ThisCpu());
     // From kIdle or kDone; only the UI thread's abandoning can come between.
     while (!m_state.compare_exchange_weak(state, kPending, std::memory_order_seq_cst))
         if (state == kAbandoned)
             throw Abandoned{};
     // The UI thread may sleep in WaitForFinish; without a sleeper this is one load.
-    m_state.notify_one();
+    WakeSleepers();
     // Both sides order their flag and the state the same way (sequentially
     // consistent): either this sees the UI thread leave Serve, or the UI
     // thread sees this hand-over as it leaves. At worst the work is posted twice.
     if (!m_serving.load(std::memory_order_seq_cst))
         Post(std::exchange(m_spareEvent, nullptr));
 
-    state = SpinWhile([](std::uint32_t s) { return s == kPending; }, kWorkerSpin);
-    while (state == kPending) {
-        m_state.wait(state, std::memory_order_acquire);
-        state = m_state.load(std::memory_order_acquire);
-    }
+    state = SpinWhile([](std::uint32_t s) { return s == kPending; }, kWorkerSpin, m_uiCpu);
+    while (state == kPending)
+        state = SleepWhile(kPending, m_workerCpu);
     if (state != kDone)
         throw Abandoned{};
     if (m_error)
@@ -232,12 +315,14 @@ void SyncMailbox::Call(void (*call)(void*), void* context)
 
 void SyncMailbox::MarkFinished()
 {
-    m_finished.store(true, std::memory_order_release);
+    NoteCpu(m_workerCpu, kAway);
+    m_finished.store(1, std::memory_order_seq_cst);
     std::uint32_t state = m_state.load(std::memory_order_relaxed);
-    while (state != kAbandoned && !m_state.compare_exchange_weak(state, kFinished, std::memory_order_release)) {
+    while (state != kAbandoned && !m_state.compare_exchange_weak(state, kFinished, std::memory_order_seq_cst)) {
     }
-    m_state.notify_all();
-    m_finished.notify_all();
+    WakeSleepers();
+    // Once per body: no count of sleepers is kept for this word.
+    WakeAllOn(m_finished);
 }
 
 bool SyncMailbox::RunPending()
@@ -261,8 +346,8 @@ bool SyncMailbox::RunPending()
         m_error = std::move(error);
     // The work itself may have abandoned the mailbox.
     if (m_state.load(std::memory_order_relaxed) == kPending)
-        m_state.store(kDone, std::memory_order_release);
-    m_state.notify_one();
+        m_state.store(kDone, std::memory_order_seq_cst);
+    WakeSleepers();
     return true;
 }
 
@@ -271,6 +356,7 @@ void SyncMailbox::Serve()
     if (m_serving.load(std::memory_order_relaxed))
         return; // a nested serve from inside a hand-over: the outer one goes on
     m_serving.store(true, std::memory_order_seq_cst);
+    NoteCpu(m_uiCpu, ThisCpu());
     const auto burstEnd = Clock::now() + kBurst;
     for (int served = 1;; ++served) {
         if (!RunPending())
@@ -279,7 +365,7 @@ void SyncMailbox::Serve()
             break;
         // Wait a moment for the worker's next hand-over before giving the
         // event loop its turn.
-        if (SpinWhile([](std::uint32_t s) { return s == kDone; }, kUiSpin) != kPending)
+        if (SpinWhile([](std::uint32_t s) { return s == kDone; }, kUiSpin, m_workerCpu) != kPending)
             break;
     }
     m_serving.store(false, std::memory_order_seq_cst);
@@ -297,25 +383,26 @@ void SyncMailbox::Serve()
 
 void SyncMailbox::WaitForFinish()
 {
+    NoteCpu(m_uiCpu, ThisCpu());
     for (;;) {
         while (RunPending()) {
         }
-        const std::uint32_t state = m_state.load(std::memory_order_acquire);
+        const std::uint32_t state = m_state.load(std::memory_order_seq_cst);
         if (state == kFinished || state == kAbandoned)
             break;
         if (state != kPending)
-            m_state.wait(state, std::memory_order_acquire);
+            SleepWhile(state, m_uiCpu);
     }
     // An abandoned body ends on its own, without the UI thread.
-    while (!m_finished.load(std::memory_order_acquire))
-        m_finished.wait(false, std::memory_order_acquire);
+    while (m_finished.load(std::memory_order_seq_cst) == 0)
+        SleepOn(m_finished, 0);
 }
 
 void SyncMailbox::Abandon()
 {
     // Work still pending is dropped; the worker's next look at the state ends its body.
-    m_state.store(kAbandoned, std::memory_order_release);
-    m_state.notify_all();
+    m_state.store(kAbandoned, std::memory_order_seq_cst);
+    WakeSleepers();
 }
 
 TThread::TThread()

@@ -90,7 +90,9 @@ ExactRange ExactCorners(const Query& q, std::uint32_t i, std::uint32_t j)
 calc::Rational ExactNominal(const Query& q, std::uint32_t i, std::uint32_t j)
 {
     const calc::Rational r1 = calc::ExactOhms(q.r1.values[i]), r2 = calc::ExactOhms(q.r2.values[j]);
-    const calc::Rational ifb = (calc::ExactMin(q.ifb) + calc::ExactMax(q.ifb)) / 2;
+    // A preset's typical Ifb, else the midpoint of the range.
+    const calc::Rational ifb = q.ifbTypical ? calc::ExactOf(*q.ifbTypical, q.ifbTypicalExact)
+                                            : calc::Rational((calc::ExactMin(q.ifb) + calc::ExactMax(q.ifb)) / 2);
     return calc::ExactOf(q.vref, q.vrefExact) * (1 + r1 / r2) + ifb * r1;
 }
 
@@ -116,7 +118,7 @@ std::vector<Pair> BruteForce(const Query& q, bool windowsTest = false)
         kmax = double(Ext(q.wanted->max) / q.vrefRange.max - 1);
         kmin = double(Ext(q.wanted->min) / q.vrefRange.min - 1);
     }
-    const double ifbTypical = double((Ext(q.ifb.min) + q.ifb.max) / 2);
+    const double ifbTypical = q.ifbTypical ? *q.ifbTypical : double((Ext(q.ifb.min) + q.ifb.max) / 2);
     const double low1 = LowFactor(q.r1, q), high1 = HighFactor(q.r1, q);
     const double low2 = LowFactor(q.r2, q), high2 = HighFactor(q.r2, q);
     std::vector<Pair> pairs;
@@ -239,6 +241,9 @@ public:
         if (Chance(0.4)) {
             const double typical = Uniform(-1e-6, 1e-6);
             q.ifb = {typical - Uniform(0, 1e-7), typical + Uniform(0, 1e-7)};
+            // A preset's typical need not be the midpoint.
+            if (Chance(0.5))
+                q.ifbTypical = Uniform(q.ifb.min, q.ifb.max);
         }
         if (Chance(0.4))
             q.temperature = calc::Range{Uniform(-55, 30), Uniform(30, 150)};

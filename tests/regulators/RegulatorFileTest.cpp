@@ -53,7 +53,14 @@ TEST(ShippedRegulators, LM317IsTheThreeTerminalWorstCase)
     ASSERT_TRUE(lm317->ifb);
     // Typical 50 uA, at most 100 uA: the worst case starts at 0, not at the typical figure.
     EXPECT_EQ(lm317->ifb->min, 0);
+    EXPECT_EQ(lm317->ifb->typ, 50e-6);
     EXPECT_EQ(lm317->ifb->max, 100e-6);
+    // Where the typical is not the range's midpoint, it is the datasheet's: 10 nA of at most 100 nA.
+    const auto lm2596 = std::find_if(all.begin(), all.end(), [](const Regulator& r) { return r.name == "LM2596-ADJ"; });
+    ASSERT_NE(lm2596, all.end());
+    ASSERT_TRUE(lm2596->ifb);
+    EXPECT_EQ(lm2596->ifb->typ, 10e-9);
+    EXPECT_EQ(lm2596->ifb->max, 100e-9);
 }
 
 TEST(JsonRegulators, ReadsEveryMemberAndLeavesOutTheOptionalOnes)
@@ -61,10 +68,11 @@ TEST(JsonRegulators, ReadsEveryMemberAndLeavesOutTheOptionalOnes)
     const std::vector<Regulator> all = regulators::ParseRegulators(R"({"regulators": [
         {"name": "A1", "kind": "feedback", "vref": {"min": 0.79, "typ": 0.8, "max": 0.81, "condition": "25 C"},
          "ifb": {"min": -2e-7, "max": 2e-7, "condition": "either way"}, "source": "sheet rev B"},
-        {"name": "B2", "kind": "three-terminal", "vref": {"min": 1.2, "typ": 1.25, "max": 1.3}}
+        {"name": "B2", "kind": "three-terminal", "vref": {"min": 1.2, "typ": 1.25, "max": 1.3}},
+        {"name": "C3", "kind": "feedback", "vref": {"min": 0.6, "typ": 0.6, "max": 0.6}, "ifb": {"min": 0, "typ": 1e-8, "max": 5e-8}}
     ]})",
                                                                    "own.json");
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].name, "A1");
     EXPECT_EQ(all[0].kind, Kind::Feedback);
     EXPECT_EQ(all[0].vrefMin, 0.79);
@@ -72,6 +80,9 @@ TEST(JsonRegulators, ReadsEveryMemberAndLeavesOutTheOptionalOnes)
     ASSERT_TRUE(all[0].ifb);
     EXPECT_EQ(all[0].ifb->min, -2e-7);
     EXPECT_EQ(all[0].ifb->condition, "either way");
+    EXPECT_FALSE(all[0].ifb->typ);  // the search takes the midpoint
+    ASSERT_TRUE(all[2].ifb);
+    EXPECT_EQ(all[2].ifb->typ, 1e-8);
     EXPECT_EQ(all[0].source, "sheet rev B");
     EXPECT_EQ(all[1].kind, Kind::ThreeTerminal);
     EXPECT_FALSE(all[1].ifb);
@@ -108,8 +119,22 @@ TEST(JsonRegulators, EachFaultNamesTheFileAndItsLine)
          "f.json:4: not valid JSON: number overflow parsing '1e999'"},
         {head + good + ",\n" + R"({"name": "x", "kind": "feedback", "vref": {"min": 1, "typ": 1, "max": 1}})" + "]}",
          "f.json:4: 'x' is named twice in the file"},
-        // A name stands on a line of its own in a listing.
-        {head + "{\"name\": \"A\\nB\", \"kind\": \"feedback\"}]}", "f.json:3: the name 'A\\x0AB' holds a control character"},
+        // A name stands on a line of its own in a listing. The error keeps the byte: its front end escapes it.
+        {head + "{\"name\": \"A\\tB\", \"kind\": \"feedback\"}]}", "f.json:3: the name 'A\tB' holds a control character"},
+        // Figures no regulator has: a slip of a unit or an exponent.
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 1, \"typ\": 1, \"max\": 1e300}}]}",
+         "f.json:4: 'Y': the reference 1e+300 V is outside 0.001 .. 1000 V"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\",\n \"vref\": {\"min\": 1e-310, \"typ\": 1, \"max\": 1}}]}",
+         "f.json:4: 'Y': the reference 1e-310 V is outside 0.001 .. 1000 V"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\", \"vref\": {\"min\": 1, \"typ\": 1, \"max\": 1},\n"
+                "\"ifb\": {\"min\": 0, \"max\": 50}}]}",
+         "f.json:4: 'Y': the pin current 50 A is outside 1e-15 .. 0.1 A in magnitude (or 0)"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\", \"vref\": {\"min\": 1, \"typ\": 1, \"max\": 1},\n"
+                "\"ifb\": {\"min\": -1e-300, \"max\": 0}}]}",
+         "f.json:4: 'Y': the pin current -1e-300 A is outside 1e-15 .. 0.1 A in magnitude (or 0)"},
+        {head + "{\"name\": \"Y\", \"kind\": \"feedback\", \"vref\": {\"min\": 1, \"typ\": 1, \"max\": 1},\n"
+                "\"ifb\": {\"min\": 0, \"typ\": 2e-7, \"max\": 1e-7}}]}",
+         "f.json:4: 'Y': the pin current's typical 2e-07 A is outside its range 0 .. 1e-07 A"},
         {head + good.substr(0, good.size() - 1) + ",\n\"source\": \"rev\\tB\"}]}",
          "f.json:4: 'X': \"source\" holds a control character"},
         {"{\"regulators\": {}}", "f.json:1: \"regulators\" is not a list"},
@@ -153,6 +178,7 @@ TEST(PcbcalcRegulators, ReadsBothVersionsAndTakesZeroToMaximumAsTheWorstCase)
     ASSERT_TRUE(all[0].ifb);
     EXPECT_EQ(all[0].ifb->min, 0);
     EXPECT_EQ(all[0].ifb->max, 100e-6);  // microamperes in the file
+    EXPECT_EQ(all[0].ifb->typ, 50e-6);    // the nominal
     EXPECT_EQ(all[1].kind, Kind::Feedback);
     EXPECT_EQ(all[1].ifb->max, 0);
     // The first version knows one reference and one current, typical figures both.
@@ -160,6 +186,7 @@ TEST(PcbcalcRegulators, ReadsBothVersionsAndTakesZeroToMaximumAsTheWorstCase)
     EXPECT_EQ(all[2].vrefMax, 0.6);
     EXPECT_EQ(all[2].ifb->min, 0.05e-6);
     EXPECT_EQ(all[2].ifb->max, 0.05e-6);
+    EXPECT_EQ(all[2].ifb->typ, 0.05e-6);
     EXPECT_NE(all[2].vrefCondition.find("typical"), std::string::npos);
 }
 
@@ -178,9 +205,25 @@ TEST(PcbcalcRegulators, EachFaultNamesTheFileAndItsLine)
          "k.pcbcalc:2: 'a' is named twice in the file"},
         {"(regulators_list\n (regulator (reg_vref 1)))", "k.pcbcalc:2: a regulator without a name"},
         {"(regulators_list\n" + std::string(40, '('), "k.pcbcalc:2: lists nested deeper than 32"},
+        {"(regulators_list\n (regulator \"A\" (reg_vref 1) (reg_iadj_typ 5) (reg_iadj_max 1)))",
+         "k.pcbcalc:2: 'A': reg_iadj_typ is above reg_iadj_max"},
+        {"(regulators_list\n (regulator \"A\" (reg_vref 1e300)))", "k.pcbcalc:2: 'A': the reference 1e+300 V is outside 0.001 .. 1000 V"},
+        {"(regulators_list\n (regulator \"A\" (reg_vref 1) (reg_iadj_max 1e9)))",
+         "k.pcbcalc:2: 'A': the pin current 1000 A is outside 1e-15 .. 0.1 A in magnitude (or 0)"},
     };
     for (const auto& [text, error] : cases)
         EXPECT_EQ(ErrorOf(text, "k.pcbcalc"), error) << text;
+}
+
+TEST(RegulatorFiles, AByteOrderMarkIsNoPartOfTheFirstLine)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {std::string(KicadList), std::string(R"({"regulators": [
+        {"name": "A1", "kind": "feedback", "vref": {"min": 0.79, "typ": 0.8, "max": 0.81}}]})")}) {
+        EXPECT_EQ(regulators::ParseRegulators(mark + text, "f").size(), regulators::ParseRegulators(text, "f").size());
+        // Its faults keep their lines.
+        EXPECT_EQ(ErrorOf(mark + text + "x", "f").substr(0, 4), ErrorOf(text + "x", "f").substr(0, 4)) << text;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "Accessibility.h"
+#include "TempTree.h"
 #include "SolverFixture.h"
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
@@ -161,6 +162,17 @@ TEST_F(Form, ValuesPastedALineEachAreTheCompanionsList)
     EXPECT_EQ(values->text(), QStringLiteral("4k7\n 10k\n\n22k\n"));
     EXPECT_EQ(form->Texts().spreads.shared.values, std::optional<std::string>("4k7,10k,22k"));
     EXPECT_TRUE(form->Validate().isEmpty()) << form->Message().toStdString();
+}
+
+// A presets file's fault stays on one line, what it quotes escaped once, as dividra-cli shows it.
+TEST_F(Form, ABadPresetsFileIsShownOnOneLine)
+{
+    const dividra_test::TempTree tree;
+    const std::string file = tree.Write("bad.pcbcalc", "(regulators_list\n (regulator \"A\nB\" (reg_vref 1.2)))");
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    form->SetTexts(TextsOf(With({"--regulator", "A", "--regulators", file})));
+    EXPECT_EQ(form->Validate().toStdString(), file + ":2: the name 'A\\x0AB' holds a control character");
 }
 
 TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistors)

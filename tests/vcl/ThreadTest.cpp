@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <vector>
 
@@ -59,6 +61,36 @@ protected:
     }
 };
 
+// Keeps the calling thread, and the threads it starts meanwhile, on its first allowed CPU.
+class OnOneCpu {
+public:
+    OnOneCpu()
+    {
+        CPU_ZERO(&m_before);
+        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        if (!m_pinned)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneCpu()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    bool Pinned() const { return m_pinned; }
+
+private:
+    cpu_set_t m_before;
+    bool m_pinned = false;
+};
+
 } // namespace
 
 TEST(Thread, HandOversRunOnTheUiThreadInOrder)
@@ -69,6 +101,27 @@ TEST(Thread, HandOversRunOnTheUiThreadInOrder)
     for (int i = 0; i < 20000; ++i)
         ASSERT_EQ(thread->values[std::size_t(i)], i);
     EXPECT_TRUE(thread->allOnUiThread);
+}
+
+// The UI thread and the worker on one core: the waits on both sides give the core away
+// instead of keeping it (a wait that serves events without sleeping leaves the worker only
+// the scheduler's ticks, some 250 hand-overs a second; both sides spinning, far fewer too).
+TEST(Thread, HandOversOnOneSharedCoreGoOnWithoutTheSchedulersTicks)
+{
+    const OnOneCpu pin;
+    ASSERT_TRUE(pin.Pinned());
+    for (const bool serveEvents : {true, false}) {
+        SCOPED_TRACE(serveEvents ? "served from events" : "served by WaitFor");
+        // The worker starts on the pinned thread and keeps its one CPU.
+        auto thread = vcl::TThread::CreateRunning<Counter>(5000);
+        if (serveEvents)
+            // Well under a second when the core is handed over; twenty at the ticks.
+            ASSERT_TRUE(ServeUntil([&] { return thread->Finished(); }, 10000))
+                << thread->values.size() << " of 5000 hand-overs";
+        else
+            thread->WaitFor();
+        EXPECT_EQ(thread->values.size(), 5000u);
+    }
 }
 
 TEST(Thread, WaitForServesTheHandOversSoItCannotDeadlock)

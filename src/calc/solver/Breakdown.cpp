@@ -26,8 +26,8 @@ Query Keeping(const Query& q, unsigned sources)
     if (!(sources & Ifb)) {
         const double typical = TypicalIfb(q);
         k.ifb = {typical, typical};
-        if (q.ifb.exactMin || q.ifb.exactMax) {
-            const Rational exact = (ExactMin(q.ifb) + ExactMax(q.ifb)) / 2;
+        if (q.ifb.exactMin || q.ifb.exactMax || q.ifbTypicalExact) {
+            const Rational exact = ExactTypicalIfb(q);
             k.ifb.exactMin = exact;
             k.ifb.exactMax = exact;
         }

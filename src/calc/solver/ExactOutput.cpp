@@ -16,6 +16,11 @@ Rational ExactMin(const Range& range) { return ExactOf(range.min, range.exactMin
 
 Rational ExactMax(const Range& range) { return ExactOf(range.max, range.exactMax); }
 
+Rational ExactTypicalIfb(const Query& q)
+{
+    return q.ifbTypical ? ExactOf(*q.ifbTypical, q.ifbTypicalExact) : Rational((ExactMin(q.ifb) + ExactMax(q.ifb)) / 2);
+}
+
 Rational ExactOhms(const Resistance& value) { return ToRational(value.ohms); }
 
 ExactFactors ExactToleranceFactors(const Factors& f)
@@ -76,7 +81,7 @@ void CheckSpreads(const Query& spreads)
 ExactOutput::ExactOutput(const Query& q)
     : m_f1(ExactFactorsOf(q, q.r1)), m_f2(ExactFactorsOf(q, q.r2)), m_vref(ExactOf(q.vref, q.vrefExact)),
       m_vrefMin(ExactMin(q.vrefRange)), m_vrefMax(ExactMax(q.vrefRange)), m_ifbMin(ExactMin(q.ifb)),
-      m_ifbMax(ExactMax(q.ifb)), m_ifbTypical((m_ifbMin + m_ifbMax) / 2), m_vout(ExactOf(q.vout, q.voutExact))
+      m_ifbMax(ExactMax(q.ifb)), m_ifbTypical(ExactTypicalIfb(q)), m_vout(ExactOf(q.vout, q.voutExact))
 {
     if (sgn(m_vrefMin) <= 0)
         throw InputError("the reference must be above 0");

@@ -24,6 +24,8 @@ struct LegParts;
 Rational ExactOf(double value, const std::optional<Rational>& exact);
 Rational ExactMin(const Range& range);
 Rational ExactMax(const Range& range);
+// The exact typical Ifb: the query's, else the midpoint of its range.
+Rational ExactTypicalIfb(const Query& q);
 
 // A resistance's exact value in ohms, and a leg's: Ra + Rb in series, Ra Rb / (Ra + Rb) in parallel.
 Rational ExactOhms(const Resistance& value);

@@ -11,6 +11,7 @@
 #include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Ranking.h"
+#include "calc/solver/Stop.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -62,7 +63,10 @@ Range PercentRange(const Decimal& nominal, const Decimal& percent)
     return SpreadOf(NearestDouble(nominal), ToRational(nominal), percent);
 }
 
-double TypicalIfb(const Query& q) { return Store(Div(Add(q.ifb.min, q.ifb.max), 2)); }
+double TypicalIfb(const Query& q)
+{
+    return q.ifbTypical ? *q.ifbTypical : Store(Div(Add(q.ifb.min, q.ifb.max), 2));
+}
 
 namespace {
 
@@ -253,6 +257,7 @@ public:
     // rises: the search then starts from the previous ends and gallops.
     std::pair<std::size_t, std::size_t> Run(std::size_t i, Cursor& cursor) const
     {
+        ThrowIfStopped();
         std::size_t first = 0, last = m_r2->size();
         if (m_query.wanted && !m_scansBand) {
             const auto low = [&](std::size_t j) { return PassesLow(i, j); };
@@ -299,7 +304,13 @@ public:
 
     // The checks that the runs do not settle: the current where it is not monotone, the
     // band where it is scanned, and last (it is the dearest) the yield, which it fills in.
-    bool Accepts(Pair& p) const { return PassesCurrent(p) && PassesScannedBand(p) && PassesYield(p); }
+    // Every few thousand pairs the stop check is asked.
+    bool Accepts(Pair& p) const
+    {
+        if ((++m_accepted & 4095) == 0) [[unlikely]]
+            ThrowIfStopped();
+        return PassesCurrent(p) && PassesScannedBand(p) && PassesYield(p);
+    }
 
     bool PassesScannedBand(const Pair& p) const
     {
@@ -774,6 +785,7 @@ private:
     std::optional<OutputSpreads> m_spreads;
     mutable RowEdges m_edges;  // a Search serves one thread
     bool m_scansBand = false;  // the band fit tests every pair
+    mutable std::uint32_t m_accepted = 0;  // pairs through Accepts, for the stop check
 };
 
 // The runs of R2 indices for each R1 index in turn: found, or read where a pass before found them all.

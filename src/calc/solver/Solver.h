@@ -79,7 +79,9 @@ struct Query {
     double vref = 0;            // nominal reference, above 0
     std::optional<Rational> vrefExact;
     Range vrefRange{0, 0};      // holds vref; {vref, vref} for no spread
-    Range ifb{0, 0};            // amperes into the feedback pin; the midpoint is the typical value
+    Range ifb{0, 0};            // amperes into the feedback pin
+    std::optional<double> ifbTypical;  // within ifb; none: its midpoint is the typical value
+    std::optional<Rational> ifbTypicalExact;
     std::optional<Range> temperature;  // degrees Celsius, measured from 25
     double vout = 0;                   // the wanted nominal output
     std::optional<Rational> voutExact;
@@ -106,7 +108,7 @@ void CheckSpreads(const Query& spreads);
 // above -273.15, the resistor's lowest corner above 0.
 bool AboveAbsoluteZero(const Range& temperature);
 bool LowestAboveZero(const Query& spreads, const ResistorChoice& choice);
-// The typical Ifb, the midpoint of its range, as the search forms it.
+// The typical Ifb: the query's, else the midpoint of its range, as the search forms it.
 double TypicalIfb(const Query& q);
 // A temperature range with a coefficient that is not 0: the resistor drifts.
 bool HasDrift(const Query& spreads, const ResistorChoice& choice);

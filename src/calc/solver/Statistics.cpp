@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "calc/solver/InputError.h"
 #include "calc/solver/Philox.h"
 #include "calc/solver/Solver.h"
+#include "calc/solver/Stop.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -141,7 +143,9 @@ OutputSpreads::OutputSpreads(const Query& q, const StatModel& model) : m_model(m
     //   T:    (dVout/df1 a1 + Vref x a2) sT     p = Vref (a1 + a2) sT,    q = Ifb R1 a1 sT
     // so sigma^2, the sum of their squares, is a quadratic in x: sum p^2 x^2 + 2 sum p q x +
     // sum q^2, where each q but the reference's is a multiple of R1.
-    const long double v = m_vref, ifb = m_ifb.mid, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
+    // The derivatives are taken at the nominal point: the typical Ifb, which a preset may give off the range's midpoint.
+    m_ifbNominal = calc::TypicalIfb(q);
+    const long double v = m_vref, ifb = m_ifbNominal, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
     const long double p[] = {v * f1, v * f2, sV, 0, v * (static_cast<long double>(m_a1) + m_a2) * sT};
     const long double qPerOhm[] = {ifb * f1, 0, 0, m_ifb.sigma, ifb * m_a1 * sT};
     for (int n = 0; n < 5; ++n) {
@@ -151,7 +155,6 @@ OutputSpreads::OutputSpreads(const Query& q, const StatModel& model) : m_model(m
     }
     m_fixed.b = 2 * sV * sV;
     m_fixed.c = sV * sV;
-    m_ifbMid = m_ifb.mid;
     const long double k2 = k * k;
     m_edgeA = Store(k2 * m_fixed.a);
     m_edgeB0 = Store(k2 * m_fixed.b);
@@ -276,12 +279,26 @@ double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& want
     const auto bound = [&](unsigned k) {
         return static_cast<std::uint64_t>(static_cast<unsigned __int128>(n) * k / threads);
     };
-    const auto piece = [&](unsigned k) { counts[k] = CountInside(r1Ohm, r2Ohm, wanted, run.seed, bound(k), bound(k + 1)); };
+    // Each piece in steps, between which the caller's thread asks its stop check and the
+    // others follow it: a billion samples take minutes.
+    constexpr std::uint64_t Step = 1u << 16;
+    std::atomic<bool> stopped{false};
+    const auto piece = [&](unsigned k) {
+        for (std::uint64_t first = bound(k), last = bound(k + 1); first < last; first += std::min(Step, last - first)) {
+            if (k == 0 ? StopRequested() : stopped.load(std::memory_order_relaxed)) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
+            counts[k] += CountInside(r1Ohm, r2Ohm, wanted, run.seed, first, first + std::min(Step, last - first));
+        }
+    };
     for (unsigned k = 1; k < threads; ++k)
         workers.emplace_back(piece, k);
     piece(0);
     for (std::thread& worker : workers)
         worker.join();
+    if (stopped.load(std::memory_order_relaxed))
+        throw Stopped();
     std::uint64_t inside = 0;
     for (std::uint64_t count : counts)
         inside += count;

@@ -108,7 +108,7 @@ public:
     // In doubles throughout: the margin covers their roundings.
     EdgeTest EdgeOf(double r1, double bound, bool low) const
     {
-        const double sign = low ? 1 : -1, vr1 = m_vref * r1, ifbR1 = m_ifbMid * r1;
+        const double sign = low ? 1 : -1, vr1 = m_vref * r1, ifbR1 = m_ifbNominal * r1;
         constexpr double margin = 1e-13;
         return {sign * vr1,
                 sign * (m_vref + ifbR1 - bound),
@@ -136,7 +136,7 @@ public:
     double RelativeSpread() const { return m_relativeSpread; }
     // K times Ifb's sigma, in amperes, and the typical Ifb.
     double IfbSpread() const { return m_ifbSpread; }
-    double TypicalIfb() const { return m_ifb.mid; }
+    double TypicalIfb() const { return m_ifbNominal; }
 
 private:
     // One variable: its midpoint, half-width and sigma; width 0 means it is fixed.
@@ -152,7 +152,7 @@ private:
     Variable m_f1, m_f2, m_vrefSpread, m_ifb, m_temperature;
     double m_a1 = 0, m_a2 = 0;  // per kelvin
     bool m_drift = false;
-    double m_ifbMid = 0;
+    double m_ifbNominal = 0;  // the typical Ifb, as the nominal output takes it
     double m_edgeA = 0, m_edgeB0 = 0, m_edgeB1 = 0, m_edgeC0 = 0, m_edgeC2 = 0;  // K^2 times RowOf's parts
     Row m_fixed;   // the coefficients' parts without R1
     Row m_perOhm;  // b per ohm of R1, c per ohm squared
