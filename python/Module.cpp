@@ -19,6 +19,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "calc/SeriesDigits.h"
 #include "calc/solver/Leg.h"
 #include "dividra/Version.h"
 #include "cli/Commands.h"
@@ -140,6 +141,22 @@ void FieldAttribute(py::class_<Class>& cls, output::PairField field, Member memb
         cls.def_readonly(name.c_str(), member, help);
     else
         cls.def_readonly(name.c_str(), member);
+}
+
+// series()'s help, the names from the series' table: "E3 E6 ... E192 or E96+E24".
+const std::string& SeriesDoc()
+{
+    static const std::string doc = [] {
+        const auto& named = calc::series::Named;
+        std::string names;
+        for (std::size_t i = 0; i < std::size(named); ++i)
+            names += std::string(i == 0 ? "" : i + 1 == std::size(named) ? " or " : " ") + std::string(named[i].name);
+        return "series(name, range=None)\n--\n\nThe values of a series in ohms, ascending.\n\n"
+               "Parameters\n----------\nname : str\n    " + names + ", any case\n"
+               "range : str | tuple[float | str, float | str] | None\n    the lowest and highest value (default 1k..99.9k)\n\n"
+               "Returns\n-------\nlist[float]\n    the values in ohms\n";
+    }();
+    return doc;
 }
 
 // "vout=5.0" in a repr, the field under its name.
@@ -506,11 +523,7 @@ PYBIND11_MODULE(dividra, m)
                 ohms.push_back(calc::NearestDouble(value.ohms));
             return ohms;
         },
-        py::arg("name"), py::arg("range") = py::none(),
-        "series(name, range=None)\n--\n\nThe values of a series in ohms, ascending.\n\n"
-        "Parameters\n----------\nname : str\n    E3 E6 E12 E24 E48 E96 E192 or E96+E24, any case\n"
-        "range : str | tuple[float | str, float | str] | None\n    the lowest and highest value (default 1k..99.9k)\n\n"
-        "Returns\n-------\nlist[float]\n    the values in ohms\n");
+        py::arg("name"), py::arg("range") = py::none(), SeriesDoc().c_str());
 
     py::class_<regulators::Regulator>(m, "Regulator",
                                       "A regulator preset: its reference, its feedback or adjust pin's current, its source.")
