@@ -362,16 +362,27 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     return out;
 }
 
-std::string DecimalText(const mpq_class& q);
+unsigned long DecimalPlaces(const mpq_class& q);
 
-// A terminating rational as a Decimal, or digits 0 when it needs more than 19 digits.
+// A terminating positive rational as a Decimal, or digits 0 where it needs more than 19
+// digits or lies beyond the decimals' range (as ParseDecimal would refuse its text).
 Decimal DecimalIfShort(const mpq_class& q)
 {
-    try {
-        return ParseDecimal(DecimalText(q));
-    } catch (const InputError&) {
-        return {};
+    const unsigned long places = DecimalPlaces(q);
+    mpz_class scaled = q.get_num() * PowerOfTen(places) / q.get_den();
+    long long exponent = -static_cast<long long>(places);
+    while (scaled != 0 && mpz_divisible_ui_p(scaled.get_mpz_t(), 10)) {
+        scaled /= 10;
+        ++exponent;
     }
+    static const mpz_class Largest("9999999999999999999");  // 19 digits: a Decimal's
+    if (scaled > Largest)
+        return {};
+    const std::uint64_t digits = mpz_get_ui(scaled.get_mpz_t());
+    const long long leading = exponent + DigitCount(digits) - 1;
+    if (leading > 9999 || leading < -9999)
+        return {};
+    return Normalised(digits, exponent);
 }
 
 // Any list: exact rationals throughout.
@@ -431,8 +442,8 @@ std::strong_ordering Order(int c)
     return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
-// The exact text of a terminating positive rational (one whose denominator is 2^i 5^j).
-std::string DecimalText(const mpq_class& q)
+// The decimal places of a terminating rational (one whose denominator is 2^i 5^j): max(i, j).
+unsigned long DecimalPlaces(const mpq_class& q)
 {
     mpz_class den = q.get_den();
     unsigned long twos = 0, fives = 0;
@@ -444,7 +455,13 @@ std::string DecimalText(const mpq_class& q)
         den /= 5;
         ++fives;
     }
-    const unsigned long places = std::max(twos, fives);
+    return std::max(twos, fives);
+}
+
+// The exact text of a terminating positive rational.
+std::string DecimalText(const mpq_class& q)
+{
+    const unsigned long places = DecimalPlaces(q);
     const mpz_class scaled = q.get_num() * PowerOfTen(places) / q.get_den();
     std::string digits = scaled.get_str();
     if (places == 0)
