@@ -25,6 +25,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
+#include "output/NearestWriter.h"
 #include "output/PairFields.h"
 #include "python/Keywords.h"
 #include "python/Results.h"
@@ -129,8 +130,8 @@ std::string ReprParts(const std::optional<std::string>& parts)
 }
 
 // An attribute under its record field's name, with the help given or the field's own where it has one.
-template <class Class, class Member>
-void FieldAttribute(py::class_<Class>& cls, output::PairField field, Member member, const char* help = nullptr)
+template <class Class, class Field, class Member>
+void FieldAttribute(py::class_<Class>& cls, Field field, Member member, const char* help = nullptr)
 {
     const auto& entry = output::FieldOf(field);
     // The table's texts are literals: their data ends in a null.
@@ -160,7 +161,8 @@ const std::string& SeriesDoc()
 }
 
 // "vout=5.0" in a repr, the field under its name.
-std::string Named(output::PairField field, const std::string& value)
+template <class Field>
+std::string Named(Field field, const std::string& value)
 {
     return std::string(output::FieldName(field)) + "=" + value;
 }
@@ -470,23 +472,26 @@ PYBIND11_MODULE(dividra, m)
                     "Forward\n    nominal and worst-case output, with stats its band and yield")
             .c_str());
 
-    py::class_<SeriesValue>(m, "SeriesValue", "A series value in ohms and how far it lies from the wanted one.")
-        .def_readonly("ohm", &SeriesValue::ohm)
-        .def_readonly("deviation_percent", &SeriesValue::deviationPercent)
-        .def("__repr__", [](const SeriesValue& v) {
-            return "SeriesValue(ohm=" + ReprNumber(v.ohm) + ", deviation_percent=" + ReprNumber(v.deviationPercent) + ")";
-        });
-    py::class_<NearestValues>(m, "Nearest", "The series values next to a resistance.")
-        .def_readonly("value_ohm", &NearestValues::valueOhm)
-        .def_readonly("parts", &NearestValues::parts, "the parts of a value of two, else None")
-        .def_readonly("series", &NearestValues::series)
-        .def_readonly("below", &NearestValues::below, "the largest series value at or below it, or None")
-        .def_readonly("above", &NearestValues::above, "the smallest at or above it, or None")
-        .def_readonly("nearest", &NearestValues::nearest, "the nearer of the two, the lower one on a tie")
-        .def("__repr__", [](const NearestValues& n) {
-            return "Nearest(value_ohm=" + ReprNumber(n.valueOhm) + ", series='" + n.series
-                   + "', nearest=" + ReprNumber(n.nearest.ohm) + ")";
-        });
+    using output::NearestField;
+    py::class_<SeriesValue> seriesValue(m, "SeriesValue", "A series value in ohms and how far it lies from the wanted one.");
+    FieldAttribute(seriesValue, NearestField::Ohm, &SeriesValue::ohm);
+    FieldAttribute(seriesValue, NearestField::DeviationPercent, &SeriesValue::deviationPercent);
+    seriesValue.def("__repr__", [](const SeriesValue& v) {
+        return "SeriesValue(" + Named(NearestField::Ohm, ReprNumber(v.ohm)) + ", "
+               + Named(NearestField::DeviationPercent, ReprNumber(v.deviationPercent)) + ")";
+    });
+    py::class_<NearestValues> nearest(m, "Nearest", "The series values next to a resistance.");
+    FieldAttribute(nearest, NearestField::ValueOhm, &NearestValues::valueOhm);
+    FieldAttribute(nearest, NearestField::Parts, &NearestValues::parts);
+    FieldAttribute(nearest, NearestField::Series, &NearestValues::series);
+    FieldAttribute(nearest, NearestField::Below, &NearestValues::below);
+    FieldAttribute(nearest, NearestField::Above, &NearestValues::above);
+    FieldAttribute(nearest, NearestField::Nearest, &NearestValues::nearest);
+    nearest.def("__repr__", [](const NearestValues& n) {
+        return "Nearest(" + Named(NearestField::ValueOhm, ReprNumber(n.valueOhm)) + ", "
+               + Named(NearestField::Series, "'" + n.series + "'") + ", "
+               + Named(NearestField::Nearest, ReprNumber(n.nearest.ohm)) + ")";
+    });
     DefineFunction(
         m, "nearest",
         [](py::object value, py::object series) {

@@ -15,11 +15,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+std::string Key(NearestField field)
+{
+    return std::string(FieldName(field));
+}
+
 Json Deviation(const std::optional<calc::Resistance>& value, double percent)
 {
     if (!value)
         return nullptr;
-    return Json{{"ohm", OhmsJson(*value)}, {"deviation_percent", percent}};
+    return Json{{Key(NearestField::Ohm), OhmsJson(*value)}, {Key(NearestField::DeviationPercent), percent}};
 }
 
 }  // namespace
@@ -28,19 +33,19 @@ void WriteNearest(const Nearest& nearest, Format format, OutputBuffer& out)
 {
     const calc::NearestValues& found = nearest.found;
     struct Row {
-        const char* name;
+        std::string name;
         const std::optional<calc::Resistance> value;
         double deviation;
     };
-    const Row rows[] = {{"below", found.below, found.belowDeviationPercent},
-                        {"above", found.above, found.aboveDeviationPercent},
-                        {"nearest", found.nearest, found.nearestDeviationPercent}};
+    const Row rows[] = {{Key(NearestField::Below), found.below, found.belowDeviationPercent},
+                        {Key(NearestField::Above), found.above, found.aboveDeviationPercent},
+                        {Key(NearestField::Nearest), found.nearest, found.nearestDeviationPercent}};
 
     if (format == Format::Json) {
-        Json query{{"value_ohm", LegJson(nearest.wanted)}};
+        Json query{{Key(NearestField::ValueOhm), LegJson(nearest.wanted)}};
         if (nearest.wanted.join != calc::Join::Single)
-            query["parts"] = calc::PartsText(nearest.wanted);
-        query["series"] = nearest.series;
+            query[Key(NearestField::Parts)] = calc::PartsText(nearest.wanted);
+        query[Key(NearestField::Series)] = nearest.series;
         Json document{{"query", query}};
         for (const Row& row : rows)
             document[row.name] = Deviation(row.value, row.deviation);
@@ -48,14 +53,15 @@ void WriteNearest(const Nearest& nearest, Format format, OutputBuffer& out)
         return;
     }
     if (format == Format::Csv)
-        out.Append("which,ohm,deviation_percent\n");
+        out.Append(Key(NearestField::Which) + "," + Key(NearestField::Ohm) + "," + Key(NearestField::DeviationPercent)
+                   + "\n");
     for (const Row& row : rows) {
         const std::string ohms = row.value ? calc::OhmsText(*row.value) : std::string();
         if (format == Format::Lines)
-            out.Append(std::string(row.name) + " "
+            out.Append(row.name + " "
                        + (row.value ? ohms + " ohm (" + calc::FormatFixed4(row.deviation) + " %)" : "none") + "\n");
         else if (row.value)
-            out.Append(std::string(row.name) + "," + ohms + "," + rtl::ShortestText(row.deviation) + "\n");
+            out.Append(row.name + "," + ohms + "," + rtl::ShortestText(row.deviation) + "\n");
     }
 }
 
