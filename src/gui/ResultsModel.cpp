@@ -20,12 +20,12 @@ QString Fixed(double value, int decimals)
 }
 
 // Each column's header (translated where shown) and what it sorts by, in the columns' order.
-struct ColumnSpec {
+struct ColumnEntry {
     ResultsModel::Column column;
     const char* header;
     calc::RowKey key;
 };
-constexpr ColumnSpec Columns[] = {
+constexpr ColumnEntry Columns[] = {
     {ResultsModel::R1, QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1},
     {ResultsModel::R2, QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2},
     {ResultsModel::Vout, QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout},
