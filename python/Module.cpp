@@ -27,6 +27,7 @@
 #include "cli/RegulatorPresets.h"
 #include "output/NearestWriter.h"
 #include "output/PairFields.h"
+#include "output/RegulatorsWriter.h"
 #include "python/Keywords.h"
 #include "python/Results.h"
 #include "python/SignalCheck.h"
@@ -530,24 +531,32 @@ PYBIND11_MODULE(dividra, m)
         },
         py::arg("name"), py::arg("range") = py::none(), SeriesDoc().c_str());
 
+    // Each attribute under the name of its column in the presets' CSV listing.
+    using output::RegulatorField;
+    const auto column = [](RegulatorField field) { return std::string(output::FieldName(field)); };
     py::class_<regulators::Regulator>(m, "Regulator",
                                       "A regulator preset: its reference, its feedback or adjust pin's current, its source.")
-        .def_property_readonly("name", [](const regulators::Regulator& r) { return PresetText(r.name); })
-        .def_property_readonly("kind", [](const regulators::Regulator& r) { return regulators::KindName(r.kind); })
-        .def_readonly("vref_min", &regulators::Regulator::vrefMin)
-        .def_readonly("vref_typ", &regulators::Regulator::vrefTyp)
-        .def_readonly("vref_max", &regulators::Regulator::vrefMax)
-        .def_property_readonly("vref_condition", [](const regulators::Regulator& r) { return PresetText(r.vrefCondition); })
-        .def_property_readonly("ifb_min_a",
+        .def_property_readonly(column(RegulatorField::Name).c_str(),
+                               [](const regulators::Regulator& r) { return PresetText(r.name); })
+        .def_property_readonly(column(RegulatorField::Kind).c_str(),
+                               [](const regulators::Regulator& r) { return regulators::KindName(r.kind); })
+        .def_readonly(column(RegulatorField::VrefMin).c_str(), &regulators::Regulator::vrefMin)
+        .def_readonly(column(RegulatorField::VrefTyp).c_str(), &regulators::Regulator::vrefTyp)
+        .def_readonly(column(RegulatorField::VrefMax).c_str(), &regulators::Regulator::vrefMax)
+        .def_property_readonly(column(RegulatorField::VrefCondition).c_str(),
+                               [](const regulators::Regulator& r) { return PresetText(r.vrefCondition); })
+        .def_property_readonly(column(RegulatorField::IfbMinA).c_str(),
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->min) : std::nullopt; })
-        .def_property_readonly("ifb_typ_a",
+        .def_property_readonly(column(RegulatorField::IfbTypA).c_str(),
                                [](const regulators::Regulator& r) { return r.ifb ? r.ifb->typ : std::nullopt; })
-        .def_property_readonly("ifb_max_a",
+        .def_property_readonly(column(RegulatorField::IfbMaxA).c_str(),
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->max) : std::nullopt; })
-        .def_property_readonly("ifb_condition",
+        .def_property_readonly(column(RegulatorField::IfbCondition).c_str(),
                                [](const regulators::Regulator& r) { return PresetText(r.ifb ? r.ifb->condition : std::string()); })
-        .def_property_readonly("divider", [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
-        .def_property_readonly("source", [](const regulators::Regulator& r) { return PresetText(r.source); })
+        .def_property_readonly(column(RegulatorField::Divider).c_str(),
+                               [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
+        .def_property_readonly(column(RegulatorField::Source).c_str(),
+                               [](const regulators::Regulator& r) { return PresetText(r.source); })
         .def("__repr__", [](const regulators::Regulator& r) { return PresetText("<dividra.Regulator " + r.name + ">"); });
     DefineFunction(
         m, "regulators",

@@ -70,19 +70,24 @@ void WriteCsv(const Regulator& r, OutputBuffer& out)
     out.Append(line + "\n");
 }
 
+std::string Key(RegulatorField field)
+{
+    return std::string(FieldName(field));
+}
+
 nlohmann::ordered_json Json(const Regulator& r)
 {
     nlohmann::ordered_json entry;
-    entry["name"] = r.name;
-    entry["kind"] = regulators::KindName(r.kind);
+    entry[Key(RegulatorField::Name)] = r.name;
+    entry[Key(RegulatorField::Kind)] = regulators::KindName(r.kind);
     entry["vref"] = {{"min", r.vrefMin}, {"typ", r.vrefTyp}, {"max", r.vrefMax}, {"condition", r.vrefCondition}};
     entry["ifb"] = r.ifb ? nlohmann::ordered_json{{"min", r.ifb->min},
                                                   {"typ", r.ifb->typ ? nlohmann::ordered_json(*r.ifb->typ) : nullptr},
                                                   {"max", r.ifb->max},
                                                   {"condition", r.ifb->condition}}
                          : nlohmann::ordered_json(nullptr);
-    entry["divider"] = regulators::DividerText(r.kind);
-    entry["source"] = r.source;
+    entry[Key(RegulatorField::Divider)] = regulators::DividerText(r.kind);
+    entry[Key(RegulatorField::Source)] = r.source;
     return entry;
 }
 
@@ -96,7 +101,7 @@ void WriteRegulators(const std::vector<Regulator>& all, Format format, OutputBuf
             WriteLines(r, out);
         break;
     case Format::Csv:
-        out.Append("name,kind,vref_min,vref_typ,vref_max,vref_condition,ifb_min_a,ifb_typ_a,ifb_max_a,ifb_condition,divider,source\n");
+        out.Append(rtl::ChoiceNames(RegulatorFields, ",") + "\n");
         for (const Regulator& r : all)
             WriteCsv(r, out);
         break;
