@@ -468,8 +468,9 @@ PYBIND11_MODULE(dividra, m)
         },
         KeywordsDoc("forward", ForwardKeywords(),
                     "The output of a pair, as dividra-cli forward computes it.\n\n"
-                    "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords\n"
-                    "are search's reference and spreads, written as there.",
+                    "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k', '10k||22k'), a part\n"
+                    "with its own tolerance and coefficient after '@' ('4k7@0.1+220@1', '10k@0.1@25ppm'); the other\n"
+                    "keywords are search's reference and spreads, written as there.",
                     "Forward\n    nominal and worst-case output, with stats its band and yield")
             .c_str());
 

@@ -49,6 +49,7 @@ Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
   dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv
+  dividra-cli forward --r1 4k7@0.1+220@1 --r2 10k@0.1 --vref 0.8 --tol 1 --stats
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-tol 2 --stats --window 4.8..5.2 --seed 7)";
 
 constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own

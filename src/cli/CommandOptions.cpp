@@ -15,7 +15,8 @@ namespace {
 constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included;
 --window, --total and --current may leave one end open (3.2.., ..1M).
 With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
-With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair).
+With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair);
+stderr says so when the nearest misses --vout by more than 1% and its worst case does not reach it.
 Sorted output streams: memory grows with the value lists, not with the pairs.
 A stock file for --values holds one resistance a line (blanks around it and '#' comments
 allowed, a UTF-8 byte order mark too), at most 16 MiB; '-' reads it from standard input.
@@ -130,10 +131,11 @@ void AddFormatOption(CLI::App& app, std::string& format, const std::string& help
 void AddForwardOptions(CLI::App& command, ForwardTexts& texts)
 {
     AddTextOption(command, "--r1", texts.r1, "OHM",
-                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
-                  "(parallel) (required)");
+                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k, "
+                  "10k||22k (parallel); a part may carry its own tolerance and TCR after @: 4k7@0.1+220@1, "
+                  "10k@0.1%@25ppm (required)");
     AddTextOption(command, "--r2", texts.r2, "OHM",
-                  "the resistor from the feedback pin to ground, one or two parts (required)");
+                  "the resistor from the feedback pin to ground, one or two parts, as --r1 (required)");
     AddSpreadOptions(command, texts.spreads, false);
     AddStatsOptions(command, texts.statistics, "for --window ");
     AddTextOption(command, "--window", texts.window, "MIN..MAX", "with --stats: the wanted output range, for the Monte Carlo yield");
@@ -173,7 +175,10 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
 void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen)
 {
     AddFlag(command, "--stats", texts.stats,
-                     "the linearised standard deviation of Vout and the band Vout +- K sigma beside the worst case");
+                     "the linearised standard deviation of Vout and the band mean +- K sigma beside the worst case: "
+                     "every spread independent and centred on its range's middle (not a lopsided typical value, not "
+                     "25 degrees Celsius), as the Monte Carlo draws it; the two parts of a resistor independent too "
+                     "(equal halves spread sqrt(2) less than one part)");
     AddTextOption(command, "--dist", texts.dist, rtl::ChoiceNames(calc::Distributions, "|"),
                   "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
     AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band, from 0.1 to 10 (default 3)");

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
@@ -96,17 +97,18 @@ auto Solved(const std::function<Culprits()>& culprits, Solve solve)
     }
 }
 
-// The option that gave a resistor's values in a search, and its text.
+// The option that gave a resistor's values in a search, and its text: its own --values, the
+// shared one where it has no source of its own, else the range its series is cut to.
 std::pair<const char*, const Text*> ValuesOption(const SpreadTexts& texts, int resistor)
 {
     const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
     if (own.values)
         return {resistor == 1 ? "--values1" : "--values2", &own.values};
-    if (own.series)
-        return {resistor == 1 ? "--range1" : "--range2", &own.range};
-    if (texts.shared.values)
+    if (!own.series && texts.shared.values)
         return {"--values", &texts.shared.values};
-    return {own.range ? (resistor == 1 ? "--range1" : "--range2") : "--range", own.range ? &own.range : &texts.shared.range};
+    if (own.range)
+        return {resistor == 1 ? "--range1" : "--range2", &own.range};
+    return {"--range", &texts.shared.range};
 }
 
 // Whether the wanted range is what no pair meets: without it some pair passes --total and --current.
@@ -123,6 +125,30 @@ bool SomePairWithoutWindow(calc::Query query, bool total, bool current)
     return calc::CountFitting(query) > 0;
 }
 
+// Which of --total and --current leave no pair, whatever the output: one of them, both
+// "or"-joined where each does alone, "and"-joined where only the two together do; none
+// (an empty text) when some pair passes them.
+struct Limits {
+    std::string named;
+    bool both = false;
+};
+
+Limits ExcludingLimits(const calc::Query& query, const SearchTexts& texts)
+{
+    const bool total = query.total.has_value(), current = query.current.has_value();
+    if (!(total || current) || SomePairWithoutWindow(query, total, current))
+        return {};
+    const std::string totalText = total ? "--total " + Quoted(*texts.total) : std::string();
+    const std::string currentText = current ? "--current " + Quoted(*texts.current) : std::string();
+    const bool totalAlone = total && !SomePairWithoutWindow(query, true, false);
+    const bool currentAlone = current && !SomePairWithoutWindow(query, false, true);
+    if (totalAlone && currentAlone)
+        return {totalText + " or " + currentText, true};
+    if (totalAlone || currentAlone)
+        return {totalAlone ? totalText : currentText};
+    return {totalText + " and " + currentText + " together", true};
+}
+
 // The option that gave the reference: --vref, or the preset that stood for it.
 std::string ReferenceText(const SpreadTexts& texts)
 {
@@ -133,30 +159,17 @@ std::string ReferenceText(const SpreadTexts& texts)
 
 std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
 {
-    if (!query.wanted)
-        return "no resistor pair fits the limits on total resistance and current";
     // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
-    if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
+    if (query.wanted && query.ifb.min >= 0 && query.vout < query.vrefRange.min)
         return "no resistor pair fits: --vout " + Shown(*texts.vout) + " is below the reference ("
                + ReferenceText(texts.spreads) + "), and a divider's output is never below its reference";
     // Nor does it where --total or --current leaves no pair whatever the output.
-    const bool total = query.total.has_value(), current = query.current.has_value();
-    if ((total || current) && !SomePairWithoutWindow(query, total, current)) {
-        const std::string totalText = total ? "--total " + Quoted(*texts.total) : std::string();
-        const std::string currentText = current ? "--current " + Quoted(*texts.current) : std::string();
-        const bool totalAlone = total && !SomePairWithoutWindow(query, true, false);
-        const bool currentAlone = current && !SomePairWithoutWindow(query, false, true);
-        std::string named;
-        if (totalAlone && currentAlone)
-            named = totalText + " or " + currentText;
-        else if (totalAlone || currentAlone)
-            named = totalAlone ? totalText : currentText;
-        else
-            named = totalText + " and " + currentText + " together";
-        const bool one = totalAlone != currentAlone;
-        return "no resistor pair meets " + named + ", whatever the output range: loosen " + (one ? "it" : "them")
-               + " or choose other values";
-    }
+    const Limits limits = ExcludingLimits(query, texts);
+    if (!limits.named.empty())
+        return "no resistor pair meets " + limits.named + (query.wanted ? ", whatever the output range" : "")
+               + ": loosen " + (limits.both ? "them" : "it") + " or choose other values";
+    if (!query.wanted)
+        return "no resistor pair fits the limits on total resistance and current";
     return "no resistor pair fits: widen the output range or choose tighter tolerances";
 }
 
@@ -244,14 +257,51 @@ int RunSearch(const SearchTexts& texts)
     return ExitResults;
 }
 
+namespace {
+
+// A part's text in messages: its value in ohms.
+std::string PartName(const calc::PartSpread& part) { return "the part " + calc::ToText(part.value.ohms); }
+
+// The leg with each part's spreads: its own where written after '@', else the resistor's. A
+// coefficient needs the temperature range, and may not take the part to 0 or below over it.
+calc::SpreadLeg ReadPartSpreads(const char* option, const calc::WrittenLeg& written, const calc::Query& spreads,
+                                const calc::ResistorChoice& choice)
+{
+    calc::SpreadLeg leg = calc::WithSpreadsOf(choice, written.parts);
+    const auto own = [&](calc::PartSpread& part, const calc::OwnSpreads& given) {
+        if (given.tolerancePercent)
+            part.tolerance = calc::PercentFactors(*given.tolerancePercent);
+        if (!given.tcrPpm)
+            return;
+        part.tcrPpm = calc::NearestDouble(*given.tcrPpm);
+        part.tcrExact = calc::ToRational(*given.tcrPpm);
+        if (part.tcrPpm != 0 && !spreads.temperature)
+            RaiseUsage(option, PartName(part) + " has a temperature coefficient: it needs --temp MIN..MAX");
+        const calc::SpreadLeg alone{calc::Join::Single, part, part};
+        if (sgn(calc::ExactLegRange(spreads, alone).low) <= 0)
+            RaiseUsage(std::string(option) + " and --temp",
+                       PartName(part) + ": its coefficient over the temperature range takes it to 0 or below");
+    };
+    own(leg.a, written.a);
+    if (written.parts.join != calc::Join::Single)
+        own(leg.b, written.b);
+    return leg;
+}
+
+}  // namespace
+
 output::ForwardQuery ReadForward(const ForwardTexts& texts)
 {
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
     output::ForwardQuery input;
-    input.r1 = ReadLegParts("--r1", *texts.r1);
-    input.r2 = ReadLegParts("--r2", *texts.r2);
+    const calc::WrittenLeg r1 = ReadWrittenLeg("--r1", *texts.r1);
+    const calc::WrittenLeg r2 = ReadWrittenLeg("--r2", *texts.r2);
+    input.r1 = r1.parts;
+    input.r2 = r2.parts;
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source, input.regulator);
+    input.r1Spreads = ReadPartSpreads("--r1", r1, input.spreads, input.spreads.r1);
+    input.r2Spreads = ReadPartSpreads("--r2", r2, input.spreads, input.spreads.r2);
     ReadForwardStatistics(texts, input.spreads);
     input.format = ReadFormat(texts.format);
     input.spreads.voltages = VoltagesFor(input.format);
@@ -282,7 +332,8 @@ std::function<Culprits()> ForwardCulprits(const ForwardTexts& texts, const outpu
 
 calc::Output SolveForward(const ForwardTexts& texts, const output::ForwardQuery& input)
 {
-    return Solved(ForwardCulprits(texts, input), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
+    return Solved(ForwardCulprits(texts, input),
+                  [&] { return calc::ComputeForward(input.spreads, input.r1Spreads, input.r2Spreads); });
 }
 
 std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const output::ForwardQuery& input)
@@ -290,7 +341,7 @@ std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts
     if (!input.spreads.withBand)
         return std::nullopt;
     return Solved(ForwardCulprits(texts, input),
-                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1, input.r2); });
+                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1Spreads, input.r2Spreads); });
 }
 
 int RunForward(const ForwardTexts& texts)

@@ -145,6 +145,11 @@ calc::LegParts ReadLegParts(std::string_view option, std::string_view text)
     return Named(option, text, [&] { return calc::ParseLegParts(text); });
 }
 
+calc::WrittenLeg ReadWrittenLeg(std::string_view option, std::string_view text)
+{
+    return Named(option, text, [&] { return calc::ParseWrittenLeg(text); });
+}
+
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text)
 {
     const RangeTexts parts = SplitRange(option, text);
@@ -217,15 +222,21 @@ std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text)
 
 std::uint64_t ReadCount(std::string_view option, std::string_view text)
 {
-    if (const std::optional<std::uint64_t> value = WholeNumber(text))
-        return *value;
-    const calc::Decimal value = ReadDecimal(option, text);
+    constexpr std::uint64_t beyond = std::numeric_limits<std::uint64_t>::max();  // beyond any count a caller takes
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos)
+        return WholeNumber(text).value_or(beyond);
+    calc::Decimal value;
+    try {
+        value = calc::ParseDecimal(text);
+    } catch (const calc::InputError&) {
+        RaiseUsage(option, Quoted(text) + " is not a whole number");
+    }
     // Normalised, a whole number has no negative exponent.
     std::uint64_t count = value.digits;
     bool whole = !value.negative && value.exponent >= 0;
     for (std::int32_t i = 0; whole && i < value.exponent; ++i) {
-        if (count > std::numeric_limits<std::uint64_t>::max() / 10)
-            return std::numeric_limits<std::uint64_t>::max();  // beyond any count a caller takes
+        if (count > beyond / 10)
+            return beyond;
         count *= 10;
     }
     if (!whole)

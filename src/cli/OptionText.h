@@ -89,7 +89,7 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Uni
 
 // A resistance text ("4k7", "4.7k", "4700", "1M").
 calc::Resistance ReadResistance(std::string_view option, std::string_view text);
-// One resistance or two joined by + or |: "4k7+220", "10k|22k".
+// One resistance or two joined by + or | (or ||): "4k7+220", "10k|22k".
 calc::LegParts ReadLegParts(std::string_view option, std::string_view text);
 // One of a choice's words ("span" of calc::SortKeys); any other raises UsageError listing them.
 template <class Table>
@@ -99,6 +99,8 @@ rtl::ChoiceValue<Table> ReadChoice(std::string_view option, std::string_view tex
         return *value;
     RaiseUsage(option, Quoted(text) + " is not one of " + rtl::ChoiceNames(table, ", "));
 }
+// The same with each part's own spreads after '@': "4k7@0.1+220@1", "10k@0.1%@25ppm||22k".
+calc::WrittenLeg ReadWrittenLeg(std::string_view option, std::string_view text);
 // "LOW..HIGH" of resistance texts with LOW <= HIGH.
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text);
 // The same with an end that may be open ("..1M", "10k.."): an open end is nullopt.

@@ -15,6 +15,8 @@ namespace output {
 struct ForwardQuery {
     calc::LegParts r1;
     calc::LegParts r2;
+    calc::SpreadLeg r1Spreads;  // the same with each part's spreads: its own where written, else the resistor's
+    calc::SpreadLeg r2Spreads;
     calc::Query spreads;
     ValueSource r1Source;
     ValueSource r2Source;

@@ -814,6 +814,95 @@ TEST(BandFit, QueriesWhereTheRunsDoNotHold)
     }
 }
 
+// Small value lists made legs, so that every pair can be tested: one resistor or both of two
+// parts, whose candidates spread less than one part and by how much differs from one to the next.
+Query WithLegs(RandomQueries& random, Query q)
+{
+    const calc::LegKind kinds[] = {calc::LegKind::Series, calc::LegKind::Parallel, calc::LegKind::Any};
+    const auto small = [&](calc::ResistorChoice& c) {
+        const double low = std::pow(10.0, random.Uniform(1, 5));
+        char lowText[32], highText[32];
+        std::snprintf(lowText, sizeof lowText, "%.2g", low);
+        std::snprintf(highText, sizeof highText, "%.2g", low * 10);
+        c.values = calc::SeriesValues("E6", {calc::ParseResistanceValue(lowText), calc::ParseResistanceValue(highText)});
+        c.leg = {};
+        if (random.Chance(0.7))
+            calc::SetLeg(c, kinds[random.Integer(0, 2)]);
+    };
+    small(q.r1);
+    small(q.r2);
+    q.total.reset();
+    q.current.reset();
+    return q;
+}
+
+// A search's record of a pair carries the band of the pair alone to the bit, one or two parts
+// a resistor, in either record form, with lopsided reference ranges, Ifb and drift.
+TEST(Band, ARecordCarriesThePairsOwnBand)
+{
+    RandomQueries random(71);
+    std::size_t compared = 0;
+    for (int round = 0; round < 150; ++round) {
+        Query q = random.Next();
+        if (random.Chance(0.5))
+            q = WithLegs(random, q);
+        if (random.Chance(0.5))  // a typical value off the range's middle
+            q.vrefRange = {q.vref * (1 - random.Uniform(0, 0.02)), q.vref * (1 + random.Uniform(0, 0.03))};
+        q.statistics.distribution = random.Chance(0.5) ? calc::Distribution::Normal : calc::Distribution::Uniform;
+        q.statistics.sigmas = random.Uniform(1, 6);
+        const std::vector<Pair> all = AllWithBands(q);
+        Query alone = q;
+        alone.wanted.reset();
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (std::size_t k = 0; k < all.size(); k += 1 + all.size() / 100) {
+            const Pair& p = all[k];
+            const calc::Band band = calc::ComputeForwardStatistics(alone, calc::CandidateParts(q.r1, p.r1),
+                                                                   calc::CandidateParts(q.r2, p.r2))
+                                        .band;
+            ASSERT_TRUE(SameBits(band.sigma, p.band.sigma) && SameBits(band.min, p.band.min)
+                        && SameBits(band.max, p.band.max))
+                << calc::CandidatePartsText(q.r1, p.r1) << " / " << calc::CandidatePartsText(q.r2, p.r2);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 5000u);
+}
+
+// The band fit over legs finds what a test of every pair finds, also with windows set to the
+// very band ends of pairs: the runs take R2's least spread and test each pair in them.
+TEST(BandFit, LegsRunsEqualTheTestOfEveryPair)
+{
+    RandomQueries random(77);
+    std::size_t results = 0, onBound = 0;
+    for (int round = 0; round < 150; ++round) {
+        Query q = WithLegs(random, random.Next());
+        q.fit = calc::FitTest::Rss;
+        q.statistics.sigmas = random.Uniform(1, 6);
+        const std::vector<Pair> all = AllWithBands(q);
+        if (all.empty())
+            continue;
+        if (random.Chance(0.5)) {
+            const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+            const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+            q.wanted = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        } else if (!q.wanted)
+            q.wanted = calc::Range{q.vout * 0.9, q.vout * 1.1};
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        for (const Pair& p : expected)
+            onBound += p.band.min == q.wanted->min || p.band.max == q.wanted->max;
+        results += expected.size();
+        std::vector<Pair> got;
+        calc::SolveInOrder(q, [&](const Pair& p) { got.push_back(p); });
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(calc::CountFitting(q), expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k)
+            ASSERT_TRUE(SamePair(got[k], expected[k])) << "result " << k;
+    }
+    EXPECT_GT(results, 5000u);
+    EXPECT_GT(onBound, 50u);
+}
+
 // --min-yield: the ranked, limited list is the ranked list of every fitting pair less those below the yield,
 // and each kept pair carries its yield, the very figure of the pair alone.
 TEST(YieldFilter, RankedAndLimitedKeepsThePairsThatReachTheYield)

@@ -398,7 +398,7 @@ TEST(CliSearch, NothingFitsTellsWhatMayHelp)
          "no resistor pair fits: --vout 0.5 is below the reference (--vref 1), and a divider's output is never below "
          "its reference"},
         {{"--vout", "5", "--vref", "1.25", "--total", "1..2"},
-         "no resistor pair fits the limits on total resistance and current"},
+         "no resistor pair meets --total '1..2': loosen it or choose other values"},
         // Where --total or --current leaves no pair whatever the output, the option is named instead.
         {{"--vout", "5", "--vout-tol", "1", "--vref", "1.25", "--total", "..100"},
          "no resistor pair meets --total '..100', whatever the output range: loosen it or choose other values"},
@@ -588,6 +588,22 @@ TEST(CliHelp, HelpWithExamplesAndTheVersion)
     const cli_test::Run version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("dividra-cli ") + DIVIDRA_VERSION + "\n");
+}
+
+// --min-yield's help names both limits it takes, and --limit all with a count in exponent form runs.
+TEST(CliHelp, MinYieldTakesLimitAll)
+{
+    const cli_test::Run help = RunCli({"search", "--help"});
+    std::string line;
+    for (const std::string& l : Lines(help.out))
+        if (l.find("--min-yield P") != std::string::npos)
+            line = l;
+    EXPECT_NE(line.find("--limit N or --limit all"), std::string::npos) << line;
+    const cli_test::Run run = RunCli({"search", "--vout", "5", "--vout-tol", "2", "--vref", "1.25", "--vref-tol", "1",
+                                      "--series", "E96", "--range", "1k..10k", "--tol", "1", "--fit", "rss",
+                                      "--min-yield", "99.9", "--limit", "all", "--samples", "1e3"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GT(Lines(run.out).size(), 10u);
 }
 
 // The commands shown in the help texts (lines that start with "dividra-cli "), as words.

@@ -66,9 +66,29 @@ struct LegParts {
     Resistance b;
 };
 
-// A resistance text (as ParseResistanceValue), or two joined by '+' (series) or '|'
-// (parallel): "4k7+220", "10k|22k", "1e+3+220". Raises InputError naming the text.
+// A resistance text (as ParseResistanceValue), or two joined by '+' (series) or by '|' or
+// '||' (parallel): "4k7+220", "10k|22k", "10k||22k", "1e+3+220". Raises InputError naming
+// the text, and for a part written with spreads of its own (WrittenLeg).
 LegParts ParseLegParts(std::string_view text);
+
+// The spreads a part of a leg may carry after its value, each after an '@': a tolerance in
+// percent ("4k7@0.1" or "4k7@0.1%"), a temperature coefficient in ppm/K ("4k7@25ppm"), or
+// both ("4k7@0.1@25ppm"). A part without one takes its resistor's.
+struct OwnSpreads {
+    std::optional<Decimal> tolerancePercent;  // above 0 and below 100
+    std::optional<Decimal> tcrPpm;            // 0 or above
+    bool Any() const { return tolerancePercent || tcrPpm; }
+};
+
+// A leg as written, its parts with their own spreads: "4k7@0.1+220@1", "10k@25ppm||22k".
+// a and b follow the parts' order in `parts` (the smaller first).
+struct WrittenLeg {
+    LegParts parts;
+    OwnSpreads a;
+    OwnSpreads b;
+};
+// The grammar of ParseLegParts with the spreads; InputError naming the text and the part.
+WrittenLeg ParseWrittenLeg(std::string_view text);
 
 // The candidate's parts from the list it was made of.
 LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate);
@@ -106,7 +126,16 @@ double LegSumOhms(const LegParts& x, const LegParts& y);
 // below it, in PartsText's order ("4.7K+220", "10K|22K").
 std::string LegLineText(const LegParts& leg);
 
-// The series values next to a leg's exact value, as FindNearest for one resistance.
+// The series values next to a wanted resistance or a leg's exact value, over every decade.
+struct NearestValues {
+    std::optional<Resistance> below;  // the largest series value at or below the wanted one
+    std::optional<Resistance> above;  // the smallest at or above it
+    Resistance nearest;               // the nearer of the two (the lower one on a tie)
+    double belowDeviationPercent;     // (below - wanted) / wanted * 100, when below is there
+    double aboveDeviationPercent;
+    double nearestDeviationPercent;
+};
+NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted);
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted);
 
 // ---- A resistor's candidates, what a pair's r1 or r2 indexes: the values of a single

@@ -1,7 +1,6 @@
 // Exact rational numbers: from decimals and doubles, and back to the nearest double.
 #include "calc/solver/Rational.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -28,27 +27,8 @@ double NearestDouble(const Rational& value) { return NearestDouble(value.get_num
 
 double NearestSum(const Decimal& a, const Decimal& b)
 {
-    if (a.digits == 0 || b.digits == 0)
-        return NearestDouble(a.digits == 0 ? b : a);
-    // Both aligned at the lower exponent, where that keeps them in 64 bits.
-    const std::int32_t exponent = std::min(a.exponent, b.exponent);
-    const auto aligned = [exponent](const Decimal& d) -> std::optional<std::uint64_t> {
-        std::uint64_t digits = d.digits;
-        for (std::int32_t e = d.exponent; e > exponent; --e)
-            if (__builtin_mul_overflow(digits, 10u, &digits))
-                return std::nullopt;
-        return digits;
-    };
-    constexpr std::uint64_t Largest = 9'999'999'999'999'999'999u;  // 19 digits: a Decimal's
-    const auto x = aligned(a);
-    const auto y = aligned(b);
-    if (x && y && *x <= Largest && *y <= Largest) {
-        if (a.negative == b.negative && *x <= Largest - *y)
-            return NearestDouble(Normalised(*x + *y, exponent, a.negative));
-        if (a.negative != b.negative)
-            return NearestDouble(*x >= *y ? Normalised(*x - *y, exponent, a.negative)
-                                          : Normalised(*y - *x, exponent, b.negative));
-    }
+    if (const std::optional<Decimal> sum = ExactSum(a, b))
+        return NearestDouble(*sum);
     return NearestDouble(Rational(ToRational(a) + ToRational(b)));
 }
 

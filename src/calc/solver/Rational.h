@@ -22,8 +22,8 @@ double NearestDouble(const Rational& value);
 // The same of numerator / denominator, denominator > 0, not reduced: no gcd is formed.
 double NearestDouble(const mpz_class& numerator, const mpz_class& denominator);
 
-// The double nearest the exact a + b, as NearestDouble rounds: in 64-bit integers where the
-// aligned sum is a decimal of 19 digits, else as rationals; EOverflow beyond the double range.
+// The double nearest the exact a + b, as NearestDouble rounds: through ExactSum where the sum
+// is a decimal of 19 digits, else as rationals; EOverflow beyond the double range.
 double NearestSum(const Decimal& a, const Decimal& b);
 // The same of a - b.
 double NearestDifference(const Decimal& a, const Decimal& b);

@@ -223,13 +223,17 @@ public:
             m_lowRatio = AtLeast(q.wanted->min, q.vrefRange.min);
             m_highRatio = AtMost(q.wanted->max, q.vrefRange.max);
         }
+        if (q.withBand || q.fit == FitTest::Rss || q.minYieldPercent) {
+            m_spreads.emplace(q, q.statistics);
+            // Every part of a resistor has its coefficient: the leg has it too.
+            m_tcr1 = m_spreads->StatsOf(m_spreads->Single(1, 1)).tcr;
+            m_tcr2 = m_spreads->StatsOf(m_spreads->Single(2, 1)).tcr;
+        }
         Prepare(q.r1, m_r1);
         if (SameChoice(q))
             m_r2 = &m_r1;  // a large list's values prepared once: a small result pays for their pages
         else
             Prepare(q.r2, m_r2Own);
-        if (q.withBand || q.fit == FitTest::Rss || q.minYieldPercent)
-            m_spreads.emplace(q, q.statistics);
         if (q.fit == FitTest::Rss)
             PrepareBandFit();
     }
@@ -300,7 +304,7 @@ public:
 
     // Whether every pair of a run must pass Accepts besides: the band scanned pair by pair,
     // or a yield to reach.
-    bool ChecksEachPair() const { return m_scansBand || m_query.minYieldPercent.has_value(); }
+    bool ChecksEachPair() const { return m_scansBand || m_bandEach || m_query.minYieldPercent.has_value(); }
 
     // The checks that the runs do not settle: the current where it is not monotone, the
     // band where it is scanned, and last (it is the dearest) the yield, which it fills in.
@@ -314,15 +318,15 @@ public:
 
     bool PassesScannedBand(const Pair& p) const
     {
-        return !m_scansBand || (p.band.min >= m_query.wanted->min && p.band.max <= m_query.wanted->max);
+        return !(m_scansBand || m_bandEach) || (p.band.min >= m_query.wanted->min && p.band.max <= m_query.wanted->max);
     }
 
     bool PassesYield(Pair& p) const
     {
         if (!m_query.minYieldPercent)
             return true;
-        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, (*m_r2)[p.r2].ohms, *m_query.wanted,
-                                                 m_query.monteCarlo, m_query.yieldThreads);
+        p.yieldPercent = m_spreads->YieldPercent(StatLegOf(m_query.r1, p.r1), StatLegOf(m_query.r2, p.r2),
+                                                 *m_query.wanted, m_query.monteCarlo, m_query.yieldThreads);
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
 
@@ -380,7 +384,7 @@ public:
         }
         p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
         if (m_spreads)
-            p.band = BandOf(i, j, p.vout);
+            p.band = BandOf(i, j);
         return p;
     }
 
@@ -409,7 +413,14 @@ private:
         double low;   // lowest value under tolerance and drift, kilohms
         double high;  // highest
         double ohms;  // the double nearest the value in ohms
+        double variance = 0;  // with statistics: the tolerance's relative variance (OutputSpreads::StatsOf)
     };
+
+    // Candidate k of a resistor as the statistics see it, every part with the resistor's spreads.
+    static StatLeg StatLegOf(const ResistorChoice& choice, std::size_t k)
+    {
+        return calc::StatLegOf(WithSpreadsOf(choice, CandidateParts(choice, k)));
+    }
 
     // Both resistors single values of one list with the same spreads: their prepared values are the same.
     bool SameChoice(const Query& q) const
@@ -431,12 +442,20 @@ private:
                 const Extremes e = ExtremesOf(c.kilohms, factors);
                 out.push_back({c.kilohms, e.low, e.high, c.ohms});
             }
-            return;
+        } else {
+            out.reserve(choice.values.size());
+            for (const Resistance& r : choice.values) {
+                const Extremes e = ExtremesOf(r.kilohms, factors);
+                out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
+            }
         }
-        out.reserve(choice.values.size());
-        for (const Resistance& r : choice.values) {
-            const Extremes e = ExtremesOf(r.kilohms, factors);
-            out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
+        // The parts of a leg spread independently: its variance is its own (one part's for a single value).
+        if (m_spreads) {
+            const double single = m_spreads->StatsOf(m_spreads->Single(&choice == &m_query.r1 ? 1 : 2, 1)).variance;
+            for (std::size_t k = 0; k < out.size(); ++k)
+                out[k].variance = choice.leg.kind == LegKind::Single || CandidateParts(choice, k).join == Join::Single
+                                    ? single
+                                    : m_spreads->StatsOf(StatLegOf(choice, k)).variance;
         }
     }
 
@@ -690,8 +709,26 @@ private:
         const double guard = 1e-16 * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
         const bool separated = Separated(m_r1, guard) && Separated(*m_r2, guard);
         m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
-        const long double wMin = vref / r2Max + s.TypicalIfb();
+        const long double wMin = s.CentreSlope() / r2Max + s.TypicalIfb();
         m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
+        // A leg of two parts spreads less than one part (down to 1 / sqrt(2)): where R2's
+        // candidates differ in it, the runs take the least of them, which widens no band, and
+        // each pair of a run is then tested with its own; where R1's differ, its runs do not
+        // move only up.
+        const auto least = [](const std::vector<Value>& values) {
+            double v = values.front().variance;
+            for (const Value& x : values)
+                v = std::min(v, x.variance);
+            return v;
+        };
+        const auto varies = [](const std::vector<Value>& values) {
+            return std::any_of(values.begin(), values.end(),
+                               [&](const Value& x) { return x.variance != values.front().variance; });
+        };
+        m_runVariance2 = least(*m_r2);
+        m_bandEach = !m_scansBand && varies(*m_r2);
+        if (varies(m_r1))
+            m_risesWithR1 = false;
     }
 
     // Whether every value of a list lies at least `gap` times itself above the one before.
@@ -704,30 +741,46 @@ private:
         return true;
     }
 
-    Band BandOf(std::size_t i, std::size_t j, double vout) const
-    {
-        return m_spreads->BandAt(vout, m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, (*m_r2)[j].kilohms));
-    }
-
-    // The quick tests of the band's ends for R1 index i, made for the R1 that the search is at.
+    // R1 index i's quick tests of the band's ends, made for the R1 that the search is at, and
+    // its row of the band, made where a record or an end near a bound needs it.
     struct RowEdges {
         std::size_t i = SIZE_MAX;
         OutputSpreads::EdgeTest low, high;
+        std::size_t rowOf = SIZE_MAX;
+        OutputSpreads::Row row;
     };
     const RowEdges& Edges(std::size_t i) const
     {
         if (m_edges.i != i) {
             m_edges.i = i;
-            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->min, true);
-            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->max, false);
+            const OutputSpreads::LegStats r1{m_r1[i].variance, m_tcr1};
+            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, r1, m_tcr2, m_runVariance2, m_query.wanted->min, true);
+            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, r1, m_tcr2, m_runVariance2, m_query.wanted->max, false);
         }
         return m_edges;
     }
-
-    // K sigma of the pair, as BandOf forms it.
-    Extended Reach(std::size_t i, std::size_t j) const
+    const OutputSpreads::Row& Row(std::size_t i) const
     {
-        return m_spreads->Reach(m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, (*m_r2)[j].kilohms));
+        if (m_edges.rowOf != i) {
+            m_edges.rowOf = i;
+            m_edges.row = m_spreads->RowOf(m_r1[i].ohms, {m_r1[i].variance, m_tcr1}, m_tcr2);
+        }
+        return m_edges.row;
+    }
+
+    // The pair's band, as ComputeForwardStatistics forms it.
+    Band BandOf(std::size_t i, std::size_t j) const
+    {
+        return m_spreads->BandAt(Row(i), (*m_r2)[j].ohms, (*m_r2)[j].variance);
+    }
+
+    // The band's low or high end as the runs take it: with the least variance of R2's candidates.
+    double RunEnd(std::size_t i, std::size_t j, bool low) const
+    {
+        const OutputSpreads::Row& row = Row(i);
+        const Extended ratio = OutputSpreads::Ratio(row, (*m_r2)[j].ohms);
+        const Extended reach = m_spreads->Reach(row, ratio, m_runVariance2), centre = OutputSpreads::Centre(row, ratio);
+        return Store(low ? centre - reach : centre + reach);
     }
 
     // The pair's lowest output is at or above the wanted minimum.
@@ -736,7 +789,7 @@ private:
         if (m_query.fit == FitTest::Rss)
         {
             const int quick = Edges(i).low.Decide((*m_r2)[j].ohms);
-            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
+            return quick != 0 ? quick > 0 : RunEnd(i, j, true) >= m_query.wanted->min;
         }
         if (!m_ratioThresholds)
             return CornersPassLow(i, j);
@@ -752,7 +805,7 @@ private:
         if (m_query.fit == FitTest::Rss)
         {
             const int quick = Edges(i).high.Decide((*m_r2)[j].ohms);
-            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
+            return quick != 0 ? quick > 0 : RunEnd(i, j, false) <= m_query.wanted->max;
         }
         if (!m_ratioThresholds)
             return CornersPassHigh(i, j);
@@ -785,6 +838,9 @@ private:
     std::optional<OutputSpreads> m_spreads;
     mutable RowEdges m_edges;  // a Search serves one thread
     bool m_scansBand = false;  // the band fit tests every pair
+    bool m_bandEach = false;   // the runs hold the pairs whose band may fit; each is tested
+    double m_runVariance2 = 0;  // R2's least variance, which the runs take
+    double m_tcr1 = 0, m_tcr2 = 0;  // the coefficients per kelvin, as the statistics take them
     mutable std::uint32_t m_accepted = 0;  // pairs through Accepts, for the stop check
 };
 
@@ -988,14 +1044,71 @@ Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& 
     return out;
 }
 
+SpreadLeg WithSpreadsOf(const ResistorChoice& choice, const LegParts& leg)
+{
+    const auto part = [&](const Resistance& value) { return PartSpread{value, choice.tolerance, choice.tcrPpm, choice.tcrExact}; };
+    return {leg.join, part(leg.a), part(leg.b)};
+}
+
+LegParts PartsOf(const SpreadLeg& leg) { return {leg.join, leg.a.value, leg.b.value}; }
+
+StatLeg StatLegOf(const SpreadLeg& leg)
+{
+    const auto part = [](const PartSpread& p) {
+        return StatPart{NearestDouble(p.value.ohms), p.tolerance.lower, p.tolerance.upper, p.tcrPpm};
+    };
+    return {leg.join, LegOhms(PartsOf(leg)), part(leg.a), part(leg.b)};
+}
+
+namespace {
+
+bool SameSpreads(const PartSpread& part, const ResistorChoice& choice)
+{
+    return part.tolerance.lower == choice.tolerance.lower && part.tolerance.upper == choice.tolerance.upper
+        && part.tolerance.percent == choice.tolerance.percent && part.tcrPpm == choice.tcrPpm
+        && part.tcrExact == choice.tcrExact;
+}
+
+// Every part of the leg has the resistor's spreads.
+bool AsItsResistor(const SpreadLeg& leg, const ResistorChoice& choice)
+{
+    return SameSpreads(leg.a, choice) && (leg.join == Join::Single || SameSpreads(leg.b, choice));
+}
+
+}  // namespace
+
+Output ComputeForward(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2)
+{
+    if (AsItsResistor(r1, spreads.r1) && AsItsResistor(r2, spreads.r2))
+        return ComputeForward(spreads, PartsOf(r1), PartsOf(r2));
+    // The nominal output is the parts' alone; the ends each part's.
+    Output out = ComputeForward(spreads, PartsOf(r1), PartsOf(r2));
+    if (spreads.voltages == Voltages::Nearest) {
+        const ExactOutput exact(spreads);
+        const ExactFactors a = ExactLegRange(spreads, r1), b = ExactLegRange(spreads, r2);
+        out.voutMin = NearestDouble(exact.LowestOver(a.low, a.high, b.high));
+        out.voutMax = NearestDouble(exact.HighestOver(a.low, a.high, b.low));
+        return out;
+    }
+    const Range a = LegValueRange(spreads, r1.join, r1.a, r1.b), b = LegValueRange(spreads, r2.join, r2.a, r2.b);
+    const Output range = WorstCase(a.min, a.max, b.min, b.max, spreads, 1000);
+    out.voutMin = range.voutMin;
+    out.voutMax = range.voutMax;
+    return out;
+}
+
 ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
-    const Output nominal = ComputeForward(spreads, r1, r2);
+    return ComputeForwardStatistics(spreads, WithSpreadsOf(spreads.r1, r1), WithSpreadsOf(spreads.r2, r2));
+}
+
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2)
+{
+    ComputeForward(spreads, r1, r2);  // raises what the output raises
     const OutputSpreads model(spreads, spreads.statistics);
-    const double a = LegOhms(r1);
-    const double b = LegOhms(r2);
+    const StatLeg a = StatLegOf(r1), b = StatLegOf(r2);
     ForwardStatistics out;
-    out.band = model.BandOf(nominal.vout, a, b);
+    out.band = model.BandOf(a, b);
     if (spreads.wanted)
         out.yieldPercent = model.YieldPercent(a, b, *spreads.wanted, spreads.monteCarlo, spreads.yieldThreads);
     return out;

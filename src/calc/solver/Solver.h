@@ -210,22 +210,41 @@ Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistan
 // one part give the result above.
 Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2);
 
-// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
-// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads). A leg of two
-// parts counts as one resistor of its value with the resistor's tolerance and coefficient,
-// the parts' spreads taken as one: its spread is then never below the true one.
-struct ForwardStatistics {
-    Band band;
-    std::optional<double> yieldPercent;
-};
-ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2);
-
 // One part of a leg with a spread of its own.
 struct PartSpread {
     Resistance value;
     Factors tolerance{0.95, 1.05};
     double tcrPpm = 0;
+    std::optional<Rational> tcrExact = std::nullopt;  // none: tcrPpm stands for itself
 };
+
+// A leg whose parts each carry their spreads (b is not used for a single part).
+struct SpreadLeg {
+    Join join = Join::Single;
+    PartSpread a;
+    PartSpread b;
+};
+// The leg with every part under the resistor's tolerance and coefficient.
+SpreadLeg WithSpreadsOf(const ResistorChoice& choice, const LegParts& leg);
+LegParts PartsOf(const SpreadLeg& leg);
+// The leg as the statistics see it (Statistics.h).
+StatLeg StatLegOf(const SpreadLeg& leg);
+
+// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
+// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads). The parts of a
+// leg spread independently (OutputSpreads). The band is to the bit the one a search's record
+// of the pair carries.
+struct ForwardStatistics {
+    Band band;
+    std::optional<double> yieldPercent;
+};
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2);
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2);
+
+// The output of legs whose parts carry their own spreads: each part at its own ends (a leg
+// is lowest with both parts lowest), the nominal output as above. Where every part has its
+// resistor's spreads, the result of the overload above to the bit.
+Output ComputeForward(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2);
 
 // A leg's lowest and highest value in kilohms over the query's temperature range, each
 // part under its own tolerance and coefficient (b is not used for a single part).
