@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -39,14 +38,7 @@ constexpr std::string_view FieldName(NearestField field)
     return FieldOf(field).name;
 }
 
-constexpr bool NearestFieldsInOrder()
-{
-    for (std::size_t i = 0; i < std::size(NearestFields); ++i)
-        if (static_cast<std::size_t>(NearestFields[i].value) != i)
-            return false;
-    return true;
-}
-static_assert(NearestFieldsInOrder(), "the table is indexed by the field");
+static_assert(rtl::InValueOrder(NearestFields), "the table is indexed by the field");
 
 // nearest's value, series (E24 unless given) and the series values next to it.
 struct Nearest {

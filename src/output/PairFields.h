@@ -56,14 +56,7 @@ constexpr std::string_view FieldName(PairField field)
     return FieldOf(field).name;
 }
 
-constexpr bool PairFieldsInOrder()
-{
-    for (std::size_t i = 0; i < std::size(PairFields); ++i)
-        if (static_cast<std::size_t>(PairFields[i].value) != i)
-            return false;
-    return true;
-}
-static_assert(PairFieldsInOrder(), "the table is indexed by the field");
+static_assert(rtl::InValueOrder(PairFields), "the table is indexed by the field");
 
 // The names joined by commas, without a line end.
 std::string CsvHeader(const std::vector<PairField>& fields);

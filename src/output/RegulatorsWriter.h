@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -38,14 +37,7 @@ constexpr std::string_view FieldName(RegulatorField field)
     return RegulatorFields[static_cast<std::size_t>(field)].name;
 }
 
-constexpr bool RegulatorFieldsInOrder()
-{
-    for (std::size_t i = 0; i < std::size(RegulatorFields); ++i)
-        if (static_cast<std::size_t>(RegulatorFields[i].value) != i)
-            return false;
-    return true;
-}
-static_assert(RegulatorFieldsInOrder(), "the table is indexed by the field");
+static_assert(rtl::InValueOrder(RegulatorFields), "the table is indexed by the field");
 
 void WriteRegulators(const std::vector<regulators::Regulator>& all, Format format, OutputBuffer& out);
 

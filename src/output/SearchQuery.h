@@ -12,6 +12,7 @@ namespace output {
 
 enum class Format { Lines, Csv, Json };
 inline constexpr rtl::Choice<Format> Formats[] = {{Format::Lines, "lines"}, {Format::Csv, "csv"}, {Format::Json, "json"}};
+static_assert(rtl::InValueOrder(Formats));
 
 // Where one resistor's values came from, as the JSON query tells it.
 struct ValueSource {

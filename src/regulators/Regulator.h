@@ -23,6 +23,7 @@ inline constexpr rtl::Choice<Kind> Kinds[] = {
     {Kind::ThreeTerminal, "three-terminal",
      "R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground; Ifb = +Iadj (out of ADJ)"},
 };
+static_assert(rtl::InValueOrder(Kinds));
 // The table's texts, as C strings (they are literals).
 const char* KindName(Kind kind);
 const char* DividerText(Kind kind);

@@ -1,6 +1,7 @@
 // A choice's table: each value beside the one word that spells it (and a line of help where it has one), read everywhere it is named.
 #pragma once
 
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -44,6 +45,22 @@ template <class Table>
 constexpr std::string_view ChoiceName(const Table& table, ChoiceValue<Table> value)
 {
     return ChoiceOf(table, value).name;
+}
+
+// Whether entry i holds value i (the table can be indexed by the value) and no two words are
+// the same or empty: each table is checked so at compile time.
+template <class Table>
+constexpr bool InValueOrder(const Table& table)
+{
+    std::size_t i = 0;
+    for (const auto& choice : table) {
+        if (static_cast<std::size_t>(choice.value) != i++ || choice.name.empty())
+            return false;
+        for (const auto& other : table)
+            if (&other != &choice && other.name == choice.name)
+                return false;
+    }
+    return true;
 }
 
 // The words in the table's order between separators: "order, error, span, total", "lines|csv|json".

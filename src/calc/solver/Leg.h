@@ -25,6 +25,7 @@ enum class LegKind : std::uint8_t {
 };
 inline constexpr rtl::Choice<LegKind> LegKinds[] = {
     {LegKind::Single, "single"}, {LegKind::Series, "series"}, {LegKind::Parallel, "parallel"}, {LegKind::Any, "any"}};
+static_assert(rtl::InValueOrder(LegKinds));
 
 // "single", "series", "parallel" or "any"; InputError for anything else.
 LegKind ParseLegKind(std::string_view text);

@@ -72,6 +72,7 @@ enum class FitTest : std::uint8_t {
     Rss,        // the band nominal +- K sigma, sigma the root sum of the spreads' squares (linearised)
 };
 inline constexpr rtl::Choice<FitTest> FitTests[] = {{FitTest::WorstCase, "worst"}, {FitTest::Rss, "rss"}};
+static_assert(rtl::InValueOrder(FitTests));
 
 struct Query {
     ResistorChoice r1;
@@ -156,6 +157,7 @@ enum class SortKey : std::uint8_t {
 };
 inline constexpr rtl::Choice<SortKey> SortKeys[] = {
     {SortKey::Order, "order"}, {SortKey::Error, "error"}, {SortKey::Span, "span"}, {SortKey::Total, "total"}};
+static_assert(rtl::InValueOrder(SortKeys));
 
 enum class Direction : std::uint8_t { Ascending, Descending };
 

@@ -19,6 +19,7 @@ enum class Distribution : std::uint8_t {
 };
 inline constexpr rtl::Choice<Distribution> Distributions[] = {{Distribution::Normal, "normal"},
                                                               {Distribution::Uniform, "uniform"}};
+static_assert(rtl::InValueOrder(Distributions));
 
 struct StatModel {
     Distribution distribution = Distribution::Normal;
