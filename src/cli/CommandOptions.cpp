@@ -158,8 +158,8 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
                   "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
                   "the window's order (R1, then R2 ascending)");
     AddFlag(command, "--reverse", texts.reverse,
-                     "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
-                     "ascending); with --sort order the window's order backwards");
+            "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
+            "ascending); with --sort order the window's order backwards");
     AddTextOption(command, "--limit", texts.limit, "N|all",
                   "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
     AddStatsOptions(command, texts.statistics, "for --min-yield ");
@@ -175,10 +175,10 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
 void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen)
 {
     AddFlag(command, "--stats", texts.stats,
-                     "the linearised standard deviation of Vout and the band mean +- K sigma beside the worst case: "
-                     "every spread independent and centred on its range's middle (not a lopsided typical value, not "
-                     "25 degrees Celsius), as the Monte Carlo draws it; the two parts of a resistor independent too "
-                     "(equal halves spread sqrt(2) less than one part)");
+            "the linearised standard deviation of Vout and the band mean +- K sigma beside the worst case: "
+            "every spread independent and centred on its range's middle (not a lopsided typical value, not "
+            "25 degrees Celsius), as the Monte Carlo draws it; the two parts of a resistor independent too "
+            "(equal halves spread sqrt(2) less than one part)");
     AddTextOption(command, "--dist", texts.dist, rtl::ChoiceNames(calc::Distributions, "|"),
                   "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
     AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band, from 0.1 to 10 (default 3)");
