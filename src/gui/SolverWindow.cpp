@@ -23,7 +23,6 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
-#include <QKeyEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -37,6 +36,7 @@
 
 #include "QueryForm.h"
 #include "ResultsModel.h"
+#include "ResultsTable.h"
 #include "SolverRun.h"
 #include "calc/solver/Breakdown.h"
 #include "calc/solver/Leg.h"
@@ -88,14 +88,9 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_formScroll->setFocusPolicy(Qt::NoFocus);
 
     m_model = new ResultsModel(this);
-    m_table = new QTableView;
+    m_table = new ResultsTable;
     m_table->setModel(m_model);
     m_table->setAccessibleName(tr("电阻组合"));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Tab leaves the table: its cells are walked with the arrows.
-    m_table->setTabKeyNavigation(false);
-    m_table->installEventFilter(this);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -105,10 +100,7 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setDefaultSectionSize(m_table->fontMetrics().horizontalAdvance(QStringLiteral("0000.0000")) + 12);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &SolverWindow::SortBy);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        SelectCurrentRow();
-        ShowSelected();
-    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SolverWindow::ShowSelected);
 
     m_details = new QTextBrowser;
     m_details->setAccessibleName(tr("所选组合的分析"));
@@ -485,15 +477,6 @@ void SolverWindow::ShowStatus(const QString& text)
     m_status->setText(vcl::TApplication::VisibleText(text));
 }
 
-void SolverWindow::SelectCurrentRow()
-{
-    // The pane shows the current row and Ctrl+C copies the selected ones: they are kept the same.
-    const QModelIndex current = m_table->currentIndex();
-    QItemSelectionModel* selection = m_table->selectionModel();
-    if (current.isValid() && !selection->isRowSelected(current.row(), QModelIndex()))
-        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 void SolverWindow::CyclePane(bool forward)
 {
     QWidget* const panes[] = {m_formScroll, m_table, m_details};
@@ -515,20 +498,6 @@ void SolverWindow::CyclePane(bool forward)
     if (panes[to] == m_table && !m_table->currentIndex().isValid() && m_model->rowCount() > 0)
         m_table->setCurrentIndex(m_model->index(0, 0));
     panes[to]->setFocus(Qt::OtherFocusReason);
-}
-
-bool SolverWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Ctrl+Tab leaves the table as Tab does, rather than walking its cells.
-    if (watched == m_table && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
-            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-            focusNextPrevChild(!back);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void SolverWindow::showEvent(QShowEvent* event)

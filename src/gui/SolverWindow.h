@@ -73,7 +73,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Takes what the run has published; queued from the worker by name, so that the hand-over
@@ -89,7 +88,6 @@ private:
     // The run's (or the window's) word in the status line, kept for when a field's fault is mended.
     void SetStatus(const QString& text);
     void ShowStatus(const QString& text);
-    void SelectCurrentRow();
     QList<QAction*> MenuActions() const;
     static QString MenuText(QString text);
     void ShowShortcuts();

@@ -114,6 +114,10 @@ TEST_F(Keyboard, TheCurrentRowIsTheSelectedOne)
     Press(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(selectedRows(), (std::vector<int>{2, 3}));
     EXPECT_EQ(table->currentIndex().row(), 3);
+    // Ctrl+click still adds a row to the selection.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(window->Model()->index(5, 0)).center());
+    EXPECT_EQ(selectedRows(), (std::vector<int>{2, 3, 5}));
+    EXPECT_EQ(table->currentIndex().row(), 5);
 }
 
 TEST_F(Keyboard, TabFollowsTheFormAsShownAndSkipsTheScrollArea)
