@@ -1,7 +1,6 @@
 // The solver window's layout, its run (polled once a frame), the breakdown pane, copy, export and the kept settings.
 #include "SolverWindow.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
