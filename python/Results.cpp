@@ -13,6 +13,7 @@
 #include "calc/solver/Leg.h"
 #include "calc/solver/Stop.h"
 #include "output/PairWriters.h"
+#include "output/SearchRun.h"
 
 namespace pydividra {
 
@@ -88,38 +89,37 @@ Results::Results(output::SearchQuery search, const std::function<std::string(con
         m_withBand = m_withBand || field == output::PairField::VoutSigma;
         m_withYield = m_withYield || field == output::PairField::YieldPercent;
     }
-    const auto keep = [this](const calc::Pair& pair) {
+    output::SearchHandler handler;
+    // Counted, the records are stored once in memory of their own size: a list grown by
+    // doubling copies and touches about three times it.
+    handler.begin = [this](std::size_t records, bool counted) {
+        if (!counted)
+            return;
+        try {
+            m_records.reserve(records);
+            if (m_withBand || m_withYield)
+                m_statistics.reserve(records);
+        } catch (const std::exception&) {  // bad_alloc, or length_error beyond any size
+            const std::size_t perPair = sizeof(Record) + (m_withBand || m_withYield ? sizeof(Statistics) : 0);
+            const double bytes = static_cast<double>(records) * static_cast<double>(perPair);
+            char size[32];
+            std::snprintf(size, sizeof size, "%.1f", bytes / 1e9);
+            throw OutOfMemory("out of memory for the " + std::to_string(records) + " pairs that fit (" + size
+                              + " GB): a limit keeps fewer");
+        }
+    };
+    handler.record = [this](const calc::Pair& pair) {
         if ((m_records.size() & 4095) == 4095)
             calc::ThrowIfStopped();
         m_records.push_back({pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
         if (m_withBand || m_withYield)
             m_statistics.push_back({pair.band, pair.yieldPercent});
+        return true;
     };
     const output::SearchQuery& s = *m_search;
-    if (s.query.minYieldPercent) {
-        // Each candidate's yield is a Monte Carlo run of its own, too dear to count the pairs first.
-        output::StreamPairs(s, s.limit == 0 ? std::numeric_limits<std::size_t>::max() : s.limit, keep);
-        m_records.shrink_to_fit();
-        m_statistics.shrink_to_fit();
-    } else {
-        // The count first (a small share of the search), so that the records are stored once, in
-        // memory of their own size: a list grown by doubling copies and touches about three times it.
-        const calc::PreparedQuery prepared(s.query);
-        const std::size_t count = output::RecordCount(s, prepared);
-        try {
-            m_records.reserve(count);
-            if (m_withBand || m_withYield)
-                m_statistics.reserve(count);
-        } catch (const std::exception&) {  // bad_alloc, or length_error beyond any size
-            const std::size_t perPair = sizeof(Record) + (m_withBand || m_withYield ? sizeof(Statistics) : 0);
-            const double bytes = static_cast<double>(count) * static_cast<double>(perPair);
-            char size[32];
-            std::snprintf(size, sizeof size, "%.1f", bytes / 1e9);
-            throw OutOfMemory("out of memory for the " + std::to_string(count) + " pairs that fit (" + size
-                              + " GB): a limit keeps fewer");
-        }
-        output::StreamPairs(s, prepared, count, keep);
-    }
+    output::RunSearch(s, handler);
+    m_records.shrink_to_fit();
+    m_statistics.shrink_to_fit();
     if (m_records.empty())
         m_reason = whyEmpty(s.query);
 }

@@ -18,7 +18,6 @@
 #include "calc/solver/Solver.h"
 #include "cli/OptionText.h"
 #include "output/OutputBuffer.h"
-#include "output/PairStream.h"
 #include "output/PairWriters.h"
 
 namespace cli {
@@ -245,8 +244,7 @@ int RunSearch(const SearchTexts& texts)
     const SearchQuery search = ReadSearchQuery(texts);
     OutputBuffer out;
     std::size_t count = 0;
-    SolveSearch(texts, search.query,
-                [&] { count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
+    SolveSearch(texts, search.query, [&] { count = output::WriteSearchResults(search, out); });
     out.Flush();
     if (count == 0) {
         Reason(NothingFits(search.query, texts));

@@ -36,7 +36,6 @@
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
 #include "output/OutputBuffer.h"
-#include "output/PairStream.h"
 #include "output/PairWriters.h"
 #include "vcl/Resources.h"
 
@@ -363,7 +362,7 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
         }
         {
             output::OutputBuffer out(file.handle());
-            output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
+            output::WriteSearchResults(search, out);
             out.Flush();
         }
         if (!file.commit()) {

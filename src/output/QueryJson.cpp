@@ -1,10 +1,13 @@
 // Every parameter of a query as a JSON value: ranges as {"min", "max"}, absent limits as null.
 #include "output/QueryJson.h"
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/Leg.h"
+#include "calc/solver/Rational.h"
 #include "rtl/Choices.h"
 
 namespace output {
@@ -13,9 +16,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// An end as the double nearest the exact value it stands for (a percent spread's doubles are
+// formed in the query's arithmetic and may lie an ulp off it); an open end as it is.
+double EndJson(double end, const std::optional<calc::Rational>& exact)
+{
+    return exact && std::isfinite(end) ? calc::NearestDouble(*exact) : end;
+}
+
 Json RangeJson(const calc::Range& range)
 {
-    return Json{{"min", range.min}, {"max", range.max}};
+    return Json{{"min", EndJson(range.min, range.exactMin)}, {"max", EndJson(range.max, range.exactMax)}};
 }
 
 Json OptionalRange(const std::optional<calc::Range>& range)

@@ -182,6 +182,10 @@ public:
     PreparedQuery& operator=(const PreparedQuery&) = delete;
 
     std::size_t CountFitting() const;
+    // At least the fitting pairs: the pairs of the runs, before the checks that each pair
+    // must still pass one by one (a yield, the current where it is not monotone). Cheap
+    // where those are dear; the passes after it read its runs too.
+    std::size_t CountCandidates() const;
     std::size_t SolveInOrderWhile(const std::function<bool(const Pair&)>& goOn) const;
     std::size_t SolveSortedWhile(SortKey key, Direction direction, const std::function<bool(const Pair&)>& goOn) const;
 
