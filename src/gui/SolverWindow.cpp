@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
@@ -36,6 +38,7 @@
 #include "QueryForm.h"
 #include "ResultsModel.h"
 #include "ResultsTable.h"
+#include "ScreenFit.h"
 #include "SolverRun.h"
 #include "calc/solver/Breakdown.h"
 #include "calc/solver/Leg.h"
@@ -82,7 +85,6 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_formScroll->setWidget(m_form);
     m_formScroll->setWidgetResizable(true);
     m_formScroll->setAccessibleName(tr("查询"));
-    m_formScroll->setMinimumWidth(m_form->sizeHint().width() + 24);
     // Tab goes from field to field; the area around them is no stop of its own.
     m_formScroll->setFocusPolicy(Qt::NoFocus);
 
@@ -102,18 +104,30 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SolverWindow::ShowSelected);
 
     m_details = new QTextBrowser;
+    m_details->setObjectName(QStringLiteral("details"));
     m_details->setAccessibleName(tr("所选组合的分析"));
     m_details->setPlaceholderText(tr("选择一个组合，查看它的输出与偏差来源。"));
     m_details->setTabChangesFocus(true);
 
+    // The pane beside the table, or under it in a narrow window; the form beside both, or above them.
+    m_results = new QSplitter(Qt::Horizontal);
+    m_results->setObjectName(QStringLiteral("results"));
+    m_results->addWidget(m_table);
+    m_results->addWidget(m_details);
+    m_results->setStretchFactor(0, 3);
+    m_results->setStretchFactor(1, 1);
+    m_results->setChildrenCollapsible(false);
+    // A few lines each at the least, so that the three fit a small screen one under the other.
+    for (QWidget* pane : {static_cast<QWidget*>(m_formScroll), static_cast<QWidget*>(m_table), static_cast<QWidget*>(m_details)})
+        pane->setMinimumHeight(pane->fontMetrics().height() * 4);
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->addWidget(m_formScroll);
-    m_splitter->addWidget(m_table);
-    m_splitter->addWidget(m_details);
-    m_splitter->setStretchFactor(1, 3);
-    m_splitter->setStretchFactor(2, 1);
+    m_splitter->addWidget(m_results);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
 
     m_compute = new QPushButton(tr("计算"));
+    m_compute->setObjectName(QStringLiteral("compute"));
     m_compute->setDefault(true);
     m_stop = new QPushButton(tr("停止"));
     m_stop->setEnabled(false);
@@ -141,6 +155,7 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     setCentralWidget(central);
 
     m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("status"));
     statusBar()->addWidget(m_status, 1);
 
     QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
@@ -203,8 +218,11 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
     m_poll.setInterval(16);  // about once a frame
 
-    resize(1180, 680);
+    const QRect available = screen()->availableGeometry();
+    setGeometry(FirstGeometry(QSize(1180, 680), available));
+    ArrangePanes();
     LoadSettings();
+    FitToScreen();
     m_form->Validate(false);
     // The keyboard starts at the wanted output.
     m_form->FieldOf("--vout")->setFocus(Qt::OtherFocusReason);
@@ -499,11 +517,44 @@ void SolverWindow::CyclePane(bool forward)
     panes[to]->setFocus(Qt::OtherFocusReason);
 }
 
+void SolverWindow::ArrangePanes()
+{
+    // The form keeps the width of its fields beside the results; in a narrow window it goes
+    // above them and scrolls sideways instead.
+    const int formWidth = m_form->sizeHint().width() + 24;
+    const bool formBeside = width() >= formWidth + 560;
+    const bool paneBeside = width() >= formWidth + 860;
+    m_formScroll->setMinimumWidth(formBeside ? formWidth : 0);
+    m_splitter->setOrientation(formBeside ? Qt::Horizontal : Qt::Vertical);
+    m_results->setOrientation(paneBeside ? Qt::Horizontal : Qt::Vertical);
+}
+
+void SolverWindow::FitToScreen()
+{
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect fitted = FitIntoScreen(frame, screen()->availableGeometry()).marginsRemoved(margins);
+    if (fitted != inner)
+        setGeometry(fitted);
+    ArrangePanes();
+}
+
+void SolverWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ArrangePanes();
+}
+
 void SolverWindow::showEvent(QShowEvent* event)
 {
     // F2 goes back to the window that opened this one; alone, there is none.
     m_mainWindowAction->setVisible(property("openedBy").value<QObject*>() != nullptr);
     QMainWindow::showEvent(event);
+    // The frame is known once the window is shown: the whole of it on the screen.
+    if (!event->spontaneous())
+        FitToScreen();
 }
 
 QString SolverWindow::ManualPath()
@@ -610,6 +661,7 @@ void SolverWindow::SaveSettings()
     settings->endGroup();
     settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
+    settings->setValue(QStringLiteral("window/results"), m_results->saveState());
     settings->setValue(QStringLiteral("table/header"), m_table->horizontalHeader()->saveState());
     if (!m_exportFolder.isEmpty())
         settings->setValue(QStringLiteral("export/folder"), m_exportFolder);
@@ -629,7 +681,8 @@ void SolverWindow::LoadSettings()
     }
     // Every key and value is checked before anything is used: a foreign file changes nothing.
     const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
-                                    QStringLiteral("table/header"), QStringLiteral("export/folder")};
+                                    QStringLiteral("window/results"), QStringLiteral("table/header"),
+                                    QStringLiteral("export/folder")};
     for (const QString& key : settings->allKeys()) {
         if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
             note(tr("内容不符"));
@@ -662,23 +715,27 @@ void SolverWindow::LoadSettings()
     settings->endGroup();
     const QVariant geometry = settings->value(QStringLiteral("window/geometry"));
     const QVariant splitter = settings->value(QStringLiteral("window/splitter"));
+    const QVariant results = settings->value(QStringLiteral("window/results"));
     const QVariant header = settings->value(QStringLiteral("table/header"));
     const QVariant folder = settings->value(QStringLiteral("export/folder"));
     const auto bytes = [](const QVariant& v) { return !v.isValid() || v.typeId() == QMetaType::QByteArray; };
-    if (!good || !bytes(geometry) || !bytes(splitter) || !bytes(header)
+    if (!good || !bytes(geometry) || !bytes(splitter) || !bytes(results) || !bytes(header)
         || (folder.isValid() && folder.typeId() != QMetaType::QString)) {
         note(tr("内容不符"));
         return;
     }
     const QByteArray oldHeader = m_table->horizontalHeader()->saveState();
     const QByteArray oldSplitter = m_splitter->saveState();
+    const QByteArray oldResults = m_results->saveState();
     const QByteArray oldGeometry = saveGeometry();
     const bool restored = (!geometry.isValid() || restoreGeometry(geometry.toByteArray()))
                           && (!splitter.isValid() || m_splitter->restoreState(splitter.toByteArray()))
+                          && (!results.isValid() || m_results->restoreState(results.toByteArray()))
                           && (!header.isValid() || m_table->horizontalHeader()->restoreState(header.toByteArray()));
     if (!restored) {
         m_table->horizontalHeader()->restoreState(oldHeader);
         m_splitter->restoreState(oldSplitter);
+        m_results->restoreState(oldResults);
         restoreGeometry(oldGeometry);
         note(tr("内容不符"));
         return;

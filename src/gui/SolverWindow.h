@@ -73,12 +73,17 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Takes what the run has published; queued from the worker by name, so that the hand-over
     // is Qt's own event alone.
     Q_INVOKABLE void Poll();
     void EndRun();
+    // The panes beside each other where the window is wide enough, else one under the other.
+    void ArrangePanes();
+    // A geometry kept from a larger screen (or at a larger scale) brought onto this one, frame and all.
+    void FitToScreen();
     void ShowSelected();
     void SortBy(int column);
     void Export();
@@ -102,6 +107,7 @@ private:
     QTableView* m_table;
     QTextBrowser* m_details;
     QSplitter* m_splitter;
+    QSplitter* m_results;
     QPushButton* m_compute;
     QPushButton* m_stop;
     QProgressBar* m_progress;
