@@ -1,6 +1,7 @@
 // The results' cells, header and sort: every figure is calc's, the model only words it.
 #include "ResultsModel.h"
 
+#include "EngineeringText.h"
 #include "SolverRun.h"
 #include "calc/solver/Leg.h"
 
@@ -22,20 +23,27 @@ QString Fixed(double value, int decimals)
 // Each column's header (translated where shown) and what it sorts by, in the columns' order.
 struct ColumnEntry {
     ResultsModel::Column column;
+    const char* name;  // the column's name in the kept settings
     const char* header;
     calc::RowKey key;
+    // A statistics column's figure, kept beside the row; its key too.
+    double calc::RowStatistics::*statistic = nullptr;
 };
 constexpr ColumnEntry Columns[] = {
-    {ResultsModel::R1, QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1},
-    {ResultsModel::R2, QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2},
-    {ResultsModel::Vout, QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout},
-    {ResultsModel::VoutMin, QT_TRANSLATE_NOOP("ResultsModel", "最低 (V)"), calc::RowKey::VoutMin},
-    {ResultsModel::VoutMax, QT_TRANSLATE_NOOP("ResultsModel", "最高 (V)"), calc::RowKey::VoutMax},
-    {ResultsModel::ErrorMillivolts, QT_TRANSLATE_NOOP("ResultsModel", "误差 (mV)"), calc::RowKey::Error},
-    {ResultsModel::ErrorPercent, QT_TRANSLATE_NOOP("ResultsModel", "误差 (%)"), calc::RowKey::Error},
-    {ResultsModel::Span, QT_TRANSLATE_NOOP("ResultsModel", "跨度 (mV)"), calc::RowKey::Span},
-    {ResultsModel::Total, QT_TRANSLATE_NOOP("ResultsModel", "R1 + R2 (Ω)"), calc::RowKey::Total},
-    {ResultsModel::Current, QT_TRANSLATE_NOOP("ResultsModel", "电流 (µA)"), calc::RowKey::Current},
+    {ResultsModel::R1, "r1", QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1},
+    {ResultsModel::R2, "r2", QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2},
+    {ResultsModel::Vout, "vout", QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout},
+    {ResultsModel::VoutMin, "vout_min", QT_TRANSLATE_NOOP("ResultsModel", "最低 (V)"), calc::RowKey::VoutMin},
+    {ResultsModel::VoutMax, "vout_max", QT_TRANSLATE_NOOP("ResultsModel", "最高 (V)"), calc::RowKey::VoutMax},
+    {ResultsModel::ErrorMillivolts, "error_mv", QT_TRANSLATE_NOOP("ResultsModel", "误差 (mV)"), calc::RowKey::Error},
+    {ResultsModel::ErrorPercent, "error_percent", QT_TRANSLATE_NOOP("ResultsModel", "误差 (%)"), calc::RowKey::Error},
+    {ResultsModel::Span, "span", QT_TRANSLATE_NOOP("ResultsModel", "跨度 (mV)"), calc::RowKey::Span},
+    {ResultsModel::Total, "total", QT_TRANSLATE_NOOP("ResultsModel", "R1 + R2"), calc::RowKey::Total},
+    {ResultsModel::Current, "current", QT_TRANSLATE_NOOP("ResultsModel", "电流"), calc::RowKey::Current},
+    {ResultsModel::Sigma, "sigma", QT_TRANSLATE_NOOP("ResultsModel", "σ"), calc::RowKey::Vout, &calc::RowStatistics::sigma},
+    {ResultsModel::BandMin, "band_min", QT_TRANSLATE_NOOP("ResultsModel", "带最低 (V)"), calc::RowKey::Vout, &calc::RowStatistics::bandMin},
+    {ResultsModel::BandMax, "band_max", QT_TRANSLATE_NOOP("ResultsModel", "带最高 (V)"), calc::RowKey::Vout, &calc::RowStatistics::bandMax},
+    {ResultsModel::Yield, "yield", QT_TRANSLATE_NOOP("ResultsModel", "良率 (%)"), calc::RowKey::Vout, &calc::RowStatistics::yieldPercent},
 };
 static_assert(std::size(Columns) == ResultsModel::ColumnCount);
 
@@ -80,14 +88,42 @@ void ResultsModel::Trim()
 {
     if (!m_store || m_store->capacity == m_count)
         return;
-    auto trimmed = std::make_shared<RowStore>(m_count);
+    auto trimmed = std::make_shared<RowStore>(m_count, m_store->statistics != nullptr);
     std::copy(RowData(), RowData() + m_count, trimmed->data.get());
+    if (m_store->statistics)
+        std::copy(m_store->statistics.get(), m_store->statistics.get() + m_count, trimmed->statistics.get());
     m_store = std::move(trimmed);
 }
 
 std::size_t ResultsModel::Bytes() const
 {
-    return m_store ? m_store->capacity * sizeof(calc::PairRow) : 0;
+    if (!m_store)
+        return 0;
+    return m_store->capacity * (sizeof(calc::PairRow) + (m_store->statistics ? sizeof(calc::RowStatistics) : 0));
+}
+
+QString ResultsModel::ColumnKey(int column)
+{
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(Columns[column].name) : QString();
+}
+
+int ResultsModel::ColumnOfKey(const QString& key)
+{
+    for (const ColumnEntry& entry : Columns)
+        if (key == QLatin1String(entry.name))
+            return entry.column;
+    return -1;
+}
+
+bool ResultsModel::Applies(int column) const
+{
+    if (column < 0 || column >= ColumnCount)
+        return false;
+    if (!Columns[column].statistic)
+        return true;
+    if (!m_search || !calc::HasRowStatistics(m_search->query))
+        return false;
+    return column != Yield || m_search->query.minYieldPercent.has_value();
 }
 
 const calc::PairRow* ResultsModel::RowData() const
@@ -124,8 +160,6 @@ QString ResultsModel::Text(const calc::PairRow& row, int column) const
         return Fixed(row.voutMin, 4);
     case VoutMax:
         return Fixed(row.voutMax, 4);
-    case Total:
-        return QString::fromStdString(calc::TotalText(q, row));
     default:
         break;
     }
@@ -137,8 +171,25 @@ QString ResultsModel::Text(const calc::PairRow& row, int column) const
         return Fixed(f.errorPercent, 3);
     case Span:
         return Fixed(f.spanMillivolts, 1);
+    case Total:
+        return EngineeringText(f.totalOhms, QStringLiteral("Ω"), 4);
     case Current:
-        return Fixed(f.currentMicroamperes, 2);
+        return EngineeringText(f.currentMicroamperes * 1e-6, QStringLiteral("A"), 3);
+    default:
+        break;
+    }
+    if (!Applies(column) || !m_store || !m_store->statistics)
+        return {};
+    const calc::RowStatistics& s = m_store->statistics[static_cast<std::size_t>(&row - RowData())];
+    switch (column) {
+    case Sigma:
+        return EngineeringText(s.sigma, QStringLiteral("V"), 3);
+    case BandMin:
+        return Fixed(s.bandMin, 4);
+    case BandMax:
+        return Fixed(s.bandMax, 4);
+    case Yield:
+        return Fixed(s.yieldPercent, 2);
     default:
         return {};
     }
@@ -157,6 +208,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
             return tr("%1 Ω").arg(QString::fromStdString(calc::CandidateOhmsText(m_search->query.r1, row.r1)));
         if (index.column() == R2)
             return tr("%1 Ω").arg(QString::fromStdString(calc::CandidateOhmsText(m_search->query.r2, row.r2)));
+        if (index.column() == Total)
+            return tr("%1 Ω").arg(QString::fromStdString(calc::TotalText(m_search->query, row)));
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -178,10 +231,21 @@ void ResultsModel::sort(int column, Qt::SortOrder order)
 {
     if (!m_search || m_count == 0 || column < 0 || column >= ColumnCount)
         return;
+    if (!Applies(column))
+        return;
     calc::PairRow* rows = RowData();
+    calc::RowStatistics* statistics = m_store->statistics.get();
     const calc::Query& q = m_search->query;
-    const calc::RowKey key = Columns[column].key;
-    const calc::RowKeys sortKeys = calc::KeysOf(q, Rows(), key);
+    calc::RowKeys sortKeys;
+    if (const auto statistic = Columns[column].statistic) {
+        // The figures as the search recorded them: rows that tie are no different by them.
+        sortKeys.exact = true;
+        sortKeys.keys.resize(m_count);
+        for (std::size_t i = 0; i < m_count; ++i)
+            sortKeys.keys[i] = statistics[i].*statistic;
+    } else {
+        sortKeys = calc::KeysOf(q, Rows(), Columns[column].key);
+    }
     const std::vector<double>& keys = sortKeys.keys;
     // The places sorted by key, then the rows moved once.
     std::vector<std::uint32_t> places(m_count);
@@ -202,6 +266,13 @@ void ResultsModel::sort(int column, Qt::SortOrder order)
     for (std::size_t i = 0; i < places.size(); ++i)
         sorted[i] = rows[places[i]];
     std::copy(sorted.begin(), sorted.end(), rows);
+    sorted = {};
+    if (statistics) {
+        std::vector<calc::RowStatistics> moved(m_count);
+        for (std::size_t i = 0; i < places.size(); ++i)
+            moved[i] = statistics[places[i]];
+        std::copy(moved.begin(), moved.end(), statistics);
+    }
     if (!before.isEmpty()) {
         std::vector<int> newPlace(places.size());
         for (std::size_t i = 0; i < places.size(); ++i)

@@ -16,7 +16,12 @@ class ResultsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { R1, R2, Vout, VoutMin, VoutMax, ErrorMillivolts, ErrorPercent, Span, Total, Current, ColumnCount };
+    enum Column {
+        R1, R2, Vout, VoutMin, VoutMax, ErrorMillivolts, ErrorPercent, Span, Total, Current,
+        // With statistics only: sigma, the K-sigma band, and the yield with a minimum yield.
+        Sigma, BandMin, BandMax, Yield,
+        ColumnCount
+    };
 
     explicit ResultsModel(QObject* parent = nullptr);
 
@@ -29,6 +34,11 @@ public:
     void Trim();
 
     std::span<const calc::PairRow> Rows() const { return {RowData(), m_count}; }
+    // Whether the query's rows have figures for the column (the statistics' need them asked for).
+    bool Applies(int column) const;
+    // The column's name in the kept settings ("vout", "sigma"), and back; -1 for no column.
+    static QString ColumnKey(int column);
+    static int ColumnOfKey(const QString& key);
     // The bytes that the rows take, room included.
     std::size_t Bytes() const;
     const output::SearchQuery* Search() const { return m_search.get(); }

@@ -50,6 +50,7 @@ void SolverRun::Work()
         std::size_t expected = 0;
         std::uint32_t r1 = 0;
         calc::PairRow* rows = nullptr;
+        calc::RowStatistics* statistics = nullptr;
         const auto publish = [&] {
             m_done.store(m_ranked ? count : r1, std::memory_order_relaxed);
             m_published.store(count, std::memory_order_release);
@@ -59,8 +60,9 @@ void SolverRun::Work()
         // limit of a search that is not counted first.
         handler.begin = [&](std::size_t records, bool) {
             expected = records;
-            auto store = std::make_shared<RowStore>(records);
+            auto store = std::make_shared<RowStore>(records, calc::HasRowStatistics(m_search->query));
             rows = store->data.get();
+            statistics = store->statistics.get();
             {
                 std::lock_guard lock(m_mutex);
                 m_store = std::move(store);
@@ -68,6 +70,8 @@ void SolverRun::Work()
             m_total.store(m_ranked ? records : m_search->query.r1.values.size(), std::memory_order_relaxed);
         };
         handler.record = [&](const calc::Pair& pair) {
+            if (statistics)
+                statistics[count] = calc::StatisticsOfRow(pair);
             rows[count++] = calc::CompactRow(pair);
             r1 = pair.r1;
             if (count % Step == 0 || count == 1 || count == expected) {

@@ -15,9 +15,15 @@
 // The rows of one search, allocated once at the most the search will hand over (its count,
 // or the limit of a search that does not count first): a row that is published never
 // moves, so the window reads them while the worker writes more.
+// A query with statistics keeps each row's beside it, in a second array of the same places.
 struct RowStore {
-    explicit RowStore(std::size_t rows) : data(new calc::PairRow[rows]), capacity(rows) {}
+    explicit RowStore(std::size_t rows, bool withStatistics = false)
+        : data(new calc::PairRow[rows]), statistics(withStatistics ? new calc::RowStatistics[rows] : nullptr),
+          capacity(rows)
+    {
+    }
     std::unique_ptr<calc::PairRow[]> data;
+    std::unique_ptr<calc::RowStatistics[]> statistics;
     std::size_t capacity;
 };
 

@@ -36,6 +36,7 @@
 #include <new>
 
 #include "QueryForm.h"
+#include "ResultsColumns.h"
 #include "ResultsModel.h"
 #include "ResultsTable.h"
 #include "ScreenFit.h"
@@ -72,6 +73,20 @@ QString CornerText(const calc::Corner& c)
         .arg(EndName(c.r1, true), EndName(c.r2, true), EndName(c.vref, false), EndName(c.ifb, false));
 }
 
+// A resistor in the pane's heading: one part in ohms ("3000"); two parts as the table shows them
+// and the value they make ("10k|22k = 6875", "4.7k|10k ≈ 3197.279").
+QString ResistorHeading(const calc::ResistorChoice& choice, std::uint32_t index)
+{
+    if (calc::CandidateParts(choice, index).join == calc::Join::Single)
+        return QString::fromStdString(calc::CandidateOhmsText(choice, index));
+    const QString parts = QString::fromStdString(calc::CandidateText(choice, index));
+    const QString exact = QString::fromStdString(calc::CandidateOhmsText(choice, index));
+    // A parallel leg's value is rarely a short decimal: seven digits of it then.
+    if (exact.size() <= 10)
+        return SolverWindow::tr("%1 = %2").arg(parts, exact);
+    return SolverWindow::tr("%1 ≈ %2").arg(parts, QString::number(calc::CandidateOhms(choice, index), 'g', 7));
+}
+
 }  // namespace
 
 SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
@@ -101,6 +116,11 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setDefaultSectionSize(m_table->fontMetrics().horizontalAdvance(QStringLiteral("0000.0000")) + 12);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &SolverWindow::SortBy);
+    m_columns = new ResultsColumns(m_table, m_model);
+    m_columns->Apply();
+    // Widths follow the cells: once the first rows are in, and again when all of them are.
+    connect(this, &SolverWindow::FirstRows, m_columns, &ResultsColumns::FitContent);
+    connect(this, &SolverWindow::RunEnded, m_columns, &ResultsColumns::FitContent);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SolverWindow::ShowSelected);
 
     m_details = new QTextBrowser;
@@ -138,7 +158,7 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_progress->setValue(0);
     // The count and the status line have no name of their own: a screen reader reads their text,
     // and Qt announces each new one as a change of the name.
-    m_count = new QLabel(tr("%n 个组合", nullptr, 0));
+    m_count = new QLabel(tr("%Ln 个组合", nullptr, 0));
     connect(m_compute, &QPushButton::clicked, this, [this] { Compute(); });
     connect(m_stop, &QPushButton::clicked, this, &SolverWindow::Stop);
 
@@ -256,7 +276,7 @@ bool SolverWindow::Compute()
     m_details->clear();
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    m_count->setText(tr("%n 个组合", nullptr, 0));
+    m_count->setText(tr("%Ln 个组合", nullptr, 0));
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
     // The first rows and the end are taken as soon as they are there, the rows between once a frame.
@@ -289,7 +309,7 @@ void SolverWindow::Poll()
         m_progress->setRange(0, 1000);
         m_progress->setValue(static_cast<int>(progress * 1000));
     }
-    m_count->setText(tr("%n 个组合", nullptr, m_model->rowCount()));
+    m_count->setText(tr("%Ln 个组合", nullptr, m_model->rowCount()));
     if (ended)
         EndRun();
 }
@@ -309,12 +329,12 @@ void SolverWindow::EndRun()
     if (!error.empty())
         SetStatus(tr("搜索出错：%1").arg(QString::fromStdString(error)));
     else if (stopped)
-        SetStatus(tr("已停止：%n 个组合", nullptr, rows));
+        SetStatus(tr("已停止：%Ln 个组合", nullptr, rows));
     else if (rows == 0)
         SetStatus(m_search->query.wanted ? tr("没有组合符合：请放宽输出范围或选用更小的公差")
                                          : tr("没有组合符合总阻值与电流的限制"));
     else
-        SetStatus(tr("完成：%n 个组合", nullptr, rows));
+        SetStatus(tr("完成：%Ln 个组合", nullptr, rows));
     emit RunEnded();
 }
 
@@ -366,8 +386,7 @@ void SolverWindow::ShowSelected()
     };
     QString html;
     html += tr("<h3>R1 = %1 Ω，R2 = %2 Ω</h3>")
-                .arg(QString::fromStdString(calc::CandidatePartsText(q.r1, row.r1)),
-                     QString::fromStdString(calc::CandidatePartsText(q.r2, row.r2)));
+                .arg(ResistorHeading(q.r1, row.r1), ResistorHeading(q.r2, row.r2));
     html += tr("<p>标称输出：<b>%1 V</b></p>").arg(volts(b.output.vout));
     html += tr("<p>最低：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMin), CornerText(b.lowest));
     html += tr("<p>最高：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMax), CornerText(b.highest));
@@ -395,17 +414,22 @@ QString SolverWindow::SelectedText() const
 {
     QModelIndexList selected = m_table->selectionModel()->selectedRows();
     std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QString text;
-    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
-        text += m_model->headerData(column, Qt::Horizontal).toString();
-        text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
-    }
+    // The columns as the table shows them.
+    QList<int> columns;
+    const QHeaderView* header = m_table->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            columns.append(header->logicalIndex(visual));
+    const auto line = [&columns](const auto& cell) {
+        QStringList cells;
+        for (int column : columns)
+            cells.append(cell(column));
+        return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    QString text = line([this](int column) { return m_model->headerData(column, Qt::Horizontal).toString(); });
     for (const QModelIndex& index : selected) {
         const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(index.row())];
-        for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
-            text += m_model->Text(row, column);
-            text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
-        }
+        text += line([&](int column) { return m_model->Text(row, column); });
     }
     return text;
 }
@@ -663,6 +687,8 @@ void SolverWindow::SaveSettings()
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
     settings->setValue(QStringLiteral("window/results"), m_results->saveState());
     settings->setValue(QStringLiteral("table/header"), m_table->horizontalHeader()->saveState());
+    if (!m_columns->Hidden().isEmpty())
+        settings->setValue(QStringLiteral("table/hidden"), m_columns->Hidden().join(QLatin1Char(',')));
     if (!m_exportFolder.isEmpty())
         settings->setValue(QStringLiteral("export/folder"), m_exportFolder);
     settings->sync();
@@ -682,7 +708,7 @@ void SolverWindow::LoadSettings()
     // Every key and value is checked before anything is used: a foreign file changes nothing.
     const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
                                     QStringLiteral("window/results"), QStringLiteral("table/header"),
-                                    QStringLiteral("export/folder")};
+                                    QStringLiteral("table/hidden"), QStringLiteral("export/folder")};
     for (const QString& key : settings->allKeys()) {
         if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
             note(tr("内容不符"));
@@ -718,9 +744,11 @@ void SolverWindow::LoadSettings()
     const QVariant results = settings->value(QStringLiteral("window/results"));
     const QVariant header = settings->value(QStringLiteral("table/header"));
     const QVariant folder = settings->value(QStringLiteral("export/folder"));
+    const QVariant hidden = settings->value(QStringLiteral("table/hidden"));
     const auto bytes = [](const QVariant& v) { return !v.isValid() || v.typeId() == QMetaType::QByteArray; };
     if (!good || !bytes(geometry) || !bytes(splitter) || !bytes(results) || !bytes(header)
-        || (folder.isValid() && folder.typeId() != QMetaType::QString)) {
+        || (folder.isValid() && folder.typeId() != QMetaType::QString)
+        || (hidden.isValid() && hidden.typeId() != QMetaType::QString)) {
         note(tr("内容不符"));
         return;
     }
@@ -731,12 +759,14 @@ void SolverWindow::LoadSettings()
     const bool restored = (!geometry.isValid() || restoreGeometry(geometry.toByteArray()))
                           && (!splitter.isValid() || m_splitter->restoreState(splitter.toByteArray()))
                           && (!results.isValid() || m_results->restoreState(results.toByteArray()))
-                          && (!header.isValid() || m_table->horizontalHeader()->restoreState(header.toByteArray()));
+                          && (!header.isValid() || m_table->horizontalHeader()->restoreState(header.toByteArray()))
+                          && m_columns->SetHidden(hidden.toString().split(QLatin1Char(','), Qt::SkipEmptyParts));
     if (!restored) {
         m_table->horizontalHeader()->restoreState(oldHeader);
         m_splitter->restoreState(oldSplitter);
         m_results->restoreState(oldResults);
         restoreGeometry(oldGeometry);
+        m_columns->SetHidden({});
         note(tr("内容不符"));
         return;
     }

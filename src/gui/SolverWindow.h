@@ -24,6 +24,7 @@ class QSplitter;
 class QTableView;
 class QTextBrowser;
 class QueryForm;
+class ResultsColumns;
 class ResultsModel;
 class SolverRun;
 
@@ -51,6 +52,7 @@ public:
 
     QueryForm* Form() const { return m_form; }
     ResultsModel* Model() const { return m_model; }
+    ResultsColumns* Columns() const { return m_columns; }
     QTableView* Table() const { return m_table; }
     QString Details() const;
     QString StatusText() const;
@@ -105,6 +107,7 @@ private:
     QAction* m_mainWindowAction;
     ResultsModel* m_model;
     QTableView* m_table;
+    ResultsColumns* m_columns;
     QTextBrowser* m_details;
     QSplitter* m_splitter;
     QSplitter* m_results;

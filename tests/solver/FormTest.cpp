@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -19,6 +20,7 @@
 
 #include "Accessibility.h"
 #include "TempTree.h"
+#include "ScreenFit.h"
 #include "SolverFixture.h"
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
@@ -269,14 +271,15 @@ TEST_F(Form, TheQueryRoundTripsThroughTheFieldsAndTheSettings)
         auto window = NewWindow();
         window->Form()->SetTexts(texts);
         window->Table()->horizontalHeader()->resizeSection(0, 133);
-        window->resize(1000, 600);
+        // Within the test screen, so that nothing brings it onto the screen.
+        window->resize(700, 500);
         header = window->Table()->horizontalHeader()->saveState();
         window->close();
     }
     auto window = NewWindow();
     EXPECT_TRUE(window->SettingsNote().isEmpty()) << window->SettingsNote().toStdString();
     EXPECT_EQ(window->Table()->horizontalHeader()->sectionSize(0), 133);
-    EXPECT_EQ(window->size(), QSize(1000, 600));
+    EXPECT_EQ(window->size(), QSize(700, 500));
     const cli::SearchTexts back = window->Form()->Texts();
     // The same query, read the same way: the JSON of the query says everything it holds.
     const auto same = [](const cli::Text& a, const cli::Text& b) { return a == b; };
@@ -313,7 +316,7 @@ TEST_F(Form, ADamagedOrForeignSettingsFileGivesTheDefaultsAndANote)
         EXPECT_FALSE(window->SettingsNote().isEmpty());
         EXPECT_EQ(window->SettingsNote().count(QLatin1Char('\n')), 0);
         EXPECT_TRUE(window->Form()->Texts().vout == std::nullopt);
-        EXPECT_EQ(window->size(), QSize(1180, 680));
+        EXPECT_EQ(window->size(), FirstGeometry(QSize(1180, 680), window->screen()->availableGeometry()).size());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -141,7 +142,8 @@ TEST_F(Results, AStopMidStreamKeepsExactlyTheRowsFoundSoFar)
     EXPECT_TRUE(same) << "the rows are not the stream's first " << rows.size();
     EXPECT_GT(rows.size(), 0u);
     EXPECT_LT(rows.size(), 1329409u) << "the stop came too late to test anything";
-    EXPECT_TRUE(window->StatusText().contains(QString::number(rows.size()))) << window->StatusText().toStdString();
+    EXPECT_TRUE(window->StatusText().contains(QLocale().toString(static_cast<qulonglong>(rows.size()))))
+        << window->StatusText().toStdString();
 }
 
 TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
@@ -161,7 +163,11 @@ TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("R1\tR2\t")));
-    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).size(), ResultsModel::ColumnCount);
+    // The columns the table shows: without statistics, none of theirs.
+    const QHeaderView* header = table->horizontalHeader();
+    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).size(), header->count() - header->hiddenSectionCount());
+    EXPECT_TRUE(header->isSectionHidden(ResultsModel::Sigma));
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("σ")));
     // The window's first 5% pair: 3K and 1K, then the third one 3.6K and 1.2K.
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3k\t1k\t5.0000\t4.4571\t5.6105"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3.6k\t1.2k\t"))) << lines[2].toStdString();

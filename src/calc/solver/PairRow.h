@@ -24,6 +24,24 @@ static_assert(sizeof(PairRow) == 32);
 
 inline PairRow CompactRow(const Pair& pair) { return {pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax}; }
 
+// What a search's record says of the pair's statistics, kept beside its row where the query
+// asks for them (HasRowStatistics).
+struct RowStatistics {
+    double sigma;         // volts
+    double bandMin;       // the K-sigma band, volts
+    double bandMax;
+    double yieldPercent;  // with minYieldPercent, else 0
+};
+inline RowStatistics StatisticsOfRow(const Pair& pair)
+{
+    return {pair.band.sigma, pair.band.min, pair.band.max, pair.yieldPercent};
+}
+// Whether the search's records carry a band (and with minYieldPercent a yield).
+inline bool HasRowStatistics(const Query& query)
+{
+    return query.withBand || query.fit == FitTest::Rss || query.minYieldPercent.has_value();
+}
+
 // The solver's record of the row: current to the bit, and the error too with
 // Voltages::Window; with Voltages::Nearest the error is vout - wanted rounded once, which
 // may differ from the exact difference's nearest double in its last bit.

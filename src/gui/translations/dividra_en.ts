@@ -363,12 +363,35 @@
         <translation>Span (mV)</translation>
     </message>
     <message>
-        <source>R1 + R2 (Ω)</source>
-        <translation>R1 + R2 (Ω)</translation>
+        <source>R1 + R2</source>
+        <translation>R1 + R2</translation>
     </message>
     <message>
-        <source>电流 (µA)</source>
-        <translation>Current (µA)</translation>
+        <source>电流</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>σ</source>
+        <translation>σ</translation>
+    </message>
+    <message>
+        <source>带最低 (V)</source>
+        <translation>Band low (V)</translation>
+    </message>
+    <message>
+        <source>带最高 (V)</source>
+        <translation>Band high (V)</translation>
+    </message>
+    <message>
+        <source>良率 (%)</source>
+        <translation>Yield (%)</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsColumns</name>
+    <message>
+        <source>显示的列</source>
+        <translation>Shown columns</translation>
     </message>
 </context>
 <context>
@@ -438,16 +461,16 @@
         <translation>Searching…</translation>
     </message>
     <message numerus="yes">
-        <source>%n 个组合</source>
-        <translation><numerusform>%n pair</numerusform><numerusform>%n pairs</numerusform></translation>
+        <source>%Ln 个组合</source>
+        <translation><numerusform>%Ln pair</numerusform><numerusform>%Ln pairs</numerusform></translation>
     </message>
     <message>
         <source>搜索出错：%1</source>
         <translation>The search failed: %1</translation>
     </message>
     <message numerus="yes">
-        <source>已停止：%n 个组合</source>
-        <translation><numerusform>Stopped: %n pair</numerusform><numerusform>Stopped: %n pairs</numerusform></translation>
+        <source>已停止：%Ln 个组合</source>
+        <translation><numerusform>Stopped: %Ln pair</numerusform><numerusform>Stopped: %Ln pairs</numerusform></translation>
     </message>
     <message>
         <source>没有组合符合：请放宽输出范围或选用更小的公差</source>
@@ -458,8 +481,16 @@
         <translation>No pair fits the limits on total resistance and current</translation>
     </message>
     <message numerus="yes">
-        <source>完成：%n 个组合</source>
-        <translation><numerusform>Done: %n pair</numerusform><numerusform>Done: %n pairs</numerusform></translation>
+        <source>完成：%Ln 个组合</source>
+        <translation><numerusform>Done: %Ln pair</numerusform><numerusform>Done: %Ln pairs</numerusform></translation>
+    </message>
+    <message>
+        <source>%1 = %2</source>
+        <translation>%1 = %2</translation>
+    </message>
+    <message>
+        <source>%1 ≈ %2</source>
+        <translation>%1 ≈ %2</translation>
     </message>
     <message>
         <source>&lt;h3&gt;R1 = %1 Ω，R2 = %2 Ω&lt;/h3&gt;</source>

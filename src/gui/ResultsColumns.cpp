@@ -1,0 +1,98 @@
+// The header's menu of columns, the columns shown by the user's choice and the query, widths from the cells.
+#include "ResultsColumns.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+
+#include "ResultsModel.h"
+
+ResultsColumns::ResultsColumns(QTableView* table, ResultsModel* model)
+    : QObject(table), m_table(table), m_model(model)
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &ResultsColumns::ShowMenu);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ResultsColumns::Apply);
+}
+
+void ResultsColumns::Apply()
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int column = 0; column < ResultsModel::ColumnCount; ++column)
+        header->setSectionHidden(column, m_hidden.contains(column) || !m_model->Applies(column));
+}
+
+void ResultsColumns::FitContent()
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        // The header and the cells in view say what a column holds; a user's wider column stays as it is.
+        const int before = header->sectionSize(column);
+        m_table->resizeColumnToContents(column);
+        if (header->sectionSize(column) < before)
+            header->resizeSection(column, before);
+    }
+}
+
+QStringList ResultsColumns::Hidden() const
+{
+    QStringList keys;
+    for (int column = 0; column < ResultsModel::ColumnCount; ++column)
+        if (m_hidden.contains(column))
+            keys.append(ResultsModel::ColumnKey(column));
+    return keys;
+}
+
+bool ResultsColumns::SetHidden(const QStringList& keys)
+{
+    QSet<int> hidden;
+    for (const QString& key : keys) {
+        const int column = ResultsModel::ColumnOfKey(key);
+        if (column < 0)
+            return false;
+        hidden.insert(column);
+    }
+    if (hidden.size() >= ResultsModel::ColumnCount)
+        return false;
+    m_hidden = hidden;
+    Apply();
+    return true;
+}
+
+void ResultsColumns::Choose(int column, bool shown)
+{
+    if (column < 0 || column >= ResultsModel::ColumnCount)
+        return;
+    if (!shown) {
+        QHeaderView* header = m_table->horizontalHeader();
+        const int visible = header->count() - header->hiddenSectionCount();
+        if (visible <= 1 && !header->isSectionHidden(column))
+            return;
+        m_hidden.insert(column);
+    } else {
+        m_hidden.remove(column);
+    }
+    Apply();
+    if (shown)
+        FitContent();
+}
+
+void ResultsColumns::ShowMenu(const QPoint& at)
+{
+    QMenu menu(m_table);
+    menu.setAccessibleName(tr("显示的列"));
+    QHeaderView* header = m_table->horizontalHeader();
+    const int visible = header->count() - header->hiddenSectionCount();
+    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
+        QAction* action = menu.addAction(m_model->headerData(column, Qt::Horizontal).toString());
+        action->setCheckable(true);
+        action->setChecked(!m_hidden.contains(column));
+        // The statistics' columns only with statistics; the last column shown cannot go.
+        action->setEnabled(m_model->Applies(column) && !(visible <= 1 && !header->isSectionHidden(column)));
+        connect(action, &QAction::toggled, this, [this, column](bool on) { Choose(column, on); });
+    }
+    menu.exec(header->mapToGlobal(at));
+}

@@ -1,0 +1,38 @@
+// The results table's columns: which of them show (the user's choice in the header's menu, the statistics' where the query has them) and their widths to their content.
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+class QTableView;
+class ResultsModel;
+
+class ResultsColumns : public QObject {
+    Q_OBJECT
+
+public:
+    // Gives the table's header a menu of its columns.
+    ResultsColumns(QTableView* table, ResultsModel* model);
+
+    // Shows the chosen columns that the model's query has figures for, hides the rest.
+    void Apply();
+    // Widens every shown column that is narrower than its header or the cells in view.
+    void FitContent();
+
+    // The columns the user hid, by their kept names.
+    QStringList Hidden() const;
+    // From the kept names; a name of no column is false and changes nothing.
+    bool SetHidden(const QStringList& keys);
+
+    bool IsHiddenByUser(int column) const { return m_hidden.contains(column); }
+    // Shows or hides a column as its action in the menu does; the last shown column stays.
+    void Choose(int column, bool shown);
+
+private:
+    void ShowMenu(const QPoint& at);
+
+    QTableView* m_table;
+    ResultsModel* m_model;
+    QSet<int> m_hidden;
+};
