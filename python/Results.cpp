@@ -39,27 +39,6 @@ const calc::Decimal* ExactOhms(const calc::ResistorChoice& choice, std::uint32_t
     return decimal.digits != 0 ? &decimal : nullptr;
 }
 
-// a + b exactly as a decimal of at most 19 digits, where it is one.
-std::optional<calc::Decimal> ExactSum(const calc::Decimal& a, const calc::Decimal& b)
-{
-    const std::int32_t exponent = std::min(a.exponent, b.exponent);
-    const auto scaled = [&](const calc::Decimal& d) -> std::optional<std::uint64_t> {
-        std::uint64_t digits = d.digits;
-        for (std::int32_t e = d.exponent; e > exponent; --e) {
-            if (digits > std::numeric_limits<std::uint64_t>::max() / 10)
-                return std::nullopt;
-            digits *= 10;
-        }
-        return digits;
-    };
-    const auto x = scaled(a);
-    const auto y = scaled(b);
-    // Resistances are above 0; the sum must stay in 19 digits for a Decimal.
-    if (!x || !y || a.negative || b.negative || *x > 9'999'999'999'999'999'999u - *y)
-        return std::nullopt;
-    return calc::Normalised(*x + *y, exponent);
-}
-
 }  // namespace
 
 bool IsPartsField(output::PairField field)
@@ -191,7 +170,7 @@ double Results::Total(const Record& record) const
     const calc::Decimal* a = ExactOhms(query.r1, record.r1);
     const calc::Decimal* b = ExactOhms(query.r2, record.r2);
     if (a && b)
-        if (const auto sum = ExactSum(*a, *b))
+        if (const auto sum = calc::ExactSum(*a, *b))
             return calc::NearestDouble(*sum);
     // The sum's text is exact, or the shortest text of the double nearest it.
     const std::string text = calc::CandidateSumText(query.r1, record.r1, query.r2, record.r2);

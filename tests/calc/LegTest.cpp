@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,7 @@ TEST(LegParts, SumsAreExact)
     // Decimal sums stay exact texts; a parallel leg's sum is the shortest text of its nearest double.
     EXPECT_EQ(calc::LegSumText(leg("4k7+220"), leg("80")), "5000");
     EXPECT_EQ(calc::LegSumText(leg("0.1+0.2"), leg("1M+0.7")), "1000001");
+    EXPECT_EQ(calc::LegSumText(leg("1e20+1e-20"), leg("5")), "100000000000000000005.00000000000000000001");
     EXPECT_EQ(calc::LegSumText(leg("1k|2k"), leg("1k|2k")), "1333.3333333333333");
 
     const calc::Decimal fiveThousand = calc::ParseDecimal("5000");
@@ -264,6 +266,39 @@ TEST(LegParts, SumsAreExact)
     EXPECT_TRUE(calc::CompareLegSums(leg("1k|2k"), leg("3k"), leg("2k|4k"), leg("3k5|7.000000000001k")) < 0);
     EXPECT_TRUE(calc::CompareLegs(leg("2k|2k"), leg("1k")) == 0);
     EXPECT_TRUE(calc::CompareLegs(leg("1k|2k"), leg("800|4k")) == 0);
+}
+
+// The series values next to a leg's exact value: on a decade's first value, just below it, on a
+// tie, and below the smallest resistance a text may give (two of them in parallel).
+TEST(LegNearest, BelowAboveAndNearestOfTheExactValue)
+{
+    struct Case {
+        const char* series;
+        const char* wanted;
+        const char* below;  // in ohms, "" for none
+        const char* above;
+        const char* nearest;
+        double nearestPercent;
+    };
+    const Case cases[] = {
+        {"E24", "2k|2k", "1000", "1000", "1000", 0},
+        {"E6", "999.9+0.1", "1000", "1000", "1000", 0},
+        {"E12", "0.05+0.05", "0.1", "0.1", "0.1", 0},
+        {"E24", "990+9.99", "910", "1000", "1000", 0.0010000100001000010},
+        {"E96", "1k|2k", "665", "681", "665", -0.25},
+        {"E24", "2450+2450", "4700", "5100", "4700", -4.0816326530612246},  // a tie takes the lower one
+        {"E12", "3e-305|3e-305", "1.5e-305", "1.5e-305", "1.5e-305", 0},
+    };
+    const auto text = [](const std::optional<Resistance>& value) { return value ? calc::OhmsText(*value) : std::string(); };
+    const auto ohms = [](const char* value) { return *value ? calc::ToText(calc::ParseDecimal(value)) : std::string(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.series) + " " + c.wanted);
+        const calc::NearestValues n = calc::FindNearestToLeg(c.series, calc::ParseLegParts(c.wanted));
+        EXPECT_EQ(text(n.below), ohms(c.below));
+        EXPECT_EQ(text(n.above), ohms(c.above));
+        EXPECT_EQ(calc::OhmsText(n.nearest), ohms(c.nearest));
+        EXPECT_DOUBLE_EQ(n.nearestDeviationPercent, c.nearestPercent);
+    }
 }
 
 calc::Factors Tol(const char* percent) { return calc::PercentFactors(calc::ParseDecimal(percent)); }

@@ -15,6 +15,7 @@
 #include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 #include "rtl/MessageText.h"
 #include "rtl/NumberText.h"
@@ -362,18 +363,6 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     return out;
 }
 
-std::string DecimalText(const mpq_class& q);
-
-// A terminating rational as a Decimal, or digits 0 when it needs more than 19 digits.
-Decimal DecimalIfShort(const mpq_class& q)
-{
-    try {
-        return ParseDecimal(DecimalText(q));
-    } catch (const InputError&) {
-        return {};
-    }
-}
-
 // Any list: exact rationals throughout.
 std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, LegKind kind)
 {
@@ -404,7 +393,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
         if (r.join == Join::Single)
             decimal = parts[r.a].ohms;
         else if (r.join == Join::Series)
-            decimal = DecimalIfShort(items[k].value);
+            decimal = ExactSum(parts[r.a].ohms, parts[r.b].ohms).value_or(Decimal{});
         out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
     }
     return out;
@@ -699,11 +688,14 @@ std::string LegOhmsText(const LegParts& leg)
 
 std::string LegSumText(const LegParts& x, const LegParts& y)
 {
-    if (x.join == Join::Single && y.join == Join::Single)
-        return SumText(x.a.ohms, y.a.ohms);
-    if (x.join != Join::Parallel && y.join != Join::Parallel)
-        return DecimalText(ExactOhms(x) + ExactOhms(y));
-    return rtl::ShortestText(NearestSum(x, y));
+    if (x.join == Join::Parallel || y.join == Join::Parallel)
+        return rtl::ShortestText(NearestSum(x, y));
+    // Each leg a decimal of at most 19 digits (nearly always), else exact rationals.
+    const std::optional<Decimal> a = x.join == Join::Single ? x.a.ohms : ExactSum(x.a.ohms, x.b.ohms);
+    const std::optional<Decimal> b = y.join == Join::Single ? y.a.ohms : ExactSum(y.a.ohms, y.b.ohms);
+    if (a && b)
+        return SumText(*a, *b);
+    return DecimalText(ExactOhms(x) + ExactOhms(y));
 }
 
 std::string LegLineText(const LegParts& leg)
@@ -830,16 +822,42 @@ std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const Resi
     return LegSumText(CandidateParts(r1, i), CandidateParts(r2, j));
 }
 
+namespace {
+
+// 10^power, exact.
+Rational PowerOfTenRational(long long power)
+{
+    const mpz_class p = PowerOfTen(static_cast<unsigned long>(power < 0 ? -power : power));
+    return power < 0 ? Rational(1, p) : Rational(p);
+}
+
+// The leading exponent of an exact value above 0: 10^e <= value < 10^(e + 1). The digit counts of
+// its numerator and denominator put e within two of it.
+long long LeadingExponent(const Rational& value)
+{
+    long long e = static_cast<long long>(mpz_sizeinbase(value.get_num_mpz_t(), 10))
+        - static_cast<long long>(mpz_sizeinbase(value.get_den_mpz_t(), 10));
+    while (value < PowerOfTenRational(e))
+        --e;
+    while (value >= PowerOfTenRational(e + 1))
+        ++e;
+    return e;
+}
+
+}  // namespace
+
+NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted)
+{
+    return FindNearestToLeg(seriesName, {Join::Single, wanted, wanted});
+}
+
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted)
 {
-    if (wanted.join == Join::Single)
-        return FindNearest(seriesName, wanted.a);
-    const mpq_class w = ExactOhms(wanted);
-    // Every series value next to w lies within a decade of it.
-    const int decade = static_cast<int>(std::floor(std::log10(LegOhms(wanted))));
-    const ResistanceRange range{ParseResistanceValue("1e" + std::to_string(decade - 1)),
-                                ParseResistanceValue("1e" + std::to_string(decade + 2))};
-    const std::vector<Resistance> values = SeriesValues(seriesName, range);
+    // A leg beyond the double range in ohms is out of range here as everywhere (EOverflow).
+    if (wanted.join != Join::Single)
+        LegOhms(wanted);
+    const Rational w = ExactOhms(wanted);
+    const std::vector<Resistance> values = SeriesValuesAround(seriesName, LeadingExponent(w));
     NearestValues result{};
     for (const Resistance& v : values) {
         const int side = cmp(ToRational(v.ohms), w);
@@ -848,12 +866,19 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         if (side >= 0 && !result.above)
             result.above = v;
     }
+    // One resistance: the double nearest the exact difference, times 100 over the wanted value's
+    // double, in extended and stored once. A leg has no exact decimal of its own: the double
+    // nearest the exact deviation.
     const auto signedDeviation = [&](const Resistance& v) {
+        if (wanted.join == Join::Single) {
+            const double difference = rtl::TextToFloat(DifferenceText(v.ohms, wanted.a.ohms));
+            return rtl::Store(rtl::Div(rtl::Mul(difference, 100), NearestDouble(wanted.a.ohms)));
+        }
         const int side = cmp(ToRational(v.ohms), w);
         if (side == 0)
             return 0.0;
-        const mpq_class d = (ToRational(v.ohms) - w) * 100 / w;
-        return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
+        const Rational d = (ToRational(v.ohms) - w) * 100 / w;
+        return side < 0 ? -NearestDouble(Rational(-d)) : NearestDouble(d);
     };
     if (result.below)
         result.belowDeviationPercent = signedDeviation(*result.below);

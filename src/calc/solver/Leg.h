@@ -120,7 +120,16 @@ std::string LegSumText(const LegParts& x, const LegParts& y);
 // below it, in PartsText's order ("4.7K+220", "10K|22K").
 std::string LegLineText(const LegParts& leg);
 
-// The series values next to a leg's exact value, as FindNearest for one resistance.
+// The series values next to a wanted resistance or a leg's exact value, over every decade.
+struct NearestValues {
+    std::optional<Resistance> below;  // the largest series value at or below the wanted one
+    std::optional<Resistance> above;  // the smallest at or above it
+    Resistance nearest;               // the nearer of the two (the lower one on a tie)
+    double belowDeviationPercent;     // (below - wanted) / wanted * 100, when below is there
+    double aboveDeviationPercent;
+    double nearestDeviationPercent;
+};
+NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted);
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted);
 
 // ---- A resistor's candidates, what a pair's r1 or r2 indexes: the values of a single

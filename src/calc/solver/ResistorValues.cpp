@@ -1,4 +1,4 @@
-// Resistor values: reading their texts, the named series over any decades, stock lists, the nearest series value.
+// Resistor values: reading their texts, the named series over any decades, stock lists.
 #include "calc/solver/ResistorValues.h"
 
 #include <algorithm>
@@ -9,8 +9,6 @@
 #include "calc/SeriesDigits.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Quantity.h"
-#include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 #include "rtl/MessageText.h"
 #include "rtl/NumberGrammar.h"
 
@@ -198,36 +196,9 @@ std::vector<Resistance> NormaliseStock(std::vector<Resistance> values, const std
     return values;
 }
 
-NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted)
+std::vector<Resistance> SeriesValuesAround(std::string_view name, long long decade)
 {
-    const Mantissas series = SeriesMantissas(seriesName);
-    const long long decade = LeadingExponent(wanted.ohms);
-    // The decade of the value holds a value at or below it (its 1.0); the next one's 1.0 is above it.
-    const std::vector<Resistance> values = DecadeValues(series, decade - 1, decade + 1, nullptr, nullptr);
-    NearestValues result{};
-    for (const Resistance& v : values) {
-        if (v <= wanted)
-            result.below = v;
-        if (v >= wanted && !result.above)
-            result.above = v;
-    }
-    const double wantedOhms = NearestDouble(wanted.ohms);
-    const auto deviation = [&](const Resistance& v) {
-        const double difference = rtl::TextToFloat(DifferenceText(v.ohms, wanted.ohms));
-        return rtl::Store(rtl::Div(rtl::Mul(difference, 100), wantedOhms));
-    };
-    if (result.below)
-        result.belowDeviationPercent = deviation(*result.below);
-    if (result.above)
-        result.aboveDeviationPercent = deviation(*result.above);
-    // The lower one is the nearer when wanted - below <= above - wanted, i.e. 2 wanted <= below + above.
-    if (result.below && result.above)
-        result.nearest = CompareSums(wanted.ohms, wanted.ohms, result.below->ohms, result.above->ohms) <= 0
-            ? *result.below : *result.above;
-    else
-        result.nearest = result.below ? *result.below : *result.above;
-    result.nearestDeviationPercent = deviation(result.nearest);
-    return result;
+    return DecadeValues(SeriesMantissas(name), decade - 1, decade + 1, nullptr, nullptr);
 }
 
 }  // namespace calc
