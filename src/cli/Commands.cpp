@@ -316,8 +316,8 @@ ForwardInput ReadForward(const ForwardTexts& texts)
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
     ForwardInput input;
-    const calc::WrittenLeg r1 = ReadWrittenLeg("--r1", *texts.r1);
-    const calc::WrittenLeg r2 = ReadWrittenLeg("--r2", *texts.r2);
+    const calc::WrittenLeg& r1 = input.r1Written = ReadWrittenLeg("--r1", *texts.r1);
+    const calc::WrittenLeg& r2 = input.r2Written = ReadWrittenLeg("--r2", *texts.r2);
     input.r1 = r1.parts;
     input.r2 = r2.parts;
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source, input.regulator);
@@ -425,6 +425,11 @@ int RunForward(const ForwardTexts& texts)
             query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
         }
         query.update(output::SpreadsJson(spreads, input.r1Source, input.r2Source, input.regulator));
+        // Parts with spreads of their own, as written: the tolerances above are the resistors'.
+        for (const auto& [key, written] : {std::pair{"r1_parts_with_spreads", &input.r1Written},
+                                           std::pair{"r2_parts_with_spreads", &input.r2Written}})
+            if (written->a.Any() || written->b.Any())
+                query[key] = calc::WrittenLegText(*written);
         Json values{{std::string(output::FieldName(PairField::Vout)), result.vout},
                     {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
                     {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}};

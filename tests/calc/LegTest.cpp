@@ -214,13 +214,14 @@ TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
         const char* tcrA;
         const char* tolB;
         const char* tcrB;
+        const char* written;  // WrittenLegText
     } cases[] = {
-        {"4k7@0.1+220@1", "4700+220", "1", "", "0.1", ""},
-        {"4k7@0.1%@25ppm||10k", "4700|10000", "0.1", "25", "", ""},
-        {"10k@25ppm@0.5|4k7", "4700|10000", "", "", "0.5", "25"},
-        {"1e+3@1e-1+1e+2@0ppm", "1000+100", "", "0", "0.1", ""},
-        {"4k7@0.05", "4700", "0.05", "", "0.05", ""},
-        {"4k7+220", "4700+220", "", "", "", ""},
+        {"4k7@0.1+220@1", "4700+220", "1", "", "0.1", "", "4700@0.1%+220@1%"},
+        {"4k7@0.1%@25ppm||10k", "4700|10000", "0.1", "25", "", "", "4700@0.1%@25ppm|10000"},
+        {"10k@25ppm@0.5|4k7", "4700|10000", "", "", "0.5", "25", "4700|10000@0.5%@25ppm"},
+        {"1e+3@1e-1+1e+2@0ppm", "1000+100", "", "0", "0.1", "", "1000@0.1%+100@0ppm"},
+        {"4k7@0.05", "4700", "0.05", "", "0.05", "", "4700@0.05%"},
+        {"4k7+220", "4700+220", "", "", "", "", "4700+220"},
     };
     const auto text = [](const std::optional<calc::Decimal>& d) { return d ? calc::ToText(*d) : std::string(); };
     for (const auto& c : cases) {
@@ -231,6 +232,9 @@ TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
         EXPECT_EQ(text(leg.a.tcrPpm), c.tcrA);
         EXPECT_EQ(text(leg.b.tolerancePercent), c.tolB);
         EXPECT_EQ(text(leg.b.tcrPpm), c.tcrB);
+        EXPECT_EQ(calc::WrittenLegText(leg), c.written);
+        const calc::WrittenLeg again = calc::ParseWrittenLeg(c.written);
+        EXPECT_EQ(calc::WrittenLegText(again), c.written);
     }
     const struct {
         const char* text;

@@ -673,6 +673,19 @@ std::string PartsText(const LegParts& leg)
     return JoinedText(leg, [](const Resistance& part) { return OhmsText(part); });
 }
 
+std::string WrittenLegText(const WrittenLeg& leg)
+{
+    return JoinedText(leg.parts, [&](const Resistance& part) {
+        const OwnSpreads& own = &part == &leg.parts.a ? leg.a : leg.b;
+        std::string text = OhmsText(part);
+        if (own.tolerancePercent)
+            text += "@" + ToText(*own.tolerancePercent) + "%";
+        if (own.tcrPpm)
+            text += "@" + ToText(*own.tcrPpm) + "ppm";
+        return text;
+    });
+}
+
 std::string LegOhmsText(const LegParts& leg)
 {
     switch (leg.join) {
