@@ -222,6 +222,8 @@ TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
         {"1e+3@1e-1+1e+2@0ppm", "1000+100", "", "0", "0.1", "", "1000@0.1%+100@0ppm"},
         {"4k7@0.05", "4700", "0.05", "", "0.05", "", "4700@0.05%"},
         {"4k7+220", "4700+220", "", "", "", "", "4700+220"},
+        {"4@2+4", "4+4", "", "", "2", "", "4@2%+4"},
+        {"4@2|4", "4|4", "2", "", "", "", "4@2%|4"},
     };
     const auto text = [](const std::optional<calc::Decimal>& d) { return d ? calc::ToText(*d) : std::string(); };
     for (const auto& c : cases) {

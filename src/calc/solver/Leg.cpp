@@ -574,7 +574,9 @@ WrittenLeg ParseWrittenLeg(std::string_view text)
         Resistance a = ParsePart(part, leg.a);
         part = text.substr(at + width);
         Resistance b = ParsePart(part, leg.b);
-        if (b < a) {
+        // In PartsText's order a series leg's larger part comes first: of two equal ones the
+        // first written is b, so that each part keeps its spreads through WrittenLegText.
+        if (b < a || (join == Join::Series && !(a < b))) {
             std::swap(a, b);
             std::swap(leg.a, leg.b);
         }
