@@ -13,7 +13,6 @@
 #include "calc/solver/Ranking.h"
 #include "calc/solver/Stop.h"
 #include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 
 namespace calc {
 
@@ -32,7 +31,7 @@ Factors PercentFactors(const Decimal& percent)
     const Decimal one{1, 0, false};
     const Decimal fraction = ScaledByPowerOfTen(percent, -2);
     // The exact decimals first, then their nearest doubles.
-    return {rtl::TextToFloat(DifferenceText(one, fraction)), rtl::TextToFloat(SumText(one, fraction)), percent};
+    return {NearestDifference(one, fraction), NearestSum(one, fraction), percent};
 }
 
 Range DecimalRange(const Decimal& min, const Decimal& max)
@@ -290,8 +289,8 @@ public:
             // The nominal output falls as R2 rises and stays at or above 0 over the run, and
             // the total rises, so the current falls too: the limits cut the run's two ends.
             const Range& limit = *m_query.current;
-            first = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) > limit.max; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) >= limit.min; });
+            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareCurrent(i, j, limit, true) > 0; });
+            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareCurrent(i, j, limit, false) >= 0; });
         }
         return {first, last};
     }
@@ -332,6 +331,57 @@ public:
     }
 
     double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, (*m_r2)[j].ohms)); }
+    double R1Ohms(std::size_t i) const { return m_r1[i].ohms; }
+    double TypicalIfbValue() const { return m_ifbTypical; }
+    bool NearestVoltages() const { return m_nearest; }
+
+    // The exact error and span of a pair, for what the records' doubles cannot order.
+    [[gnu::noinline, gnu::cold]] Rational ExactError(std::size_t i, std::size_t j) const
+    {
+        return Exact().Error(Exact().Nominal(Ohms1(i), Ohms2(j)));
+    }
+    [[gnu::noinline, gnu::cold]] Rational ExactSpan(std::size_t i, std::size_t j) const
+    {
+        const Rational a = Ohms1(i), b = Ohms2(j);
+        return Exact().Highest(a, b) - Exact().Lowest(a, b);
+    }
+
+    // The sign of the pair's exact error: from the integers where they tell it (an error of
+    // exactly 0, as R1 = R2 for twice the reference, is common), else from the rationals.
+    int ExactSideOfWanted(std::size_t i, std::size_t j) const
+    {
+        const RecordVoltages& v = Records();
+        if (v.HasIntegerError()) {
+            Ready(i, j);
+            if (m_integers1[i] >= 0 && m_integers2[j] >= 0)
+                if (const std::optional<double> error = v.ErrorOfIntegers(m_integers1[i], m_integers2[j]))
+                    return (*error > 0) - (*error < 0);
+        }
+        return sgn(ExactError(i, j));
+    }
+
+    // The exact |error| (span: false) or span of the pairs (i, j) and (k, l) compared.
+    // Without Ifb both are functions of the ratio R1 / R2 alone, each factor of a spread
+    // the same for every value of its resistor: the span Vref+ - Vref- + r (Vref+ f1+ / f2-
+    // - Vref- f1- / f2+) rises with r, and |error| = Vref |r - t| rises with r above the
+    // wanted ratio t and falls below it. The ratios of values that are integers of one unit
+    // compare exactly in 128 bits, which settles the many equal ratios of a series (7.5k /
+    // 2.4k and 75k / 24k) without a rational.
+    std::strong_ordering CompareExactKeys(bool span, std::size_t i, std::size_t j, std::size_t k, std::size_t l) const
+    {
+        if (!m_hasIfb) {
+            if (const std::optional<std::strong_ordering> ratios = CompareRatios(i, j, k, l)) {
+                if (span || *ratios == 0)
+                    return *ratios;
+                const int a = SideOfWanted(i, j), b = SideOfWanted(k, l);
+                if (a != 0 && a == b)
+                    return a > 0 ? *ratios : 0 <=> *ratios;
+            }
+        }
+        if (span)
+            return cmp(ExactSpan(i, j), ExactSpan(k, l)) <=> 0;
+        return cmp(abs(ExactError(i, j)), abs(ExactError(k, l))) <=> 0;
+    }
     double R2Kilohms(std::size_t j) const { return (*m_r2)[j].kilohms; }
 
     // The highest output is Vref+ (1 + x t / F-) + Ifb+ x, the lowest Vref- (1 + y t / F+) + Ifb- y,
@@ -361,9 +411,27 @@ public:
         return {Sub(maxLow, minHigh), Sub(maxHigh, minLow), Store(Mul(Mul(2 * f.ifb, x2), 1000))};
     }
 
-    double Current(std::size_t i, std::size_t j) const
+    // The pair's exact current, nominal Vout / (R1 + R2), against the limit's upper end (or
+    // its lower one): -1 below it, 0 on it, +1 above, decided as the wanted range is: the
+    // estimate where it tells, else exactly. The nominal estimate's inputs lie within a few
+    // roundings of their exact values as a corner's do (the typical Ifb two more), the
+    // total of the nearest doubles within two of its exact value; the quotient adds the
+    // total's error relatively, well inside Slack, and one extended rounding.
+    int CompareCurrent(std::size_t i, std::size_t j, const Range& limit, bool upper) const
     {
-        return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, (*m_r2)[j].ohms)));
+        const double bound = upper ? limit.max : limit.min;
+        if (std::isinf(bound))  // an open end
+            return bound > 0 ? -1 : 1;
+        const Estimate nominal = CornerEstimate(m_r1[i].kilohms, (*m_r2)[j].kilohms, m_query.vref, m_ifbTypical);
+        const Extended total = Add(m_r1[i].ohms, (*m_r2)[j].ohms);
+        const Estimate current{nominal.value / total, (nominal.error + Slack * fabsl(nominal.value)) / total};
+        const int side = SideOf(current, bound);
+        return side != 0 ? side : SettleCurrent(i, j, upper ? ExactMax(limit) : ExactMin(limit));
+    }
+    [[gnu::noinline, gnu::cold]] int SettleCurrent(std::size_t i, std::size_t j, const Rational& bound) const
+    {
+        const Rational r1 = Ohms1(i), r2 = Ohms2(j);
+        return cmp(Exact().Nominal(r1, r2) / (r1 + r2), bound);
     }
 
     // The pair's record; with no wanted range every pair is a candidate.
@@ -383,7 +451,7 @@ public:
             p.voutMax = range.voutMax;
             p.error = Store(Sub(p.vout, m_query.vout));
         }
-        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
+        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));
         if (m_spreads)
             p.band = BandOf(i, j);
         return p;
@@ -391,7 +459,9 @@ public:
 
     bool PassesCurrent(const Pair& p) const
     {
-        return !m_query.current || (p.current >= m_query.current->min && p.current <= m_query.current->max);
+        return !m_query.current
+            || (CompareCurrent(p.r1, p.r2, *m_query.current, false) >= 0
+                && CompareCurrent(p.r1, p.r2, *m_query.current, true) <= 0);
     }
 
     // Nominal reference and typical Ifb; without Ifb in the window's form (R1 / R2 + 1) Vref.
@@ -649,6 +719,38 @@ private:
         return CompareCandidateSum(m_query.r1, i, m_query.r2, j, limit);
     }
 
+    // R1 / R2 of two pairs compared exactly, where every value is an integer of one unit.
+    std::optional<std::strong_ordering> CompareRatios(std::size_t i, std::size_t j, std::size_t k, std::size_t l) const
+    {
+        if (!m_ratioIntegers) [[unlikely]]
+            FormRatioIntegers();
+        const auto& [x1, x2] = *m_ratioIntegers;
+        if (x1[i] < 0 || x2[j] < 0 || x1[k] < 0 || x2[l] < 0)
+            return std::nullopt;
+        using Wide = unsigned __int128;  // each factor below 2^63
+        return Wide(x1[i]) * Wide(x2[l]) <=> Wide(x1[k]) * Wide(x2[j]);
+    }
+    [[gnu::noinline, gnu::cold]] void FormRatioIntegers() const
+    {
+        int unit = std::numeric_limits<int>::max();
+        for (const ResistorChoice* c : {&m_query.r1, &m_query.r2})
+            for (const Resistance& r : c->values)
+                unit = std::min(unit, static_cast<int>(r.ohms.exponent));
+        const auto form = [unit](const ResistorChoice& choice) {
+            std::vector<std::int64_t> integers(CandidateCount(choice));
+            for (std::size_t k = 0; k < integers.size(); ++k)
+                integers[k] = InUnits(CandidateParts(choice, k), unit);
+            return integers;
+        };
+        m_ratioIntegers.emplace(form(m_query.r1), form(m_query.r2));
+    }
+    // +1 when the pair's exact nominal output lies surely above the wanted one, -1 below, 0
+    // when the estimate cannot tell.
+    int SideOfWanted(std::size_t i, std::size_t j) const
+    {
+        return SideOf(CornerEstimate(m_r1[i].kilohms, (*m_r2)[j].kilohms, m_query.vref, m_ifbTypical), m_query.vout);
+    }
+
     // The partition point in [first, last), probing first, first + 1, first + 3, ... and
     // then bisecting the last gap: few probes when the point lies near first.
     template <class Predicate>
@@ -817,6 +919,7 @@ private:
     }
 
     const Query& m_query;
+    bool m_hasIfb = HasIfb(m_query);
     bool m_ratioTest;    // the window's ratio arithmetic forms the records' ranges
     bool m_windowsTest;  // the window's own parameters: its pair test
     bool m_nearest;      // the records hold the doubles nearest the exact voltages
@@ -830,6 +933,8 @@ private:
     mutable std::vector<std::int64_t> m_integers1;  // the candidates InUnits of one unit, -1 where there is none
     mutable std::vector<std::int64_t> m_integers2;
     mutable int m_unit = 0;  // the integers count 10^unit ohms: the smallest exponent of the values
+    // Every candidate of R1 and of R2 as InUnits gives it, for the ratios of ties; formed at the first.
+    mutable std::optional<std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>>> m_ratioIntegers;
     bool m_ratioThresholds = false;  // the window's test, or the exact one without Ifb: ratio thresholds
     RatioThresholds m_lowRatio{};
     RatioThresholds m_highRatio{};
@@ -925,6 +1030,22 @@ std::size_t PreparedQuery::CountFitting() const
     return count;
 }
 
+std::size_t PreparedQuery::CountCandidates() const
+{
+    const PairFinder& finder = m_finder->finder;
+    RunSource::Runs runs;
+    runs.reserve(finder.Count1());
+    std::size_t count = 0;
+    PairFinder::Cursor cursor;
+    for (std::size_t i = 0; i < finder.Count1(); ++i) {
+        const auto [first, last] = finder.Run(i, cursor);
+        runs.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
+        count += last - first;
+    }
+    m_finder->runs = std::move(runs);
+    return count;
+}
+
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
 {
     return PreparedQuery(query).SolveInOrderWhile([&](const Pair& p) {
@@ -958,12 +1079,43 @@ public:
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_runs.Next(i); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
     double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
-    // The window's error is Vout - wanted rounded once, of the sign of their difference; the
-    // nearest error is the double nearest the exact one, whose sign the nominal double may
-    // not show when it rounds onto the wanted output.
+    // The nearest error is the double nearest the exact one, of its sign (the nominal double
+    // may not show it when it rounds onto the wanted output); the window's, Vout - wanted
+    // rounded once, tells the sign where it lies beyond its error.
     bool AboveWanted(std::size_t i, std::size_t j) const override
     {
-        return m_nearest ? m_finder.Record(i, j).error > 0 : m_finder.NominalOutput(i, j) > m_vout;
+        if (m_nearest)
+            return m_finder.Record(i, j).error > 0;
+        Pair p{};
+        p.r1 = static_cast<std::uint32_t>(i);
+        p.vout = m_finder.NominalOutput(i, j);
+        const double error = Store(Sub(p.vout, m_vout));
+        if (std::fabs(error) > KeyError(SortKey::Error, p))
+            return error > 0;
+        return m_finder.ExactSideOfWanted(i, j) > 0;
+    }
+    // A window's voltage is an estimate of the query's doubles (ExactOutput.h), rounded once
+    // more: within 17.1 v of the exact one relatively to the magnitudes of its terms, v =
+    // 2^-53. Its error, the wanted output's four roundings and the subtraction's added, lies
+    // within 23 v; a span, two voltages and the subtraction, within 36 v. Slack, 64 v, covers
+    // both. The nearest voltages lie within half a unit in the last place each.
+    double KeyError(SortKey key, const Pair& p) const override
+    {
+        if (key == SortKey::Error) {
+            if (m_nearest)
+                return 0;
+            const double ifbTerm = std::fabs(m_finder.TypicalIfbValue() * m_finder.R1Ohms(p.r1));
+            return static_cast<double>(Slack) * (std::fabs(p.vout) + std::fabs(m_vout) + 2 * ifbTerm);
+        }
+        const double magnitudes = std::fabs(p.voutMax) + std::fabs(p.voutMin);
+        if (m_nearest)
+            return 0x1p-51 * magnitudes;
+        return static_cast<double>(Slack) * (magnitudes + m_finder.SpanSlopesOf(p.r1, m_factors).ifbTerms);
+    }
+    std::strong_ordering CompareExactKeys(SortKey key, std::size_t i, std::size_t j, std::size_t k,
+                                          std::size_t l) const override
+    {
+        return m_finder.CompareExactKeys(key == SortKey::Span, i, j, k, l);
     }
     SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
     double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
