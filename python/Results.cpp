@@ -2,7 +2,6 @@
 #include "python/Results.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -29,15 +28,6 @@ std::vector<double> ValueOhms(const calc::ResistorChoice& choice)
     for (const calc::Resistance& value : choice.values)
         ohms.push_back(calc::NearestDouble(value.ohms));
     return ohms;
-}
-
-// The exact value of a candidate as a decimal, where it is one.
-const calc::Decimal* ExactOhms(const calc::ResistorChoice& choice, std::uint32_t index)
-{
-    if (!calc::HasTwoPartLeg(choice))
-        return &choice.values[index].ohms;
-    const calc::Decimal& decimal = choice.leg.candidates[index].decimal;
-    return decimal.digits != 0 ? &decimal : nullptr;
 }
 
 }  // namespace
@@ -167,16 +157,7 @@ double Results::Ohms(int resistor, std::uint32_t index) const
 double Results::Total(const Record& record) const
 {
     const calc::Query& query = m_search->query;
-    const calc::Decimal* a = ExactOhms(query.r1, record.r1);
-    const calc::Decimal* b = ExactOhms(query.r2, record.r2);
-    if (a && b)
-        if (const auto sum = calc::ExactSum(*a, *b))
-            return calc::NearestDouble(*sum);
-    // The sum's text is exact, or the shortest text of the double nearest it.
-    const std::string text = calc::CandidateSumText(query.r1, record.r1, query.r2, record.r2);
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return calc::CandidateSumOhms(query.r1, record.r1, query.r2, record.r2);
 }
 
 std::string Results::Parts(int resistor, std::uint32_t index) const

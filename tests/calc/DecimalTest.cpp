@@ -11,6 +11,7 @@
 #include "Outcome.h"
 #include "InputErrorOf.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Rational.h"
 #include "rtl/FloatText.h"
 
 namespace {
@@ -141,6 +142,10 @@ TEST(Decimal, PlainTextsAndExactSums)
         EXPECT_EQ(calc::DifferenceText(a, negated), c.sum);
         ExpectExactSum(a, b, c.sum);
         ExpectExactSum(b, a, c.sum);
+        // The nearest double of the sum, formed without its text, is the text's.
+        EXPECT_EQ(calc::NearestSum(a, b), rtl::TextToFloat(c.sum));
+        EXPECT_EQ(calc::NearestSum(b, a), rtl::TextToFloat(c.sum));
+        EXPECT_EQ(calc::NearestDifference(a, negated), rtl::TextToFloat(c.sum));
     }
 }
 
@@ -228,6 +233,7 @@ TEST(Decimal, WrittenSumsAreThe128BitSums)
         ASSERT_EQ(buffer.substr(room), std::string(8, '#'));
         ASSERT_EQ(buffer.substr(0, written), PlainReference(sum, low));
         ExpectExactSum(a, b, PlainReference(sum, low));
+        ASSERT_EQ(calc::NearestSum(a, b), rtl::TextToFloat(PlainReference(sum, low)));
         std::string text(calc::TextLength(a), '#');
         ASSERT_EQ(calc::WriteText(text.data(), a), text.data() + text.size());
         ASSERT_EQ(text, PlainReference(ta[0] == '-' ? -static_cast<__int128>(da) : da, ea));

@@ -111,6 +111,7 @@ void CheckAgainstEveryComposition(const std::vector<Resistance>& parts)
             // A sum of two legs, one of them at least parallel somewhere along the list.
             const double sum = std::stod(calc::LegSumText(legs[k - 1], legs[k]));
             EXPECT_TRUE(IsNearest(Exact(legs[k - 1]) + exact, sum)) << calc::LegSumText(legs[k - 1], legs[k]);
+            EXPECT_TRUE(SameBits(calc::LegSumOhms(legs[k - 1], legs[k]), sum));
         }
         if (legs[k].join == Join::Series) {
             // Decimal's own sum and rounding.

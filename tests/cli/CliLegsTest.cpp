@@ -67,6 +67,8 @@ TEST(CliLegs, CsvRowsAreTheSolversCandidatesWithTheirParts)
         EXPECT_EQ(Number(row[5]), p.voutMin);
         EXPECT_EQ(Number(row[6]), p.voutMax);
         EXPECT_EQ(row[8], calc::CandidateSumText(q.r1, p.r1, q.r2, p.r2));
+        // The total formed from the values is the double its text shows.
+        EXPECT_EQ(calc::CandidateSumOhms(q.r1, p.r1, q.r2, p.r2), Number(row[8]));
         const calc::Join join = calc::CandidateParts(q.r1, p.r1).join;
         single |= join == calc::Join::Single;
         series |= join == calc::Join::Series;

@@ -477,21 +477,14 @@ Rational ExactOhms(const LegParts& leg)
     return Joined<Rational>(leg.join, ExactOhms(leg.a), ExactOhms(leg.b));
 }
 
-namespace {
-
-constexpr std::string_view LegKindNames[] = {"single", "series", "parallel", "any"};
-
-}  // namespace
-
 LegKind ParseLegKind(std::string_view text)
 {
-    for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
-        if (text == LegKindNames[i])
-            return static_cast<LegKind>(i);
-    throw InputError(rtl::Quoted(text) + " is not one of single, series, parallel, any");
+    if (const auto kind = rtl::ChoiceNamed(LegKinds, text))
+        return *kind;
+    throw InputError(rtl::Quoted(text) + " is not one of " + rtl::ChoiceNames(LegKinds, ", "));
 }
 
-std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
+std::string_view LegKindName(LegKind kind) { return rtl::ChoiceName(LegKinds, kind); }
 
 std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKind kind)
 {
@@ -698,6 +691,17 @@ std::string LegSumText(const LegParts& x, const LegParts& y)
     return DecimalText(ExactOhms(x) + ExactOhms(y));
 }
 
+double LegSumOhms(const LegParts& x, const LegParts& y)
+{
+    if (x.join == Join::Parallel || y.join == Join::Parallel)
+        return NearestSum(x, y);
+    const std::optional<Decimal> a = x.join == Join::Single ? x.a.ohms : ExactSum(x.a.ohms, x.b.ohms);
+    const std::optional<Decimal> b = y.join == Join::Single ? y.a.ohms : ExactSum(y.a.ohms, y.b.ohms);
+    if (a && b)
+        return calc::NearestSum(*a, *b);
+    return NearestDouble(Rational(ExactOhms(x) + ExactOhms(y)));
+}
+
 std::string LegLineText(const LegParts& leg)
 {
     if (leg.join == Join::Single) {
@@ -820,6 +824,15 @@ std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const Resi
     if (a && b)
         return SumText(*a, *b);
     return LegSumText(CandidateParts(r1, i), CandidateParts(r2, j));
+}
+
+double CandidateSumOhms(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j)
+{
+    const Decimal* a = DecimalValue(r1, i);
+    const Decimal* b = DecimalValue(r2, j);
+    if (a && b)
+        return calc::NearestSum(*a, *b);
+    return LegSumOhms(CandidateParts(r1, i), CandidateParts(r2, j));
 }
 
 namespace {

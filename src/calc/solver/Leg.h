@@ -12,6 +12,7 @@
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/ResistorValues.h"
+#include "rtl/Choices.h"
 
 namespace calc {
 
@@ -22,6 +23,9 @@ enum class LegKind : std::uint8_t {
     Parallel,  // Ra || Rb = Ra Rb / (Ra + Rb)
     Any,       // any of the three
 };
+inline constexpr rtl::Choice<LegKind> LegKinds[] = {
+    {LegKind::Single, "single"}, {LegKind::Series, "series"}, {LegKind::Parallel, "parallel"}, {LegKind::Any, "any"}};
+static_assert(rtl::InValueOrder(LegKinds));
 
 // "single", "series", "parallel" or "any"; InputError for anything else.
 LegKind ParseLegKind(std::string_view text);
@@ -114,6 +118,9 @@ std::string LegOhmsText(const LegParts& leg);
 
 // The sum of two legs' values in ohms, in the same way: exact when neither is parallel.
 std::string LegSumText(const LegParts& x, const LegParts& y);
+// The double that LegSumText shows: the nearest to the exact sum (the one it writes where a
+// parallel leg makes the sum no short decimal).
+double LegSumOhms(const LegParts& x, const LegParts& y);
 
 // The value as the window's result lines write a resistor: one part in kilohms with a
 // K ("4.7K", "0.22K"), two parts each in kilohms with a K from 1 kilohm up and in ohms
@@ -159,6 +166,8 @@ std::string CandidatePartsText(const ResistorChoice& choice, std::size_t index);
 std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index);
 std::string CandidateLineText(const ResistorChoice& choice, std::size_t index);
 std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j);
+// The double that CandidateSumText shows, formed from the values.
+double CandidateSumOhms(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j);
 
 // The same texts written at `out` without allocating where the values allow it: a value
 // or part text at most as long as both parts' OhmsText, a sum at most as long as all four

@@ -18,19 +18,17 @@ namespace {
 
 using series::Mantissas;
 
-constexpr std::string_view Names[] = {"E3", "E6", "E12", "E24", "E48", "E96", "E192", "E96+E24"};
+constexpr auto Names = [] {
+    std::array<std::string_view, std::size(series::Named)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = series::Named[i].name;
+    return names;
+}();
 
 Mantissas SeriesMantissas(std::string_view name)
 {
-    using namespace series;
-    if (name == "E3") return SeriesE3;
-    if (name == "E6") return SeriesE6;
-    if (name == "E12") return SeriesE12;
-    if (name == "E24") return SeriesE24;
-    if (name == "E48") return SeriesE48;
-    if (name == "E96") return SeriesE96;
-    if (name == "E192") return SeriesE192;
-    if (name == "E96+E24") return SeriesE96E24;
+    if (const auto series = rtl::ChoiceNamed(series::Named, name))
+        return *series;
     throw InputError("unknown series " + rtl::Quoted(name));
 }
 

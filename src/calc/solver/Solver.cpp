@@ -13,7 +13,6 @@
 #include "calc/solver/Ranking.h"
 #include "calc/solver/Stop.h"
 #include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 
 namespace calc {
 
@@ -32,7 +31,7 @@ Factors PercentFactors(const Decimal& percent)
     const Decimal one{1, 0, false};
     const Decimal fraction = ScaledByPowerOfTen(percent, -2);
     // The exact decimals first, then their nearest doubles.
-    return {rtl::TextToFloat(DifferenceText(one, fraction)), rtl::TextToFloat(SumText(one, fraction)), percent};
+    return {NearestDifference(one, fraction), NearestSum(one, fraction), percent};
 }
 
 Range DecimalRange(const Decimal& min, const Decimal& max)

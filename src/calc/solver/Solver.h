@@ -13,6 +13,7 @@
 #include "calc/solver/Rational.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Statistics.h"
+#include "rtl/Choices.h"
 
 namespace calc {
 
@@ -70,6 +71,8 @@ enum class FitTest : std::uint8_t {
     WorstCase,  // the lowest and highest output over the corners of the spreads
     Rss,        // the band nominal +- K sigma, sigma the root sum of the spreads' squares (linearised)
 };
+inline constexpr rtl::Choice<FitTest> FitTests[] = {{FitTest::WorstCase, "worst"}, {FitTest::Rss, "rss"}};
+static_assert(rtl::InValueOrder(FitTests));
 
 struct Query {
     ResistorChoice r1;
@@ -152,6 +155,9 @@ enum class SortKey : std::uint8_t {
     Span,   // voutMax - voutMin
     Total,  // R1 + R2
 };
+inline constexpr rtl::Choice<SortKey> SortKeys[] = {
+    {SortKey::Order, "order"}, {SortKey::Error, "error"}, {SortKey::Span, "span"}, {SortKey::Total, "total"}};
+static_assert(rtl::InValueOrder(SortKeys));
 
 enum class Direction : std::uint8_t { Ascending, Descending };
 

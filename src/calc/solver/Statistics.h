@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "calc/solver/Leg.h"
+#include "rtl/Choices.h"
 #include "rtl/Extended.h"
 
 namespace calc {
@@ -16,6 +17,9 @@ enum class Distribution : std::uint8_t {
     Normal,   // centred on the range's midpoint, the range spanning +-K sigma: sigma = half-width / K
     Uniform,  // flat over the range: sigma = half-width / sqrt(3)
 };
+inline constexpr rtl::Choice<Distribution> Distributions[] = {{Distribution::Normal, "normal"},
+                                                              {Distribution::Uniform, "uniform"}};
+static_assert(rtl::InValueOrder(Distributions));
 
 struct StatModel {
     Distribution distribution = Distribution::Normal;
