@@ -78,10 +78,11 @@ TEST(SolverRunMemory, EveryAllocationOfTheWorkerFailingEndsTheRunWithOutOfMemory
         });
         while (!run.Ended())
             std::this_thread::yield();
-        g_failOffMain = false;
         EXPECT_EQ(run.Error(), "out of memory");
         EXPECT_EQ(run.Published(), 0u);
     }
+    // Only once the run's thread has been joined: its last wake comes after its end.
+    g_failOffMain = false;
     EXPECT_EQ(wakes, 0);
 }
 
