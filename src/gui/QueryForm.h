@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Options.h"
@@ -61,6 +62,8 @@ private:
     // returns the choice of form.
     QComboBox* AddRangeRow(QFormLayout* form, const QString& name, QLineEdit* range, QLineEdit* percent,
                            QStackedWidget*& stack);
+    // Each field beside the place in `t` of the option it holds, as the "same as R1" box has it.
+    std::vector<std::pair<const void*, QWidget*>> Bindings(cli::SearchTexts& t) const;
     void FillResistor(cli::ResistorTexts& texts, const ResistorFields& fields) const;
     void SetResistor(const cli::ResistorTexts& texts, ResistorFields& fields);
     void UpdateEnabled();

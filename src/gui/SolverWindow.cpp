@@ -23,7 +23,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include <functional>
+#include <algorithm>
+#include <variant>
 #include <new>
 
 #include "QueryForm.h"
@@ -32,62 +33,19 @@
 #include "calc/solver/Breakdown.h"
 #include "calc/solver/Leg.h"
 
+#include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
 #include "output/OutputBuffer.h"
-#include "output/PairStream.h"
 #include "output/PairWriters.h"
 #include "vcl/Resources.h"
 
 namespace {
 
-// The kept query: each text under its option's name.
-struct KeptText {
-    std::string key;
-    std::function<cli::Text&(cli::SearchTexts&)> text;
-};
-
-std::vector<KeptText> KeptTexts()
+// The kept query: each option's value under its name without the dashes ("vout", "tol1"), a
+// flag as "true", the presets files joined by ';'.
+QString KeptKey(const cli::OptionTarget& option)
 {
-    std::vector<KeptText> kept = {
-        {"vout", [](cli::SearchTexts& t) -> cli::Text& { return t.vout; }},
-        {"window", [](cli::SearchTexts& t) -> cli::Text& { return t.window; }},
-        {"vout-tol", [](cli::SearchTexts& t) -> cli::Text& { return t.voutTol; }},
-        {"vref", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vref; }},
-        {"vref-range", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vrefRange; }},
-        {"vref-tol", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.vrefTol; }},
-        {"ifb", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.ifb; }},
-        {"temp", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.temp; }},
-        {"regulator", [](cli::SearchTexts& t) -> cli::Text& { return t.spreads.regulator; }},
-        {"total", [](cli::SearchTexts& t) -> cli::Text& { return t.total; }},
-        {"current", [](cli::SearchTexts& t) -> cli::Text& { return t.current; }},
-        {"sort", [](cli::SearchTexts& t) -> cli::Text& { return t.sort; }},
-        {"limit", [](cli::SearchTexts& t) -> cli::Text& { return t.limit; }},
-        {"dist", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.dist; }},
-        {"sigma", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.sigma; }},
-        {"samples", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.samples; }},
-        {"seed", [](cli::SearchTexts& t) -> cli::Text& { return t.statistics.seed; }},
-        {"fit", [](cli::SearchTexts& t) -> cli::Text& { return t.fit; }},
-        {"min-yield", [](cli::SearchTexts& t) -> cli::Text& { return t.minYield; }},
-    };
-    struct Part {
-        const char* suffix;
-        cli::ResistorTexts cli::SpreadTexts::*texts;
-    };
-    for (const Part part : {Part{"", &cli::SpreadTexts::shared}, Part{"1", &cli::SpreadTexts::r1},
-                            Part{"2", &cli::SpreadTexts::r2}}) {
-        struct Field {
-            const char* base;
-            cli::Text cli::ResistorTexts::*text;
-        };
-        for (const Field field : {Field{"series", &cli::ResistorTexts::series}, Field{"values", &cli::ResistorTexts::values},
-                                  Field{"range", &cli::ResistorTexts::range}, Field{"tol", &cli::ResistorTexts::tol},
-                                  Field{"tcr", &cli::ResistorTexts::tcr}, Field{"leg", &cli::ResistorTexts::leg}}) {
-            kept.push_back({std::string(field.base) + part.suffix, [part, field](cli::SearchTexts& t) -> cli::Text& {
-                                return (t.spreads.*(part.texts)).*(field.text);
-                            }});
-        }
-    }
-    return kept;
+    return QString::fromStdString(option.name.substr(2));
 }
 
 QString EndName(calc::End end, bool r)
@@ -394,7 +352,7 @@ void SolverWindow::Copy()
 bool SolverWindow::ExportTo(const QString& path, output::Format format)
 {
     cli::SearchTexts texts = m_form->Texts();
-    texts.format = format == output::Format::Json ? "json" : format == output::Format::Csv ? "csv" : "lines";
+    texts.format = rtl::ChoiceName(output::Formats, format);
     try {
         const output::SearchQuery search = cli::ReadSearchQuery(texts);
         QSaveFile file(path);
@@ -404,7 +362,7 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
         }
         {
             output::OutputBuffer out(file.handle());
-            output::WriteSearchResults(search, out, output::PairStream::ThreadsFor);
+            output::WriteSearchResults(search, out);
             out.Flush();
         }
         if (!file.commit()) {
@@ -465,18 +423,22 @@ void SolverWindow::SaveSettings()
     settings->clear();
     cli::SearchTexts texts = m_form->Texts();
     settings->beginGroup(QStringLiteral("query"));
-    for (const KeptText& kept : KeptTexts())
-        if (const cli::Text& text = kept.text(texts))
-            settings->setValue(QString::fromStdString(kept.key), QString::fromStdString(*text));
-    if (texts.reverse)
-        settings->setValue(QStringLiteral("reverse"), QStringLiteral("true"));
-    if (texts.statistics.stats)
-        settings->setValue(QStringLiteral("stats"), QStringLiteral("true"));
-    QStringList files;
-    for (const std::string& file : texts.spreads.regulatorFiles)
-        files.append(QString::fromStdString(file));
-    if (!files.isEmpty())
-        settings->setValue(QStringLiteral("regulators"), files.join(QLatin1Char(';')));
+    for (const cli::OptionTarget& option : cli::SearchOptionTargets(texts)) {
+        const auto keep = [&](const QString& value) { settings->setValue(KeptKey(option), value); };
+        if (const auto* text = std::get_if<cli::Text*>(&option.value)) {
+            if (**text)
+                keep(QString::fromStdString(***text));
+        } else if (const auto* flag = std::get_if<bool*>(&option.value)) {
+            if (**flag)
+                keep(QStringLiteral("true"));
+        } else {
+            QStringList files;
+            for (const std::string& file : *std::get<std::vector<std::string>*>(option.value))
+                files.append(QString::fromStdString(file));
+            if (!files.isEmpty())
+                keep(files.join(QLatin1Char(';')));
+        }
+    }
     settings->endGroup();
     settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
@@ -508,28 +470,24 @@ void SolverWindow::LoadSettings()
     bool good = true;
     settings->beginGroup(QStringLiteral("query"));
     const QStringList keys = settings->childKeys();
-    const std::vector<KeptText> kept = KeptTexts();
+    const std::vector<cli::OptionTarget> kept = cli::SearchOptionTargets(texts);
     for (const QString& key : keys) {
-        if (key == QLatin1String("reverse")) {
-            texts.reverse = settings->value(key).toString() == QLatin1String("true");
-            continue;
-        }
-        if (key == QLatin1String("stats")) {
-            texts.statistics.stats = settings->value(key).toString() == QLatin1String("true");
-            continue;
-        }
-        if (key == QLatin1String("regulators")) {
-            for (const QString& file : settings->value(key).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                texts.spreads.regulatorFiles.push_back(file.toStdString());
-            continue;
-        }
-        const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptText& k) { return key.toStdString() == k.key; });
+        const auto it = std::find_if(kept.begin(), kept.end(), [&](const cli::OptionTarget& k) { return KeptKey(k) == key; });
         const QVariant value = settings->value(key);
+        if (it != kept.end() && std::holds_alternative<bool*>(it->value)) {
+            *std::get<bool*>(it->value) = value.toString() == QLatin1String("true");
+            continue;
+        }
+        if (it != kept.end() && std::holds_alternative<std::vector<std::string>*>(it->value)) {
+            for (const QString& file : value.toString().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                std::get<std::vector<std::string>*>(it->value)->push_back(file.toStdString());
+            continue;
+        }
         if (it == kept.end() || value.typeId() != QMetaType::QString) {
             good = false;
             break;
         }
-        it->text(texts) = value.toString().toStdString();
+        *std::get<cli::Text*>(it->value) = value.toString().toStdString();
     }
     settings->endGroup();
     const QVariant geometry = settings->value(QStringLiteral("window/geometry"));

@@ -148,6 +148,38 @@ TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
     }
 }
 
+// A percent window's and reference's ends are echoed as the doubles nearest their exact
+// decimals (3.3 + 1 % is 3.333, which 3.3 * 1.01 in doubles misses by an ulp), so that no
+// listed pair's worst case lies beyond the window that the same document gives.
+TEST(CliSearch, JsonEchoesPercentRangesAsTheDoublesNearestTheirExactEnds)
+{
+    struct Case {
+        const char* vout;
+        const char* voutTol;
+        const char* vref;
+        const char* vrefTol;
+        double windowMin, windowMax, vrefMin, vrefMax;
+    };
+    const Case cases[] = {{"3.3", "1", "0.8", "0.5", 3.267, 3.333, 0.796, 0.804},
+                          {"5", "3", "1.1", "0.7", 4.85, 5.15, 1.0923, 1.1077},
+                          {"1.8", "7", "0.6", "3", 1.674, 1.926, 0.582, 0.618}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vout) + " +- " + c.voutTol + " %");
+        const cli_test::Run run = RunCli({"search", "--vout", c.vout, "--vout-tol", c.voutTol, "--vref", c.vref,
+                                          "--vref-tol", c.vrefTol, "--series", "E192", "--tol", "0.1", "--format", "json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const nlohmann::json doc = nlohmann::json::parse(run.out);
+        const nlohmann::json& q = doc.at("query");
+        EXPECT_EQ(q.at("window"), (nlohmann::json{{"min", c.windowMin}, {"max", c.windowMax}}));
+        EXPECT_EQ(q.at("vref_range"), (nlohmann::json{{"min", c.vrefMin}, {"max", c.vrefMax}}));
+        ASSERT_GT(doc.at("results").size(), 0u);
+        for (const nlohmann::json& r : doc.at("results")) {
+            EXPECT_GE(r.at("vout_min").get<double>(), c.windowMin) << r.dump();
+            EXPECT_LE(r.at("vout_max").get<double>(), c.windowMax) << r.dump();
+        }
+    }
+}
+
 // Temperature coefficient and limits: the JSON document holds the query as understood and the solver's pairs.
 TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
 {

@@ -1,14 +1,14 @@
 // Memory running out on the solver window's worker ends its run with an error, not the program.
 //
-// This test program replaces the global operator new, so that allocations fail on purpose.
+// This test program replaces the global operator new (FailingNew.h), so that allocations fail on purpose.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <thread>
 
+#include "FailingNew.h"
 #include "SolverRun.h"
 #include "cli/Options.h"
 
@@ -20,40 +20,9 @@ std::thread::id g_main;
 
 }  // namespace
 
-void* operator new(std::size_t size)
+bool dividra_test::ShouldFailAllocation()
 {
-    if (g_failOffMain.load(std::memory_order_acquire) && std::this_thread::get_id() != g_main)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-// Not inlined: where the compiler sees new and free meet it takes them for a mismatch.
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-// The arrays too: a sanitizer's own array new does not go through the one above.
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-[[gnu::noinline]] void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
+    return g_failOffMain.load(std::memory_order_acquire) && std::this_thread::get_id() != g_main;
 }
 
 namespace {
