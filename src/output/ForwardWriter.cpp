@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "calc/ValueText.h"
-#include "calc/solver/Decimal.h"
 #include "output/PairFields.h"
 #include "output/PairWriters.h"
 #include "output/QueryJson.h"
@@ -23,35 +22,6 @@ using rtl::ShortestText;
 std::string Key(PairField field)
 {
     return std::string(FieldName(field));
-}
-
-bool SameSpreads(const calc::PartSpread& part, const calc::ResistorChoice& resistor)
-{
-    return part.tolerance.lower == resistor.tolerance.lower && part.tolerance.upper == resistor.tolerance.upper
-        && part.tcrPpm == resistor.tcrPpm;
-}
-
-// A resistor's parts with the spreads the output was worked with, where one carries its own
-// ("4k7@0.1+220"): the resistor's own tolerance and coefficient hold only for the others.
-void AddOwnSpreads(Json& resistor, const calc::SpreadLeg& leg, const calc::ResistorChoice& choice)
-{
-    const bool two = leg.join != calc::Join::Single;
-    if (SameSpreads(leg.a, choice) && (!two || SameSpreads(leg.b, choice)))
-        return;
-    // In r1_parts' order: the part that sets the value first.
-    const bool bFirst = two && (leg.join == calc::Join::Series) == (leg.b.value.kilohms > leg.a.value.kilohms);
-    Json parts = Json::array();
-    for (const calc::PartSpread* part : {bFirst ? &leg.b : &leg.a, bFirst ? &leg.a : &leg.b}) {
-        if (parts.size() == (two ? 2u : 1u))
-            break;
-        Json json{{"ohm", OhmsJson(part->value)}};
-        json["tolerance_percent"] = part->tolerance.percent ? Json(calc::NearestDouble(*part->tolerance.percent))
-                                                             : Json(nullptr);
-        json["tolerance_factors"] = Json{{"lower", part->tolerance.lower}, {"upper", part->tolerance.upper}};
-        json["tcr_ppm"] = part->tcrPpm;
-        parts.push_back(std::move(json));
-    }
-    resistor["parts"] = std::move(parts);
 }
 
 }  // namespace
@@ -109,8 +79,11 @@ void WriteForward(const ForwardQuery& query, const calc::Output& result,
             json[Key(PairField::R2Parts)] = calc::PartsText(r2);
         }
         json.update(SpreadsJson(spreads, query.r1Source, query.r2Source, query.regulator));
-        AddOwnSpreads(json["r1"], query.r1Spreads, spreads.r1);
-        AddOwnSpreads(json["r2"], query.r2Spreads, spreads.r2);
+        // Parts with spreads of their own, as written: the tolerances above are the resistors'.
+        for (const auto& [key, written] : {std::pair{"r1_parts_with_spreads", &query.r1Written},
+                                           std::pair{"r2_parts_with_spreads", &query.r2Written}})
+            if (written->a.Any() || written->b.Any())
+                json[key] = calc::WrittenLegText(*written);
         Json values{{Key(PairField::Vout), result.vout},
                     {Key(PairField::VoutMin), result.voutMin},
                     {Key(PairField::VoutMax), result.voutMax}};

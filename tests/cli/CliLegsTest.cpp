@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "CliProcess.h"
@@ -207,53 +205,17 @@ TEST(CliLegs, ForwardTakesEachPartsOwnSpreads)
     const cli_test::Run same = RunCli({"forward", "--r1", "4k7@1+220", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
     const cli_test::Run written = RunCli({"forward", "--r1", "4k7+220", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
     EXPECT_EQ(same.out, written.out);
+    // JSON says the parts' own spreads in the leg grammar beside the resistors' own.
+    const cli_test::Run json = RunCli({"forward", "--r1", "4k7@0.1+220@5", "--r2", "10k", "--vref", "0.8", "--tol", "1",
+                                       "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json query = nlohmann::json::parse(json.out).at("query");
+    EXPECT_EQ(query.at("r1_parts_with_spreads"), "4700@0.1%+220@5%");
+    EXPECT_FALSE(query.contains("r2_parts_with_spreads"));
     // The window's lines take the parts' ends as well.
     const cli_test::Run lines = RunCli({"forward", "--r1", "4k7@0.1+220@5", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
     EXPECT_NE(lines.out, written.out);
-}
-
-// The JSON query says which spreads each part was worked with, in r1_parts' order, where a
-// part carries its own; the resistor's tolerance then holds only for the others.
-TEST(CliLegs, ForwardJsonEchoesThePartsOwnSpreads)
-{
-    const struct {
-        const char* r1;
-        const char* r2;
-        nlohmann::json r1Parts;  // null: no part of R1 has its own
-        nlohmann::json r2Parts;
-    } cases[] = {
-        {"4k7@0.1+220", "10k@0.5%@25ppm",
-         {{{"ohm", 4700}, {"tolerance_percent", 0.1}, {"tcr_ppm", 100.0}},
-          {{"ohm", 220}, {"tolerance_percent", 1.0}, {"tcr_ppm", 100.0}}},
-         {{{"ohm", 10000}, {"tolerance_percent", 0.5}, {"tcr_ppm", 25.0}}}},
-        {"10k||22k@25ppm", "10k",
-         {{{"ohm", 10000}, {"tolerance_percent", 1.0}, {"tcr_ppm", 100.0}},
-          {{"ohm", 22000}, {"tolerance_percent", 1.0}, {"tcr_ppm", 25.0}}},
-         nullptr},
-        {"4k7@1+220", "10k", nullptr, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.r1) + " / " + c.r2);
-        const cli_test::Run run = RunCli({"forward", "--r1", c.r1, "--r2", c.r2, "--vref", "0.8", "--tol", "1",
-                                          "--tcr", "100", "--temp=-40..85", "--format", "json"});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        const nlohmann::json query = nlohmann::json::parse(run.out)["query"];
-        for (const auto& [resistor, want] : {std::pair{"r1", &c.r1Parts}, std::pair{"r2", &c.r2Parts}}) {
-            SCOPED_TRACE(resistor);
-            const nlohmann::json& echo = query[resistor];
-            EXPECT_EQ(echo["tolerance_percent"], 1.0);
-            if (want->is_null()) {
-                EXPECT_FALSE(echo.contains("parts"));
-                continue;
-            }
-            ASSERT_TRUE(echo.contains("parts"));
-            ASSERT_EQ(echo["parts"].size(), want->size());
-            for (std::size_t i = 0; i < want->size(); ++i)
-                for (const char* key : {"ohm", "tolerance_percent", "tcr_ppm"})
-                    EXPECT_EQ(echo["parts"][i][key], (*want)[i][key]) << "part " << i << ", " << key;
-        }
-    }
 }
 
 TEST(CliLegs, BadLegsAreUsageErrors)

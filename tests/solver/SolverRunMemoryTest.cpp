@@ -62,10 +62,11 @@ TEST(SolverRunMemory, EveryAllocationOfTheWorkerFailingEndsTheRunWithOutOfMemory
         });
         while (!run.Ended())
             std::this_thread::yield();
-        g_failOffMain = false;
         EXPECT_EQ(run.Error(), "out of memory");
         EXPECT_EQ(run.Published(), 0u);
     }
+    // The worker wakes the window after it has ended: its allocations fail until it is joined.
+    g_failOffMain = false;
     EXPECT_EQ(wakes, 0);
 }
 
