@@ -1,9 +1,13 @@
 // The header's menu of columns, the columns shown by the user's choice and the query, widths from the cells.
 #include "ResultsColumns.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+
+#include <algorithm>
 
 #include "ResultsModel.h"
 
@@ -25,15 +29,28 @@ void ResultsColumns::Apply()
 
 void ResultsColumns::FitContent()
 {
+    // The rows in view say what a column holds (a run may have millions): those the viewport
+    // shows, or the first ones before it is shown.
+    constexpr int MostRows = 64;
+    const int rows = m_model->rowCount();
+    const int top = std::max(0, m_table->rowAt(0));
+    const int inView = m_table->rowAt(m_table->viewport()->height() - 1);
+    const int bottom = std::min({rows - 1, inView < 0 ? rows - 1 : inView, top + MostRows - 1});
+    QStyleOptionViewItem option;
+    option.initFrom(m_table);
+    option.font = m_table->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    QAbstractItemDelegate* delegate = m_table->itemDelegate();
     QHeaderView* header = m_table->horizontalHeader();
     for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
         if (header->isSectionHidden(column))
             continue;
-        // The header and the cells in view say what a column holds; a user's wider column stays as it is.
-        const int before = header->sectionSize(column);
-        m_table->resizeColumnToContents(column);
-        if (header->sectionSize(column) < before)
-            header->resizeSection(column, before);
+        int wanted = header->sectionSizeHint(column);
+        for (int row = top; row <= bottom; ++row)
+            wanted = std::max(wanted, delegate->sizeHint(option, m_model->index(row, column)).width());
+        // A user's wider column stays as it is.
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, wanted);
     }
 }
 

@@ -1,6 +1,7 @@
 // Writes docs/solver.png: the solver window with a query run and its best pair selected, as the README shows it;
 // with a second argument "dark", solver-dark.png under a dark desktop palette.
 #include <QApplication>
+#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -15,8 +16,17 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A desktop's screen, so that the window keeps the size it is given.
+    QTemporaryDir screen;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        QFile config(screen.filePath(QStringLiteral("screen.json")));
+        if (!config.open(QIODevice::WriteOnly))
+            return 1;
+        config.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080, )"
+                     R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    }
     QApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const bool dark = argc > 2 && QByteArray(argv[2]) == "dark";
