@@ -41,13 +41,15 @@ void ResultsColumns::FitContent()
     option.font = m_table->font();
     option.features = QStyleOptionViewItem::HasDisplay;
     QAbstractItemDelegate* delegate = m_table->itemDelegate();
+    // The grid's line is drawn inside the column, as the view's own sizing counts it.
+    const int grid = m_table->showGrid() ? 1 : 0;
     QHeaderView* header = m_table->horizontalHeader();
     for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
         if (header->isSectionHidden(column))
             continue;
         int wanted = header->sectionSizeHint(column);
         for (int row = top; row <= bottom; ++row)
-            wanted = std::max(wanted, delegate->sizeHint(option, m_model->index(row, column)).width());
+            wanted = std::max(wanted, delegate->sizeHint(option, m_model->index(row, column)).width() + grid);
         // A user's wider column stays as it is.
         if (header->sectionSize(column) < wanted)
             header->resizeSection(column, wanted);

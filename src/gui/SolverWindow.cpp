@@ -549,8 +549,18 @@ void SolverWindow::ArrangePanes()
     const bool formBeside = width() >= formWidth + 560;
     const bool paneBeside = width() >= formWidth + 860;
     m_formScroll->setMinimumWidth(formBeside ? formWidth : 0);
-    m_splitter->setOrientation(formBeside ? Qt::Horizontal : Qt::Vertical);
-    m_results->setOrientation(paneBeside ? Qt::Horizontal : Qt::Vertical);
+    // A turned splitter shares its length anew: the table gets the most of it, the form (above
+    // the results) a third. A splitter that keeps its way keeps the user's shares.
+    const auto turn = [](QSplitter* splitter, Qt::Orientation orientation, int firstPercent) {
+        if (splitter->orientation() == orientation)
+            return;
+        splitter->setOrientation(orientation);
+        const int length = orientation == Qt::Horizontal ? splitter->width() : splitter->height();
+        const int first = length * firstPercent / 100;
+        splitter->setSizes({first, length - first});
+    };
+    turn(m_splitter, formBeside ? Qt::Horizontal : Qt::Vertical, formBeside ? 35 : 38);
+    turn(m_results, paneBeside ? Qt::Horizontal : Qt::Vertical, paneBeside ? 75 : 70);
 }
 
 void SolverWindow::FitToScreen()

@@ -119,19 +119,21 @@ TEST_F(Columns, ATwoPartColumnIsWideEnoughForItsValues)
     window->resize(780, 560);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    // E96 parts in series make the longest texts: "18.2k+3.92k".
-    ASSERT_TRUE(RunToEnd(*window, {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series",
-                                   "E96", "--tol", "1", "--leg", "series", "--limit", "30"}));
+    // E96 parts make the longest texts ("18.2k+3.92k"); a second run finds the columns as the first left them.
+    for (const char* leg : {"series", "any"})
+        ASSERT_TRUE(RunToEnd(*window, {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series",
+                                       "E96", "--tol", "1", "--leg", leg, "--stats", "--limit", "40"}));
     QTableView* table = window->Table();
-    // What the cell needs, its margins included, as the table's delegate measures it.
+    // What the cell needs, its margins and the grid's line included, as the table's delegate measures it.
     QStyleOptionViewItem option;
     option.initFrom(table);
     option.font = table->font();
     option.features = QStyleOptionViewItem::HasDisplay;
+    const int grid = table->showGrid() ? 1 : 0;
     for (int column : {ResultsModel::R1, ResultsModel::R2, ResultsModel::Total})
         for (int i = 0; i < window->Model()->rowCount() && table->rowViewportPosition(i) < table->viewport()->height(); ++i) {
             const QModelIndex index = window->Model()->index(i, column);
-            EXPECT_GE(table->columnWidth(column), table->itemDelegate()->sizeHint(option, index).width())
+            EXPECT_GE(table->columnWidth(column), table->itemDelegate()->sizeHint(option, index).width() + grid)
                 << index.data().toString().toStdString();
         }
 }
