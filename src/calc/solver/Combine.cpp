@@ -1,0 +1,551 @@
+// Combinations of parts: a meet in the middle over the sorted two-part values on doubles, settled on exact rationals.
+#include "calc/solver/Combine.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <queue>
+#include <unordered_set>
+#include <utility>
+
+#include "calc/solver/ExactOutput.h"
+#include "calc/solver/InputError.h"
+#include "rtl/FloatText.h"
+#include "rtl/NumberText.h"
+
+namespace calc {
+
+namespace {
+
+constexpr Topology Table[] = {
+    {1, "a"},
+    {2, "a+b"},
+    {2, "a|b"},
+    {3, "a+b+c"},
+    {3, "a|b|c"},
+    {3, "a+(b|c)"},
+    {3, "a|(b+c)"},
+    {4, "a+b+c+d"},
+    {4, "a|b|c|d"},
+    {4, "a+b+(c|d)"},
+    {4, "a|b|(c+d)"},
+    {4, "(a+b)|(c+d)"},
+    {4, "(a|b)+(c|d)"},
+    {4, "a+(b|c|d)"},
+    {4, "a|(b+c+d)"},
+    {4, "a+(b|(c+d))"},
+    {4, "a|(b+(c|d))"},
+};
+
+// ---- Networks as trees: a part, or a join of two or more. ----
+
+struct Node {
+    char join = 0;  // 0 for a part, '+' or '|'
+    std::uint32_t part = 0;
+    std::vector<Node> kids;
+};
+
+Node Leaf(std::uint32_t part) { return {0, part, {}}; }
+
+Node Joined(char join, Node x, Node y)
+{
+    Node node{join, 0, {}};
+    node.kids.push_back(std::move(x));
+    node.kids.push_back(std::move(y));
+    return node;
+}
+
+// Joins of the same kind as one: a+(b+c) is a+b+c.
+void Flatten(Node& node)
+{
+    std::vector<Node> kids;
+    for (Node& kid : node.kids) {
+        Flatten(kid);
+        if (kid.join == node.join)
+            std::move(kid.kids.begin(), kid.kids.end(), std::back_inserter(kids));
+        else
+            kids.push_back(std::move(kid));
+    }
+    node.kids = std::move(kids);
+}
+
+// The tree as text, the kids in the order of their own texts: equal for the compositions
+// that differ only in the order of what they join. With `shape` the parts are left out.
+std::string Key(const Node& node, bool shape)
+{
+    if (node.join == 0)
+        return shape ? std::string("x") : std::to_string(node.part);
+    std::vector<std::string> kids;
+    for (const Node& kid : node.kids)
+        kids.push_back(Key(kid, shape));
+    std::sort(kids.begin(), kids.end());
+    std::string text(1, node.join);
+    text += '(';
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        text += (i ? "," : "") + kids[i];
+    return text + ')';
+}
+
+// A form of the table as a tree whose parts are its letters (a is 0).
+Node ParseForm(std::string_view form, std::size_t& at)
+{
+    std::vector<Node> kids;
+    char join = 0;
+    while (at < form.size() && form[at] != ')') {
+        const char c = form[at++];
+        if (c == '(') {
+            kids.push_back(ParseForm(form, at));
+            ++at;  // ')'
+        } else if (c == '+' || c == '|') {
+            join = c;
+        } else {
+            kids.push_back(Leaf(static_cast<std::uint32_t>(c - 'a')));
+        }
+    }
+    if (kids.size() == 1)
+        return kids.front();
+    return {join, 0, std::move(kids)};
+}
+
+struct Form {
+    Node tree;
+    std::string shape;
+};
+
+const std::vector<Form>& Forms()
+{
+    static const std::vector<Form> forms = [] {
+        std::vector<Form> out;
+        for (const Topology& t : Table) {
+            std::size_t at = 0;
+            Node tree = ParseForm(t.form, at);
+            Flatten(tree);
+            std::string shape = Key(tree, true);
+            out.push_back({std::move(tree), std::move(shape)});
+        }
+        return out;
+    }();
+    return forms;
+}
+
+std::size_t TopologyOf(const Node& flat)
+{
+    const std::string shape = Key(flat, true);
+    const std::vector<Form>& forms = Forms();
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (forms[i].shape == shape)
+            return i;
+    return forms.size();  // never: every tree the search makes is in the table
+}
+
+Rational ValueOf(const Node& node, std::span<const Rational> parts)
+{
+    if (node.join == 0)
+        return parts[node.part];
+    if (node.join == '+') {
+        Rational sum = 0;
+        for (const Node& kid : node.kids)
+            sum += ValueOf(kid, parts);
+        return sum;
+    }
+    Rational conductance = 0;
+    for (const Node& kid : node.kids)
+        conductance += 1 / ValueOf(kid, parts);
+    return 1 / conductance;
+}
+
+// Fills the slots of `form` from the flattened tree of the same shape: each kid of the form
+// takes, among the tree's kids of its shape, the largest in series and the smallest in
+// parallel (equal values: the smaller key).
+void Arrange(const Node& form, const Node& tree, std::span<const Rational> parts, std::array<std::uint32_t, 4>& slots)
+{
+    if (form.join == 0) {
+        slots[form.part] = tree.part;
+        return;
+    }
+    struct Kid {
+        const Node* node;
+        std::string shape;
+        std::string key;
+        Rational value;
+        bool used;
+    };
+    std::vector<Kid> kids;
+    for (const Node& kid : tree.kids)
+        kids.push_back({&kid, Key(kid, true), Key(kid, false), ValueOf(kid, parts), false});
+    for (const Node& place : form.kids) {
+        const std::string shape = Key(place, true);
+        Kid* best = nullptr;
+        for (Kid& kid : kids) {
+            if (kid.used || kid.shape != shape)
+                continue;
+            if (!best) {
+                best = &kid;
+                continue;
+            }
+            const int order = cmp(kid.value, best->value);
+            const bool before = form.join == '+' ? order > 0 : order < 0;
+            if (before || (order == 0 && kid.key < best->key))
+                best = &kid;
+        }
+        best->used = true;
+        Arrange(place, *best->node, parts, slots);
+    }
+}
+
+// ---- The search on doubles. ----
+
+// The two-part values, ascending by their doubles.
+struct TwoParts {
+    std::vector<double> ohms;
+    std::vector<std::uint32_t> a;
+    std::vector<std::uint32_t> b;
+    std::vector<char> join;
+
+    Node Tree(std::size_t i) const { return Joined(join[i], Leaf(a[i]), Leaf(b[i])); }
+};
+
+// Positive doubles order as their bits: a radix sort of the keys, 16 bits a pass.
+void SortByValue(std::vector<std::pair<double, std::uint32_t>>& keys)
+{
+    std::vector<std::pair<double, std::uint32_t>> other(keys.size());
+    std::vector<std::uint32_t> count(1 << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0);
+        const auto digit = [shift](const std::pair<double, std::uint32_t>& k) {
+            return (std::bit_cast<std::uint64_t>(k.first) >> shift) & 0xFFFF;
+        };
+        for (const auto& k : keys)
+            ++count[digit(k)];
+        if (count[digit(keys.front())] == keys.size())
+            continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count)
+            at += std::exchange(c, at);
+        for (const auto& k : keys)
+            other[count[digit(k)]++] = k;
+        keys.swap(other);
+    }
+}
+
+TwoParts MakeTwoParts(std::span<const double> p)
+{
+    const std::size_t n = p.size();
+    std::vector<std::pair<double, std::uint32_t>> keys;
+    std::vector<std::uint32_t> a, b;
+    keys.reserve(n * (n + 1));
+    a.reserve(n * (n + 1) / 2);
+    b.reserve(n * (n + 1) / 2);
+    for (std::uint32_t i = 0; i < n; ++i)
+        for (std::uint32_t j = i; j < n; ++j) {
+            const auto pair = static_cast<std::uint32_t>(a.size());
+            a.push_back(i);
+            b.push_back(j);
+            keys.push_back({p[i] + p[j], pair << 1});
+            keys.push_back({p[i] * p[j] / (p[i] + p[j]), pair << 1 | 1});
+        }
+    TwoParts two;
+    if (keys.empty())
+        return two;
+    SortByValue(keys);
+    two.ohms.reserve(keys.size());
+    two.a.reserve(keys.size());
+    two.b.reserve(keys.size());
+    two.join.reserve(keys.size());
+    for (const auto& [value, tag] : keys) {
+        two.ohms.push_back(value);
+        two.a.push_back(a[tag >> 1]);
+        two.b.push_back(b[tag >> 1]);
+        two.join.push_back(tag & 1 ? '|' : '+');
+    }
+    return two;
+}
+
+double Series(double x, double y) { return x + y; }
+double Parallel(double x, double y) { return x * y / (x + y); }
+
+// The y that joined to x makes `target`: +inf where none does in parallel, <= 0 in series.
+double Partner(char join, double x, double target)
+{
+    if (join == '+')
+        return target - x;
+    return x > target ? target * x / (x - target) : std::numeric_limits<double>::infinity();
+}
+
+// The candidates met so far, each composition once, and the bound that the limit's best of
+// them keep under: every double here is within a relative 2e-15 of its exact value (at most
+// a dozen roundings of 2^-53), and the margin takes 1e-14 of the value and the target.
+class Pool {
+public:
+    Pool(double target, std::size_t limit) : m_target(target), m_limit(limit) {}
+
+    double Margin(double value) const { return 1e-14 * (value + m_target); }
+
+    // Whether a candidate of this value may still be among the best.
+    bool Near(double value) const { return std::fabs(value - m_target) - Margin(value) <= Bound(); }
+    // Whether every candidate beyond it on its side is too far: its own distance less twice
+    // the margin, which also covers the doubles' order being off by their roundings.
+    bool Beyond(double value) const { return std::fabs(value - m_target) - 2 * Margin(value) > Bound(); }
+
+    void Offer(double value, Node tree)
+    {
+        if (!Near(value))
+            return;
+        Flatten(tree);
+        std::string key = Key(tree, false);
+        if (!m_keys.insert(std::move(key)).second)
+            return;
+        const double high = std::fabs(value - m_target) + Margin(value);
+        m_highs.push(high);
+        if (m_highs.size() > m_limit)
+            m_highs.pop();
+        m_found.push_back({value, std::move(tree)});
+    }
+
+    double Bound() const
+    {
+        return m_highs.size() < m_limit ? std::numeric_limits<double>::infinity() : m_highs.top();
+    }
+
+    struct Found {
+        double value;
+        Node tree;
+    };
+    std::vector<Found>& Candidates() { return m_found; }
+
+private:
+    double m_target;
+    std::size_t m_limit;
+    std::unordered_set<std::string> m_keys;
+    std::priority_queue<double> m_highs;
+    std::vector<Found> m_found;
+};
+
+// Offers the candidates made with the sorted values next to `partner`, the value that would
+// make the target, walking out on both sides until they get too far: `full(y)` is the value
+// that a partner y makes, rising with y, and `make(i)` the tree with partner i. Only
+// partners from index `first` on are taken.
+template <class Full, class Make>
+void WalkPartners(Pool& pool, std::span<const double> values, std::size_t first, double partner, Full full, Make make)
+{
+    const auto start = static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), partner) - values.begin());
+    for (std::size_t i = std::max(start, first); i < values.size(); ++i) {
+        const double value = full(values[i]);
+        if (pool.Beyond(value))
+            break;
+        pool.Offer(value, make(i));
+    }
+    for (std::size_t i = start; i-- > first;) {
+        const double value = full(values[i]);
+        if (pool.Beyond(value))
+            break;
+        pool.Offer(value, make(i));
+    }
+}
+
+double Join2(char join, double x, double y) { return join == '+' ? Series(x, y) : Parallel(x, y); }
+
+void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
+{
+    const auto wanted = [&](int count) { return q.fewestParts <= count && count <= q.mostParts; };
+    const double t = NearestDouble(q.wanted.ohms);
+    const std::size_t n = p.size();
+    // How far beyond the target a bound on a value must lie to leave out all it bounds.
+    const auto slack = [&](double x) { return pool.Bound() + 1e-13 * (t + x); };
+    if (wanted(1))
+        WalkPartners(pool, p, 0, t, [](double y) { return y; }, [](std::size_t i) { return Leaf(static_cast<std::uint32_t>(i)); });
+    if (q.mostParts < 2)
+        return;
+    const TwoParts two = MakeTwoParts(p);
+    const std::span<const double> v = two.ohms;
+    if (wanted(2))
+        WalkPartners(pool, v, 0, t, [](double y) { return y; }, [&](std::size_t i) { return two.Tree(i); });
+    if (wanted(3)) {
+        for (std::uint32_t a = 0; a < n; ++a)
+            for (const char join : {'+', '|'})
+                WalkPartners(pool, v, 0, Partner(join, p[a], t), [&](double y) { return Join2(join, p[a], y); },
+                             [&](std::size_t i) { return Joined(join, Leaf(a), two.Tree(i)); });
+    }
+    if (!wanted(4))
+        return;
+    // Two two-part values joined, the one of the higher place second, so that each pair comes once.
+    for (std::size_t x = 0; x < v.size(); ++x) {
+        const double s = slack(v[x]);
+        for (const char join : {'+', '|'}) {
+            // In series x + y with y >= x is at least 2x; in parallel it lies between x / 2 and x.
+            const bool near = join == '+' ? 2 * v[x] <= t + s : v[x] > t - s && v[x] / 2 <= t + s;
+            if (near)
+                WalkPartners(pool, v, x, Partner(join, v[x], t), [&](double y) { return Join2(join, v[x], y); },
+                             [&](std::size_t i) { return Joined(join, two.Tree(x), two.Tree(i)); });
+        }
+    }
+    // A part joined to a part joined to a two-part value: a + (b | y), a | (b + y).
+    for (std::uint32_t a = 0; a < n; ++a) {
+        for (std::uint32_t b = 0; b < n; ++b) {
+            const double s = slack(p[a] + p[b]);
+            // a + (b | y) lies between a and a + b.
+            if (p[a] < t + s && p[a] + p[b] > t - s)
+                WalkPartners(pool, v, 0, Partner('|', p[b], t - p[a]), [&](double y) { return p[a] + Parallel(p[b], y); },
+                             [&](std::size_t i) { return Joined('+', Leaf(a), Joined('|', Leaf(b), two.Tree(i))); });
+            // a | (b + y) lies between a | b and a.
+            if (p[a] > t - s && Parallel(p[a], p[b]) < t + s) {
+                const double inner = p[a] > t ? t * p[a] / (p[a] - t) : std::numeric_limits<double>::infinity();
+                WalkPartners(pool, v, 0, inner - p[b], [&](double y) { return Parallel(p[a], p[b] + y); },
+                             [&](std::size_t i) { return Joined('|', Leaf(a), Joined('+', Leaf(b), two.Tree(i))); });
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::span<const Topology> Topologies() { return Table; }
+
+int Combination::Parts() const { return Table[topology].parts; }
+
+std::vector<Combination> NearestCombinations(const CombineQuery& q)
+{
+    if (q.parts.empty() || q.limit == 0 || q.fewestParts > q.mostParts)
+        return {};
+    if (q.mostParts >= 2 && q.parts.size() > MaxCombineValues)
+        throw InputError(std::to_string(q.parts.size()) + " values are more than " + std::to_string(MaxCombineValues)
+                         + " to combine: use fewer values or a narrower range");
+    std::vector<double> p;
+    std::vector<Rational> exact;
+    for (const Resistance& part : q.parts) {
+        p.push_back(NearestDouble(part.ohms));
+        exact.push_back(ToRational(part.ohms));
+    }
+    Pool pool(NearestDouble(q.wanted.ohms), q.limit);
+    SearchAll(q, p, pool);
+
+    // The survivors on exact values.
+    const Rational wanted = ToRational(q.wanted.ohms);
+    struct Ranked {
+        Rational distance;
+        Combination combination;
+        const Node* tree;
+    };
+    std::vector<Ranked> ranked;
+    for (Pool::Found& found : pool.Candidates()) {
+        if (!pool.Near(found.value))
+            continue;
+        Combination c;
+        c.topology = TopologyOf(found.tree);
+        c.ohms = ValueOf(found.tree, exact);
+        ranked.push_back({abs(c.ohms - wanted), std::move(c), &found.tree});
+    }
+    const auto before = [](const Ranked& x, const Ranked& y) {
+        if (const int d = cmp(x.distance, y.distance))
+            return d < 0;
+        if (x.combination.Parts() != y.combination.Parts())
+            return x.combination.Parts() < y.combination.Parts();
+        if (const int v = cmp(x.combination.ohms, y.combination.ohms))
+            return v < 0;
+        if (x.combination.topology != y.combination.topology)
+            return x.combination.topology < y.combination.topology;
+        return x.combination.slots < y.combination.slots;
+    };
+    // The slots decide the last ties only: arranged for those that may be kept.
+    for (Ranked& r : ranked)
+        Arrange(Forms()[r.combination.topology].tree, *r.tree, exact, r.combination.slots);
+    const std::size_t kept = std::min(q.limit, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end(), before);
+    std::vector<Combination> out;
+    out.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        out.push_back(std::move(ranked[i].combination));
+    return out;
+}
+
+Rational DeviationPercent(const Combination& combination, const Resistance& wanted)
+{
+    const Rational w = ToRational(wanted.ohms);
+    return Rational((combination.ohms - w) * 100 / w);
+}
+
+namespace {
+
+template <class PartText>
+std::string FormText(const Combination& c, PartText text)
+{
+    std::string out;
+    for (const char ch : Table[c.topology].form)
+        out += ch >= 'a' && ch <= 'd' ? text(c.slots[static_cast<std::size_t>(ch - 'a')]) : std::string(1, ch);
+    return out;
+}
+
+}  // namespace
+
+std::string CombinationText(std::span<const Resistance> parts, const Combination& c)
+{
+    return FormText(c, [&](std::uint32_t i) { return OhmsText(parts[i]); });
+}
+
+std::string CombinationLineText(std::span<const Resistance> parts, const Combination& c)
+{
+    return FormText(c, [&](std::uint32_t i) {
+        const Resistance& part = parts[i];
+        if (part.ohms < Decimal{1, 3, false})
+            return OhmsText(part);
+        char buffer[rtl::FloatToCharsMaxLength];
+        return std::string(buffer, rtl::FloatToChars(buffer, part.kilohms)) + "K";
+    });
+}
+
+namespace {
+
+// The decimal digits of a value whose denominator is 2^i 5^j, or nothing.
+std::optional<std::string> DecimalDigits(const Rational& q)
+{
+    mpz_class den = q.get_den();
+    unsigned long twos = 0, fives = 0;
+    while (mpz_divisible_ui_p(den.get_mpz_t(), 2)) {
+        den /= 2;
+        ++twos;
+    }
+    while (mpz_divisible_ui_p(den.get_mpz_t(), 5)) {
+        den /= 5;
+        ++fives;
+    }
+    if (den != 1)
+        return std::nullopt;
+    const unsigned long places = std::max(twos, fives);
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, places);
+    const mpz_class scaled = abs(q.get_num()) * power / q.get_den();
+    std::string digits = scaled.get_str();
+    if (places > 0) {
+        if (digits.size() <= places)
+            digits.insert(0, places - digits.size() + 1, '0');
+        digits.insert(digits.size() - places, 1, '.');
+        while (digits.back() == '0')
+            digits.pop_back();
+        if (digits.back() == '.')
+            digits.pop_back();
+    }
+    return (sgn(q) < 0 ? "-" : "") + digits;
+}
+
+}  // namespace
+
+std::string ExactText(const Rational& value)
+{
+    if (const auto digits = DecimalDigits(value))
+        return *digits;
+    return value.get_str();
+}
+
+std::string RecordText(const Rational& value)
+{
+    if (const auto digits = DecimalDigits(value)) {
+        const auto significant = std::count_if(digits->begin(), digits->end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (significant <= 17)
+            return *digits;
+    }
+    return rtl::ShortestText(NearestDouble(value));
+}
+
+}  // namespace calc
