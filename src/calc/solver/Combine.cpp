@@ -5,9 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <queue>
-#include <unordered_set>
+#include <optional>
 #include <utility>
 
 #include "calc/solver/ExactOutput.h"
@@ -197,14 +195,58 @@ void Arrange(const Node& form, const Node& tree, std::span<const Rational> parts
 
 // ---- The search on doubles. ----
 
-// The two-part values, ascending by their doubles.
+// The two-part values, ascending by their doubles, each with its pair of parts and its join.
 struct TwoParts {
     std::vector<double> ohms;
-    std::vector<std::uint32_t> a;
+    std::vector<std::uint32_t> tag;  // the pair's number times 2, plus 1 in parallel
+    std::vector<std::uint32_t> a;    // by the pair's number
     std::vector<std::uint32_t> b;
-    std::vector<char> join;
 
-    Node Tree(std::size_t i) const { return Joined(join[i], Leaf(a[i]), Leaf(b[i])); }
+    Node Tree(std::size_t i) const
+    {
+        const std::uint32_t pair = tag[i] >> 1;
+        return Joined(tag[i] & 1 ? '|' : '+', Leaf(a[pair]), Leaf(b[pair]));
+    }
+};
+
+// Where a value falls in a sorted list of positive doubles: a table over the top bits of the
+// doubles (their exponent and 12 bits more, 4096 places a binade) narrows it to the few of
+// the same bits, so that a look-up touches two or three places in memory.
+class Locator {
+public:
+    explicit Locator(std::span<const double> values) : m_values(values)
+    {
+        if (values.empty())
+            return;
+        m_low = Bits(values.front());
+        const std::uint64_t high = Bits(values.back());
+        m_first.assign(static_cast<std::size_t>(high - m_low) + 2, 0);
+        std::size_t i = 0;
+        for (std::size_t k = 0; k < m_first.size(); ++k) {
+            while (i < values.size() && Bits(values[i]) < m_low + k)
+                ++i;
+            m_first[k] = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    // The first place whose value is not below y.
+    std::size_t LowerBound(double y) const
+    {
+        if (m_values.empty() || !(y > m_values.front()))
+            return 0;
+        if (y > m_values.back())
+            return m_values.size();
+        const std::size_t k = static_cast<std::size_t>(Bits(y) - m_low);
+        const auto begin = m_values.begin() + m_first[k], end = m_values.begin() + m_first[k + 1];
+        return static_cast<std::size_t>(std::lower_bound(begin, end, y) - m_values.begin());
+    }
+
+private:
+    static std::uint64_t Bits(double y) { return std::bit_cast<std::uint64_t>(y) >> 40; }
+
+    std::span<const double> m_values;
+    std::uint64_t m_low = 0;
+    std::vector<std::uint32_t> m_first;
 };
 
 // Positive doubles order as their bits: a radix sort of the keys, 16 bits a pass.
@@ -234,31 +276,26 @@ TwoParts MakeTwoParts(std::span<const double> p)
 {
     const std::size_t n = p.size();
     std::vector<std::pair<double, std::uint32_t>> keys;
-    std::vector<std::uint32_t> a, b;
+    TwoParts two;
     keys.reserve(n * (n + 1));
-    a.reserve(n * (n + 1) / 2);
-    b.reserve(n * (n + 1) / 2);
+    two.a.reserve(n * (n + 1) / 2);
+    two.b.reserve(n * (n + 1) / 2);
     for (std::uint32_t i = 0; i < n; ++i)
         for (std::uint32_t j = i; j < n; ++j) {
-            const auto pair = static_cast<std::uint32_t>(a.size());
-            a.push_back(i);
-            b.push_back(j);
+            const auto pair = static_cast<std::uint32_t>(two.a.size());
+            two.a.push_back(i);
+            two.b.push_back(j);
             keys.push_back({p[i] + p[j], pair << 1});
             keys.push_back({p[i] * p[j] / (p[i] + p[j]), pair << 1 | 1});
         }
-    TwoParts two;
     if (keys.empty())
         return two;
     SortByValue(keys);
     two.ohms.reserve(keys.size());
-    two.a.reserve(keys.size());
-    two.b.reserve(keys.size());
-    two.join.reserve(keys.size());
+    two.tag.reserve(keys.size());
     for (const auto& [value, tag] : keys) {
         two.ohms.push_back(value);
-        two.a.push_back(a[tag >> 1]);
-        two.b.push_back(b[tag >> 1]);
-        two.join.push_back(tag & 1 ? '|' : '+');
+        two.tag.push_back(tag);
     }
     return two;
 }
@@ -274,53 +311,96 @@ double Partner(char join, double x, double target)
     return x > target ? target * x / (x - target) : std::numeric_limits<double>::infinity();
 }
 
-// The candidates met so far, each composition once, and the bound that the limit's best of
-// them keep under: every double here is within a relative 2e-15 of its exact value (at most
-// a dozen roundings of 2^-53), and the margin takes 1e-14 of the value and the target.
+// A candidate on exact values: what ranks it.
+struct Ranked {
+    Rational distance;  // |value - wanted|
+    Combination combination;
+};
+
+bool Before(const Ranked& x, const Ranked& y)
+{
+    if (const int d = cmp(x.distance, y.distance))
+        return d < 0;
+    if (x.combination.Parts() != y.combination.Parts())
+        return x.combination.Parts() < y.combination.Parts();
+    if (const int v = cmp(x.combination.ohms, y.combination.ohms))
+        return v < 0;
+    if (x.combination.topology != y.combination.topology)
+        return x.combination.topology < y.combination.topology;
+    return x.combination.slots < y.combination.slots;
+}
+
+// The best candidates met so far on exact values, at most the limit of them; a candidate is
+// settled exactly only where its double does not tell that it is worse than the last kept.
+// Every double here is within a relative 2e-15 of its exact value (at most a dozen roundings
+// of 2^-53), and the margin takes 1e-14 of the value and the target.
 class Pool {
 public:
-    Pool(double target, std::size_t limit) : m_target(target), m_limit(limit) {}
+    Pool(double target, const Rational& wanted, std::span<const Rational> parts, std::size_t limit)
+        : m_target(target), m_wanted(wanted), m_parts(parts), m_limit(limit)
+    {
+    }
 
     double Margin(double value) const { return 1e-14 * (value + m_target); }
 
-    // Whether a candidate of this value may still be among the best.
-    bool Near(double value) const { return std::fabs(value - m_target) - Margin(value) <= Bound(); }
-    // Whether every candidate beyond it on its side is too far: its own distance less twice
-    // the margin, which also covers the doubles' order being off by their roundings.
-    bool Beyond(double value) const { return std::fabs(value - m_target) - 2 * Margin(value) > Bound(); }
-
-    void Offer(double value, Node tree)
+    // Whether every candidate of `parts` parts from this value on, away from the target, is
+    // worse than the last kept: further by more than the margin, which also covers the doubles'
+    // order being off by their roundings; or as far at least and of more parts.
+    bool Beyond(double value, int parts) const
     {
-        if (!Near(value))
-            return;
+        if (m_best.size() < m_limit)
+            return false;
+        return Worse(std::fabs(value - m_target) - 2 * Margin(value), parts);
+    }
+
+    // `make()` gives the candidate's tree, made only where it may count.
+    template <class Make>
+    void Offer(double value, int parts, Make make)
+    {
+        if (m_best.size() == m_limit) {
+            if (Worse(std::fabs(value - m_target) - Margin(value), parts))
+                return;
+        }
+        Node tree = make();
         Flatten(tree);
-        std::string key = Key(tree, false);
-        if (!m_keys.insert(std::move(key)).second)
+        Ranked r;
+        r.combination.topology = TopologyOf(tree);
+        r.combination.ohms = ValueOf(tree, m_parts);
+        r.distance = abs(r.combination.ohms - m_wanted);
+        Arrange(Forms()[r.combination.topology].tree, tree, m_parts, r.combination.slots);
+        if (m_best.size() == m_limit && !Before(r, m_best.back()))
             return;
-        const double high = std::fabs(value - m_target) + Margin(value);
-        m_highs.push(high);
-        if (m_highs.size() > m_limit)
-            m_highs.pop();
-        m_found.push_back({value, std::move(tree)});
+        const auto at = std::upper_bound(m_best.begin(), m_best.end(), r, Before);
+        // The same composition met another way has the same keys.
+        if (at != m_best.begin() && !Before(*(at - 1), r))
+            return;
+        m_best.insert(at, std::move(r));
+        if (m_best.size() > m_limit)
+            m_best.pop_back();
+        if (m_best.size() == m_limit)
+            m_lastHigh = NearestDouble(m_best.back().distance) * (1 + 0x1p-52);
     }
 
-    double Bound() const
+    // Whether a candidate at least `low` away, of `parts` parts, is worse than the last kept
+    // one: further, or not nearer and of more parts (nothing is nearer than an exact hit).
+    bool Worse(double low, int parts) const
     {
-        return m_highs.size() < m_limit ? std::numeric_limits<double>::infinity() : m_highs.top();
+        const Ranked& last = m_best.back();
+        return low > m_lastHigh || ((low >= m_lastHigh || sgn(last.distance) == 0) && parts > last.combination.Parts());
     }
 
-    struct Found {
-        double value;
-        Node tree;
-    };
-    std::vector<Found>& Candidates() { return m_found; }
+    // A bound on the last kept one's distance; infinite while fewer are kept.
+    double Bound() const { return m_best.size() < m_limit ? std::numeric_limits<double>::infinity() : m_lastHigh; }
+
+    std::vector<Ranked>& Best() { return m_best; }
 
 private:
     double m_target;
+    const Rational& m_wanted;
+    std::span<const Rational> m_parts;
     std::size_t m_limit;
-    std::unordered_set<std::string> m_keys;
-    std::priority_queue<double> m_highs;
-    std::vector<Found> m_found;
+    std::vector<Ranked> m_best;
+    double m_lastHigh = std::numeric_limits<double>::infinity();
 };
 
 // Offers the candidates made with the sorted values next to `partner`, the value that would
@@ -328,20 +408,21 @@ private:
 // that a partner y makes, rising with y, and `make(i)` the tree with partner i. Only
 // partners from index `first` on are taken.
 template <class Full, class Make>
-void WalkPartners(Pool& pool, std::span<const double> values, std::size_t first, double partner, Full full, Make make)
+void WalkPartners(Pool& pool, int parts, std::span<const double> values, const Locator& locator, std::size_t first,
+                  double partner, Full full, Make make)
 {
-    const auto start = static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), partner) - values.begin());
+    const std::size_t start = locator.LowerBound(partner);
     for (std::size_t i = std::max(start, first); i < values.size(); ++i) {
         const double value = full(values[i]);
-        if (pool.Beyond(value))
+        if (pool.Beyond(value, parts))
             break;
-        pool.Offer(value, make(i));
+        pool.Offer(value, parts, [&] { return make(i); });
     }
     for (std::size_t i = start; i-- > first;) {
         const double value = full(values[i]);
-        if (pool.Beyond(value))
+        if (pool.Beyond(value, parts))
             break;
-        pool.Offer(value, make(i));
+        pool.Offer(value, parts, [&] { return make(i); });
     }
 }
 
@@ -355,17 +436,18 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
     // How far beyond the target a bound on a value must lie to leave out all it bounds.
     const auto slack = [&](double x) { return pool.Bound() + 1e-13 * (t + x); };
     if (wanted(1))
-        WalkPartners(pool, p, 0, t, [](double y) { return y; }, [](std::size_t i) { return Leaf(static_cast<std::uint32_t>(i)); });
+        WalkPartners(pool, 1, p, Locator(p), 0, t, [](double y) { return y; }, [](std::size_t i) { return Leaf(static_cast<std::uint32_t>(i)); });
     if (q.mostParts < 2)
         return;
     const TwoParts two = MakeTwoParts(p);
     const std::span<const double> v = two.ohms;
+    const Locator locator(v);
     if (wanted(2))
-        WalkPartners(pool, v, 0, t, [](double y) { return y; }, [&](std::size_t i) { return two.Tree(i); });
+        WalkPartners(pool, 2, v, locator, 0, t, [](double y) { return y; }, [&](std::size_t i) { return two.Tree(i); });
     if (wanted(3)) {
         for (std::uint32_t a = 0; a < n; ++a)
             for (const char join : {'+', '|'})
-                WalkPartners(pool, v, 0, Partner(join, p[a], t), [&](double y) { return Join2(join, p[a], y); },
+                WalkPartners(pool, 3, v, locator, 0, Partner(join, p[a], t), [&](double y) { return Join2(join, p[a], y); },
                              [&](std::size_t i) { return Joined(join, Leaf(a), two.Tree(i)); });
     }
     if (!wanted(4))
@@ -377,7 +459,7 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
             // In series x + y with y >= x is at least 2x; in parallel it lies between x / 2 and x.
             const bool near = join == '+' ? 2 * v[x] <= t + s : v[x] > t - s && v[x] / 2 <= t + s;
             if (near)
-                WalkPartners(pool, v, x, Partner(join, v[x], t), [&](double y) { return Join2(join, v[x], y); },
+                WalkPartners(pool, 4, v, locator, x, Partner(join, v[x], t), [&](double y) { return Join2(join, v[x], y); },
                              [&](std::size_t i) { return Joined(join, two.Tree(x), two.Tree(i)); });
         }
     }
@@ -387,12 +469,12 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
             const double s = slack(p[a] + p[b]);
             // a + (b | y) lies between a and a + b.
             if (p[a] < t + s && p[a] + p[b] > t - s)
-                WalkPartners(pool, v, 0, Partner('|', p[b], t - p[a]), [&](double y) { return p[a] + Parallel(p[b], y); },
+                WalkPartners(pool, 4, v, locator, 0, Partner('|', p[b], t - p[a]), [&](double y) { return p[a] + Parallel(p[b], y); },
                              [&](std::size_t i) { return Joined('+', Leaf(a), Joined('|', Leaf(b), two.Tree(i))); });
             // a | (b + y) lies between a | b and a.
             if (p[a] > t - s && Parallel(p[a], p[b]) < t + s) {
                 const double inner = p[a] > t ? t * p[a] / (p[a] - t) : std::numeric_limits<double>::infinity();
-                WalkPartners(pool, v, 0, inner - p[b], [&](double y) { return Parallel(p[a], p[b] + y); },
+                WalkPartners(pool, 4, v, locator, 0, inner - p[b], [&](double y) { return Parallel(p[a], p[b] + y); },
                              [&](std::size_t i) { return Joined('|', Leaf(a), Joined('+', Leaf(b), two.Tree(i))); });
             }
         }
@@ -418,45 +500,13 @@ std::vector<Combination> NearestCombinations(const CombineQuery& q)
         p.push_back(NearestDouble(part.ohms));
         exact.push_back(ToRational(part.ohms));
     }
-    Pool pool(NearestDouble(q.wanted.ohms), q.limit);
-    SearchAll(q, p, pool);
-
-    // The survivors on exact values.
     const Rational wanted = ToRational(q.wanted.ohms);
-    struct Ranked {
-        Rational distance;
-        Combination combination;
-        const Node* tree;
-    };
-    std::vector<Ranked> ranked;
-    for (Pool::Found& found : pool.Candidates()) {
-        if (!pool.Near(found.value))
-            continue;
-        Combination c;
-        c.topology = TopologyOf(found.tree);
-        c.ohms = ValueOf(found.tree, exact);
-        ranked.push_back({abs(c.ohms - wanted), std::move(c), &found.tree});
-    }
-    const auto before = [](const Ranked& x, const Ranked& y) {
-        if (const int d = cmp(x.distance, y.distance))
-            return d < 0;
-        if (x.combination.Parts() != y.combination.Parts())
-            return x.combination.Parts() < y.combination.Parts();
-        if (const int v = cmp(x.combination.ohms, y.combination.ohms))
-            return v < 0;
-        if (x.combination.topology != y.combination.topology)
-            return x.combination.topology < y.combination.topology;
-        return x.combination.slots < y.combination.slots;
-    };
-    // The slots decide the last ties only: arranged for those that may be kept.
-    for (Ranked& r : ranked)
-        Arrange(Forms()[r.combination.topology].tree, *r.tree, exact, r.combination.slots);
-    const std::size_t kept = std::min(q.limit, ranked.size());
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end(), before);
+    Pool pool(NearestDouble(q.wanted.ohms), wanted, exact, q.limit);
+    SearchAll(q, p, pool);
     std::vector<Combination> out;
-    out.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i)
-        out.push_back(std::move(ranked[i].combination));
+    out.reserve(pool.Best().size());
+    for (Ranked& r : pool.Best())
+        out.push_back(std::move(r.combination));
     return out;
 }
 
