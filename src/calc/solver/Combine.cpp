@@ -485,6 +485,11 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
 
 std::span<const Topology> Topologies() { return Table; }
 
+ResistanceRange DefaultCombineRange()
+{
+    return {ParseResistanceValue("10"), ParseResistanceValue("10M")};
+}
+
 int Combination::Parts() const { return Table[topology].parts; }
 
 std::vector<Combination> NearestCombinations(const CombineQuery& q)

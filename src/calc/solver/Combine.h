@@ -33,6 +33,10 @@ struct CombineQuery {
     std::size_t limit = 10;  // at least 1
 };
 
+// The range that a series takes for combinations when none is given: 10 ohms to 10 megohms,
+// what a catalogue of chip resistors spans.
+ResistanceRange DefaultCombineRange();
+
 // The most values a list may hold when combinations of two parts or more are asked for: its
 // two-part values are held in memory (about 70 MB at this many).
 inline constexpr std::size_t MaxCombineValues = 2048;
