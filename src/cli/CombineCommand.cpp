@@ -15,10 +15,10 @@ namespace cli {
 
 namespace {
 
-constexpr const char* CombineExamples = R"(Networks: a, a+b, a|b, a+b+c, a|b|c, a+(b|c), a|(b+c), and the ten of four parts
-((a+b)|(c+d), (a|b)+(c|d), a+(b|(c+d)) ...); a value may be used more than once.
-Ranked by |deviation|, then fewer parts; each way counts once (a+b is b+a). In series the
-larger side is written first, in parallel the smaller one. ohm_exact is the exact value,
+constexpr const char* CombineExamples = R"(Networks: a, a+b, a|b, a+b+c, a|b|c, a+(b|c), a|(b+c), and the ten of four parts,
+among them (a+b)|(c+d), (a|b)+(c|d) and a+(b|(c+d)); a value may be used more than once.
+Ranked by |deviation|, then fewer parts; each way counts once (a+b is b+a). Of like sides
+a series is written larger first, a parallel join smaller first. ohm_exact is the exact value,
 a fraction where it has no decimal; min_ohm and max_ohm have every part at -tol and +tol.
 
 Examples:

@@ -42,8 +42,9 @@ ResistanceRange DefaultCombineRange();
 inline constexpr std::size_t MaxCombineValues = 2048;
 
 // A combination: a topology of the table and the part (an index into the query's parts) of
-// each of its letters. In series the larger side comes first, in parallel the smaller one,
-// as a designer reads which part sets the value: "10000+(2200|4700)".
+// each of its letters. The form sets where a part and where a join stands; of its like sides
+// (letters, or joins of one shape) a series puts the larger first and a parallel join the
+// smaller, as a designer reads which part sets the value: "4700+220", "10000+(2200|4700)".
 struct Combination {
     std::size_t topology = 0;
     std::array<std::uint32_t, 4> slots{};
