@@ -1,4 +1,4 @@
-// The Python module dividra: search, forward, nearest, series and regulators, read and checked as dividra-cli reads its options.
+// The Python module dividra: search, forward, nearest, combine, series and regulators, read and checked as dividra-cli reads its options.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 
 #include "calc/solver/Leg.h"
 #include "dividra/Version.h"
+#include "cli/CombineCommand.h"
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
@@ -385,6 +386,41 @@ PYBIND11_MODULE(dividra, m)
                     "command's message, Ctrl+C a KeyboardInterrupt while it runs.",
                     "Results\n    the pairs in the search's order; where none fits, its reason")
             .c_str());
+
+    py::class_<output::CombineRecord>(m, "Combination", "One way to make a resistance of parts, as dividra-cli combine writes it.")
+        .def_readonly("parts", &output::CombineRecord::parts, "the network in ohms: '4700+220', '10000+(2200|4700)'")
+        .def_readonly("part_count", &output::CombineRecord::partCount)
+        .def_readonly("ohm", &output::CombineRecord::ohmValue, "the float nearest the exact value")
+        .def_readonly("ohm_exact", &output::CombineRecord::ohmExact,
+                      "the exact value: a decimal, or a fraction in lowest terms ('2000/3'), as fractions.Fraction reads it")
+        .def_readonly("deviation_percent", &output::CombineRecord::deviationPercent)
+        .def_readonly("min_ohm", &output::CombineRecord::minOhm, "every part at -tol")
+        .def_readonly("max_ohm", &output::CombineRecord::maxOhm, "every part at +tol")
+        .def("__repr__", [](const output::CombineRecord& c) {
+            return "Combination(parts='" + c.parts + "', ohm=" + ReprNumber(c.ohmValue)
+                   + ", deviation_percent=" + ReprNumber(c.deviationPercent) + ")";
+        });
+    std::string combineDoc = KeywordsDoc(
+        "combine", CombineKeywords(),
+        "The closest ways to make one resistance of one to four parts in series and parallel, as\n"
+        "dividra-cli combine finds them: best first by |deviation|, then fewer parts.\n\n"
+        "The keywords are the command's options; a bad value raises ValueError with its message, and\n"
+        "a range that holds no value gives an empty list.",
+        "list[Combination]\n    the best combinations, at most limit of them");
+    combineDoc.replace(combineDoc.find("combine(*"), 9, "combine(value, *");
+    const std::string parameters = "----------\n";
+    combineDoc.insert(combineDoc.find(parameters) + parameters.size(), "value : float | str\n    the wanted resistance\n");
+    DefineFunction(
+        m, "combine",
+        [](py::handle value, py::kwargs options) {
+            cli::CombineTexts texts = CombineTexts(options);
+            texts.value = OptionText("combine", "value", value);
+            return RunInterruptibly([&] {
+                const output::CombineSearch search = cli::ReadCombineSearch(texts);
+                return output::CombineRecords(search, cli::SolveCombine(texts, search));
+            });
+        },
+        py::arg("value"), combineDoc.c_str());
 
     py::class_<ForwardValues>(m, "Forward", "The output of one resistor pair: nominal and worst case.")
         .def_readonly("r1_ohm", &ForwardValues::r1Ohm)
