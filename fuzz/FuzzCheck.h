@@ -15,6 +15,7 @@
 
 #include "calc/solver/InputError.h"
 #include "rtl/Exceptions.h"
+#include "rtl/MessageText.h"
 
 namespace fuzz {
 
@@ -60,7 +61,7 @@ auto ParsedOrNamedError(const std::string& text, Parse parse) -> std::optional<d
         return parse();
     } catch (const calc::InputError& e) {
         const std::string& message = e.Message();  // what() would stop at a NUL byte of the text
-        FUZZ_CHECK(message.starts_with("'" + text + "' "), "an input error names the whole text",
+        FUZZ_CHECK(message.starts_with(rtl::Quoted(text) + " "), "an input error names the text as messages show it",
                    quoted() + ": " + Escaped(message));
     } catch (const std::exception& e) {
         Fail("only InputError escapes", quoted() + ": " + typeid(e).name() + ": " + e.what());

@@ -1,4 +1,4 @@
-// Fuzz target of ParseLegParts: an input error that names the text, or one or two parts whose texts read back to the same leg.
+// Fuzz target of ParseLegParts and ParseWrittenLeg: an input error that names the text, or one or two parts (with their own spreads) whose texts read back to the same leg.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +23,43 @@ bool SameLeg(const calc::LegParts& x, const calc::LegParts& y)
     return x.join == y.join && x.a == y.a && x.b == y.b;
 }
 
+bool SameSpreads(const calc::OwnSpreads& x, const calc::OwnSpreads& y)
+{
+    return x.tolerancePercent == y.tolerancePercent && x.tcrPpm == y.tcrPpm;
+}
+
+// A part as the grammar writes it: its ohms, then its spreads.
+std::string PartText(const calc::Resistance& value, const calc::OwnSpreads& own)
+{
+    std::string text = calc::ToText(value.ohms);
+    if (own.tolerancePercent)
+        text += "@" + calc::ToText(*own.tolerancePercent) + "%";
+    if (own.tcrPpm)
+        text += "@" + calc::ToText(*own.tcrPpm) + "ppm";
+    return text;
+}
+
+// The written leg reads back from its parts' texts with their spreads.
+void CheckWrittenLeg(const std::string& text)
+{
+    const auto parsed = fuzz::ParsedOrNamedError(text, [&] { return calc::ParseWrittenLeg(text); });
+    if (!parsed)
+        return;
+    const calc::WrittenLeg& leg = *parsed;
+    std::string written = PartText(leg.parts.a, leg.a);
+    if (leg.parts.join != calc::Join::Single)
+        written += (leg.parts.join == calc::Join::Series ? "+" : "||") + PartText(leg.parts.b, leg.b);
+    calc::WrittenLeg again;
+    try {
+        again = calc::ParseWrittenLeg(written);
+    } catch (const std::exception& e) {
+        fuzz::Fail("the written leg reads back", Quoted(text) + " gave \"" + written + "\": " + e.what());
+    }
+    FUZZ_CHECK(SameLeg(leg.parts, again.parts) && SameSpreads(leg.a, again.a)
+                   && (leg.parts.join == calc::Join::Single || SameSpreads(leg.b, again.b)),
+               "the written leg reads back to the same parts and spreads", Quoted(text) + " gave \"" + written + "\"");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -30,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > MaxLength)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckWrittenLeg(text);
     const auto parsed = fuzz::ParsedOrNamedError(text, [&] { return calc::ParseLegParts(text); });
     if (!parsed)
         return 0;

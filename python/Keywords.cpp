@@ -11,6 +11,8 @@
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
 #include "cli/StockFile.h"
+#include "output/SearchQuery.h"
+#include "rtl/Choices.h"
 #include "rtl/NumberText.h"
 
 namespace pydividra {
@@ -257,14 +259,14 @@ std::string OptionText(const char* function, const std::string& keyword, py::han
 cli::SearchTexts SearchTexts(const py::kwargs& options)
 {
     cli::SearchTexts texts = Parse<cli::SearchTexts>("search", options, cli::AddSearchOptions);
-    texts.format = "csv";
+    texts.format = rtl::ChoiceName(output::Formats, output::Format::Csv);
     return texts;
 }
 
 cli::ForwardTexts ForwardTexts(const py::kwargs& options)
 {
     cli::ForwardTexts texts = Parse<cli::ForwardTexts>("forward", options, cli::AddForwardOptions);
-    texts.format = "csv";
+    texts.format = rtl::ChoiceName(output::Formats, output::Format::Csv);
     return texts;
 }
 

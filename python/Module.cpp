@@ -19,13 +19,17 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "calc/SeriesDigits.h"
 #include "calc/solver/Leg.h"
 #include "dividra/Version.h"
 #include "cli/CombineCommand.h"
 #include "cli/Commands.h"
+#include "output/CombineWriter.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
+#include "output/NearestWriter.h"
 #include "output/PairFields.h"
+#include "output/RegulatorsWriter.h"
 #include "python/Keywords.h"
 #include "python/Results.h"
 #include "python/SignalCheck.h"
@@ -118,6 +122,12 @@ py::str PresetText(const std::string& text)
     return py::reinterpret_steal<py::str>(decoded);
 }
 
+// A combination's attribute is its record's field name, as the CSV column and the JSON key.
+const char* CombineName(output::CombineField field)
+{
+    return output::CombineFieldNames[static_cast<std::size_t>(field)].data();
+}
+
 std::string ReprNumber(double value)
 {
     return py::repr(py::float_(value));
@@ -126,6 +136,44 @@ std::string ReprNumber(double value)
 std::string ReprParts(const std::optional<std::string>& parts)
 {
     return parts ? "'" + *parts + "'" : std::string("None");
+}
+
+// An attribute under its record field's name, with the help given or the field's own where it has one.
+template <class Class, class Field, class Member>
+void FieldAttribute(py::class_<Class>& cls, Field field, Member member, const char* help = nullptr)
+{
+    const auto& entry = output::FieldOf(field);
+    // The table's texts are literals: their data ends in a null.
+    if (!help && !entry.help.empty())
+        help = entry.help.data();
+    const std::string name(entry.name);
+    if (help)
+        cls.def_readonly(name.c_str(), member, help);
+    else
+        cls.def_readonly(name.c_str(), member);
+}
+
+// series()'s help, the names from the series' table: "E3 E6 ... E192 or E96+E24".
+const std::string& SeriesDoc()
+{
+    static const std::string doc = [] {
+        const auto& named = calc::series::Named;
+        std::string names;
+        for (std::size_t i = 0; i < std::size(named); ++i)
+            names += std::string(i == 0 ? "" : i + 1 == std::size(named) ? " or " : " ") + std::string(named[i].name);
+        return "series(name, range=None)\n--\n\nThe values of a series in ohms, ascending.\n\n"
+               "Parameters\n----------\nname : str\n    " + names + ", any case\n"
+               "range : str | tuple[float | str, float | str] | None\n    the lowest and highest value (default 1k..99.9k)\n\n"
+               "Returns\n-------\nlist[float]\n    the values in ohms\n";
+    }();
+    return doc;
+}
+
+// "vout=5.0" in a repr, the field under its name.
+template <class Field>
+std::string Named(Field field, const std::string& value)
+{
+    return std::string(output::FieldName(field)) + "=" + value;
 }
 
 // Each record becomes a Pair as the iteration reaches it.
@@ -243,11 +291,10 @@ std::shared_ptr<Results> ResultsFromState(const py::tuple& state)
     std::vector<output::PairField> fields;
     std::size_t numberFields = 0;
     for (const py::handle name : state[1].cast<py::tuple>()) {
-        const auto& names = output::PairFieldNames;
-        const auto* at = std::find(names.begin(), names.end(), name.cast<std::string>());
-        if (at == names.end())
+        const auto field = rtl::ChoiceNamed(output::PairFields, name.cast<std::string>());
+        if (!field)
             throw py::value_error("no field of a Pair is named " + py::repr(name).cast<std::string>());
-        fields.push_back(static_cast<output::PairField>(at - names.begin()));
+        fields.push_back(*field);
         numberFields += !IsPartsField(fields.back());
     }
     const std::string numbers = state[2].cast<std::string>();
@@ -298,31 +345,34 @@ PYBIND11_MODULE(dividra, m)
         }
     });
 
-    py::class_<PairValues>(m, "Pair", "One resistor pair of a search: its values in ohms, volts and amperes.")
-        .def_readonly("r1_ohm", &PairValues::r1Ohm)
-        .def_readonly("r2_ohm", &PairValues::r2Ohm)
-        .def_readonly("r1_parts", &PairValues::r1Parts, "'4700+220', '10000|22000' or the one value; None "
-                                                         "unless a resistor of the search may have two parts")
-        .def_readonly("r2_parts", &PairValues::r2Parts)
-        .def_readonly("vout", &PairValues::vout)
-        .def_readonly("vout_min", &PairValues::voutMin)
-        .def_readonly("vout_max", &PairValues::voutMax)
-        .def_readonly("vout_error", &PairValues::voutError)
-        .def_readonly("r_total_ohm", &PairValues::rTotalOhm)
-        .def_readonly("current_a", &PairValues::currentA)
-        .def_readonly("vout_sigma", &PairValues::voutSigma, "with stats: the standard deviation of Vout, else None")
-        .def_readonly("vout_band_min", &PairValues::voutBandMin)
-        .def_readonly("vout_band_max", &PairValues::voutBandMax)
-        .def_readonly("yield_percent", &PairValues::yieldPercent, "where a yield is counted, else None")
-        .def(py::self == py::self)
+    using output::PairField;
+    py::class_<PairValues> pair(m, "Pair", "One resistor pair of a search: its values in ohms, volts and amperes.");
+    FieldAttribute(pair, PairField::R1Ohm, &PairValues::r1Ohm);
+    FieldAttribute(pair, PairField::R2Ohm, &PairValues::r2Ohm);
+    FieldAttribute(pair, PairField::R1Parts, &PairValues::r1Parts);
+    FieldAttribute(pair, PairField::R2Parts, &PairValues::r2Parts);
+    FieldAttribute(pair, PairField::Vout, &PairValues::vout);
+    FieldAttribute(pair, PairField::VoutMin, &PairValues::voutMin);
+    FieldAttribute(pair, PairField::VoutMax, &PairValues::voutMax);
+    FieldAttribute(pair, PairField::VoutError, &PairValues::voutError);
+    FieldAttribute(pair, PairField::RTotalOhm, &PairValues::rTotalOhm);
+    FieldAttribute(pair, PairField::CurrentA, &PairValues::currentA);
+    FieldAttribute(pair, PairField::VoutSigma, &PairValues::voutSigma);
+    FieldAttribute(pair, PairField::VoutBandMin, &PairValues::voutBandMin);
+    FieldAttribute(pair, PairField::VoutBandMax, &PairValues::voutBandMax);
+    FieldAttribute(pair, PairField::YieldPercent, &PairValues::yieldPercent);
+    pair.def(py::self == py::self)
         .def("__hash__", [](const PairValues& p) { return py::hash(PairState(p)); })
         .def(py::pickle(&PairState, &PairFromState))
         .def("__repr__", [](const PairValues& p) {
-            std::string text = "Pair(r1_ohm=" + ReprNumber(p.r1Ohm) + ", r2_ohm=" + ReprNumber(p.r2Ohm);
+            std::string text = "Pair(" + Named(PairField::R1Ohm, ReprNumber(p.r1Ohm)) + ", "
+                               + Named(PairField::R2Ohm, ReprNumber(p.r2Ohm));
             if (p.r1Parts)
-                text += ", r1_parts=" + ReprParts(p.r1Parts) + ", r2_parts=" + ReprParts(p.r2Parts);
-            return text + ", vout=" + ReprNumber(p.vout) + ", vout_min=" + ReprNumber(p.voutMin)
-                   + ", vout_max=" + ReprNumber(p.voutMax) + ")";
+                text += ", " + Named(PairField::R1Parts, ReprParts(p.r1Parts)) + ", "
+                        + Named(PairField::R2Parts, ReprParts(p.r2Parts));
+            return text + ", " + Named(PairField::Vout, ReprNumber(p.vout)) + ", "
+                   + Named(PairField::VoutMin, ReprNumber(p.voutMin)) + ", "
+                   + Named(PairField::VoutMax, ReprNumber(p.voutMax)) + ")";
         });
 
     py::class_<ResultsIterator>(m, "ResultsIterator", "The pairs of Results, one at a time.")
@@ -388,14 +438,14 @@ PYBIND11_MODULE(dividra, m)
             .c_str());
 
     py::class_<output::CombineRecord>(m, "Combination", "One way to make a resistance of parts, as dividra-cli combine writes it.")
-        .def_readonly("parts", &output::CombineRecord::parts, "the network in ohms: '4700+220', '10000+(2200|4700)'")
-        .def_readonly("part_count", &output::CombineRecord::partCount)
-        .def_readonly("ohm", &output::CombineRecord::ohmValue, "the float nearest the exact value")
-        .def_readonly("ohm_exact", &output::CombineRecord::ohmExact,
+        .def_readonly(CombineName(output::CombineField::Parts), &output::CombineRecord::parts, "the network in ohms: '4700+220', '10000+(2200|4700)'")
+        .def_readonly(CombineName(output::CombineField::PartCount), &output::CombineRecord::partCount)
+        .def_readonly(CombineName(output::CombineField::Ohm), &output::CombineRecord::ohmValue, "the float nearest the exact value")
+        .def_readonly(CombineName(output::CombineField::OhmExact), &output::CombineRecord::ohmExact,
                       "the exact value: a decimal, or a fraction in lowest terms ('2000/3'), as fractions.Fraction reads it")
-        .def_readonly("deviation_percent", &output::CombineRecord::deviationPercent)
-        .def_readonly("min_ohm", &output::CombineRecord::minOhm, "every part at -tol")
-        .def_readonly("max_ohm", &output::CombineRecord::maxOhm, "every part at +tol")
+        .def_readonly(CombineName(output::CombineField::DeviationPercent), &output::CombineRecord::deviationPercent)
+        .def_readonly(CombineName(output::CombineField::MinOhm), &output::CombineRecord::minOhm, "every part at -tol")
+        .def_readonly(CombineName(output::CombineField::MaxOhm), &output::CombineRecord::maxOhm, "every part at +tol")
         .def("__repr__", [](const output::CombineRecord& c) {
             return "Combination(parts='" + c.parts + "', ohm=" + ReprNumber(c.ohmValue)
                    + ", deviation_percent=" + ReprNumber(c.deviationPercent) + ")";
@@ -422,28 +472,30 @@ PYBIND11_MODULE(dividra, m)
         },
         py::arg("value"), combineDoc.c_str());
 
-    py::class_<ForwardValues>(m, "Forward", "The output of one resistor pair: nominal and worst case.")
-        .def_readonly("r1_ohm", &ForwardValues::r1Ohm)
-        .def_readonly("r2_ohm", &ForwardValues::r2Ohm)
-        .def_readonly("r1_parts", &ForwardValues::r1Parts, "the parts of a resistor of two, else None")
-        .def_readonly("r2_parts", &ForwardValues::r2Parts)
-        .def_readonly("vout", &ForwardValues::vout)
-        .def_readonly("vout_min", &ForwardValues::voutMin)
-        .def_readonly("vout_max", &ForwardValues::voutMax)
-        .def_readonly("vout_sigma", &ForwardValues::voutSigma, "with stats: the standard deviation of Vout, else None")
-        .def_readonly("vout_band_min", &ForwardValues::voutBandMin)
-        .def_readonly("vout_band_max", &ForwardValues::voutBandMax)
-        .def_readonly("yield_percent", &ForwardValues::yieldPercent, "with stats and a window: the yield in it, else None")
-        .def("__repr__", [](const ForwardValues& f) {
-            return "Forward(vout=" + ReprNumber(f.vout) + ", vout_min=" + ReprNumber(f.voutMin)
-                   + ", vout_max=" + ReprNumber(f.voutMax) + ")";
-        });
+    py::class_<ForwardValues> forward(m, "Forward", "The output of one resistor pair: nominal and worst case.");
+    FieldAttribute(forward, PairField::R1Ohm, &ForwardValues::r1Ohm);
+    FieldAttribute(forward, PairField::R2Ohm, &ForwardValues::r2Ohm);
+    FieldAttribute(forward, PairField::R1Parts, &ForwardValues::r1Parts, "the parts of a resistor of two, else None");
+    FieldAttribute(forward, PairField::R2Parts, &ForwardValues::r2Parts);
+    FieldAttribute(forward, PairField::Vout, &ForwardValues::vout);
+    FieldAttribute(forward, PairField::VoutMin, &ForwardValues::voutMin);
+    FieldAttribute(forward, PairField::VoutMax, &ForwardValues::voutMax);
+    FieldAttribute(forward, PairField::VoutSigma, &ForwardValues::voutSigma);
+    FieldAttribute(forward, PairField::VoutBandMin, &ForwardValues::voutBandMin);
+    FieldAttribute(forward, PairField::VoutBandMax, &ForwardValues::voutBandMax);
+    FieldAttribute(forward, PairField::YieldPercent, &ForwardValues::yieldPercent,
+                   "with stats and a window: the yield in it, else None");
+    forward.def("__repr__", [](const ForwardValues& f) {
+        return "Forward(" + Named(PairField::Vout, ReprNumber(f.vout)) + ", "
+               + Named(PairField::VoutMin, ReprNumber(f.voutMin)) + ", "
+               + Named(PairField::VoutMax, ReprNumber(f.voutMax)) + ")";
+    });
     DefineFunction(
         m, "forward",
         [](py::kwargs options) {
             const cli::ForwardTexts texts = ForwardTexts(options);
             return RunInterruptibly([&] {
-                const cli::ForwardInput input = cli::ReadForward(texts);
+                const output::ForwardQuery input = cli::ReadForward(texts);
                 const calc::Output output = cli::SolveForward(texts, input);
                 ForwardValues values{calc::LegOhms(input.r1), calc::LegOhms(input.r2), TwoParts(input.r1),
                                      TwoParts(input.r2), output.vout, output.voutMin, output.voutMax,
@@ -459,28 +511,32 @@ PYBIND11_MODULE(dividra, m)
         },
         KeywordsDoc("forward", ForwardKeywords(),
                     "The output of a pair, as dividra-cli forward computes it.\n\n"
-                    "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k'); the other keywords\n"
-                    "are search's reference and spreads, written as there.",
+                    "r1 and r2 are resistances ('4k7', 4700) or two parts ('4k7+220', '10k|22k', '10k||22k'), a part\n"
+                    "with its own tolerance and coefficient after '@' ('4k7@0.1+220@1', '10k@0.1@25ppm'); the other\n"
+                    "keywords are search's reference and spreads, written as there.",
                     "Forward\n    nominal and worst-case output, with stats its band and yield")
             .c_str());
 
-    py::class_<SeriesValue>(m, "SeriesValue", "A series value in ohms and how far it lies from the wanted one.")
-        .def_readonly("ohm", &SeriesValue::ohm)
-        .def_readonly("deviation_percent", &SeriesValue::deviationPercent)
-        .def("__repr__", [](const SeriesValue& v) {
-            return "SeriesValue(ohm=" + ReprNumber(v.ohm) + ", deviation_percent=" + ReprNumber(v.deviationPercent) + ")";
-        });
-    py::class_<NearestValues>(m, "Nearest", "The series values next to a resistance.")
-        .def_readonly("value_ohm", &NearestValues::valueOhm)
-        .def_readonly("parts", &NearestValues::parts, "the parts of a value of two, else None")
-        .def_readonly("series", &NearestValues::series)
-        .def_readonly("below", &NearestValues::below, "the largest series value at or below it, or None")
-        .def_readonly("above", &NearestValues::above, "the smallest at or above it, or None")
-        .def_readonly("nearest", &NearestValues::nearest, "the nearer of the two, the lower one on a tie")
-        .def("__repr__", [](const NearestValues& n) {
-            return "Nearest(value_ohm=" + ReprNumber(n.valueOhm) + ", series='" + n.series
-                   + "', nearest=" + ReprNumber(n.nearest.ohm) + ")";
-        });
+    using output::NearestField;
+    py::class_<SeriesValue> seriesValue(m, "SeriesValue", "A series value in ohms and how far it lies from the wanted one.");
+    FieldAttribute(seriesValue, NearestField::Ohm, &SeriesValue::ohm);
+    FieldAttribute(seriesValue, NearestField::DeviationPercent, &SeriesValue::deviationPercent);
+    seriesValue.def("__repr__", [](const SeriesValue& v) {
+        return "SeriesValue(" + Named(NearestField::Ohm, ReprNumber(v.ohm)) + ", "
+               + Named(NearestField::DeviationPercent, ReprNumber(v.deviationPercent)) + ")";
+    });
+    py::class_<NearestValues> nearest(m, "Nearest", "The series values next to a resistance.");
+    FieldAttribute(nearest, NearestField::ValueOhm, &NearestValues::valueOhm);
+    FieldAttribute(nearest, NearestField::Parts, &NearestValues::parts);
+    FieldAttribute(nearest, NearestField::Series, &NearestValues::series);
+    FieldAttribute(nearest, NearestField::Below, &NearestValues::below);
+    FieldAttribute(nearest, NearestField::Above, &NearestValues::above);
+    FieldAttribute(nearest, NearestField::Nearest, &NearestValues::nearest);
+    nearest.def("__repr__", [](const NearestValues& n) {
+        return "Nearest(" + Named(NearestField::ValueOhm, ReprNumber(n.valueOhm)) + ", "
+               + Named(NearestField::Series, "'" + n.series + "'") + ", "
+               + Named(NearestField::Nearest, ReprNumber(n.nearest.ohm)) + ")";
+    });
     DefineFunction(
         m, "nearest",
         [](py::object value, py::object series) {
@@ -489,7 +545,7 @@ PYBIND11_MODULE(dividra, m)
             if (!series.is_none())
                 texts.series = OptionText("nearest", "series", series);
             py::gil_scoped_release unlocked;
-            const cli::Nearest found = cli::FindNearest(texts);
+            const output::Nearest found = cli::FindNearest(texts);
             const calc::NearestValues& v = found.found;
             return NearestValues{calc::LegOhms(found.wanted),
                                  TwoParts(found.wanted),
@@ -517,30 +573,34 @@ PYBIND11_MODULE(dividra, m)
                 ohms.push_back(calc::NearestDouble(value.ohms));
             return ohms;
         },
-        py::arg("name"), py::arg("range") = py::none(),
-        "series(name, range=None)\n--\n\nThe values of a series in ohms, ascending.\n\n"
-        "Parameters\n----------\nname : str\n    E3 E6 E12 E24 E48 E96 E192 or E96+E24, any case\n"
-        "range : str | tuple[float | str, float | str] | None\n    the lowest and highest value (default 1k..99.9k)\n\n"
-        "Returns\n-------\nlist[float]\n    the values in ohms\n");
+        py::arg("name"), py::arg("range") = py::none(), SeriesDoc().c_str());
 
+    // Each attribute under the name of its column in the presets' CSV listing.
+    using output::RegulatorField;
+    const auto column = [](RegulatorField field) { return std::string(output::FieldName(field)); };
     py::class_<regulators::Regulator>(m, "Regulator",
                                       "A regulator preset: its reference, its feedback or adjust pin's current, its source.")
-        .def_property_readonly("name", [](const regulators::Regulator& r) { return PresetText(r.name); })
-        .def_property_readonly("kind", [](const regulators::Regulator& r) { return regulators::KindName(r.kind); })
-        .def_readonly("vref_min", &regulators::Regulator::vrefMin)
-        .def_readonly("vref_typ", &regulators::Regulator::vrefTyp)
-        .def_readonly("vref_max", &regulators::Regulator::vrefMax)
-        .def_property_readonly("vref_condition", [](const regulators::Regulator& r) { return PresetText(r.vrefCondition); })
-        .def_property_readonly("ifb_min_a",
+        .def_property_readonly(column(RegulatorField::Name).c_str(),
+                               [](const regulators::Regulator& r) { return PresetText(r.name); })
+        .def_property_readonly(column(RegulatorField::Kind).c_str(),
+                               [](const regulators::Regulator& r) { return regulators::KindName(r.kind); })
+        .def_readonly(column(RegulatorField::VrefMin).c_str(), &regulators::Regulator::vrefMin)
+        .def_readonly(column(RegulatorField::VrefTyp).c_str(), &regulators::Regulator::vrefTyp)
+        .def_readonly(column(RegulatorField::VrefMax).c_str(), &regulators::Regulator::vrefMax)
+        .def_property_readonly(column(RegulatorField::VrefCondition).c_str(),
+                               [](const regulators::Regulator& r) { return PresetText(r.vrefCondition); })
+        .def_property_readonly(column(RegulatorField::IfbMinA).c_str(),
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->min) : std::nullopt; })
-        .def_property_readonly("ifb_typ_a",
+        .def_property_readonly(column(RegulatorField::IfbTypA).c_str(),
                                [](const regulators::Regulator& r) { return r.ifb ? r.ifb->typ : std::nullopt; })
-        .def_property_readonly("ifb_max_a",
+        .def_property_readonly(column(RegulatorField::IfbMaxA).c_str(),
                                [](const regulators::Regulator& r) { return r.ifb ? std::optional(r.ifb->max) : std::nullopt; })
-        .def_property_readonly("ifb_condition",
+        .def_property_readonly(column(RegulatorField::IfbCondition).c_str(),
                                [](const regulators::Regulator& r) { return PresetText(r.ifb ? r.ifb->condition : std::string()); })
-        .def_property_readonly("divider", [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
-        .def_property_readonly("source", [](const regulators::Regulator& r) { return PresetText(r.source); })
+        .def_property_readonly(column(RegulatorField::Divider).c_str(),
+                               [](const regulators::Regulator& r) { return regulators::DividerText(r.kind); })
+        .def_property_readonly(column(RegulatorField::Source).c_str(),
+                               [](const regulators::Regulator& r) { return PresetText(r.source); })
         .def("__repr__", [](const regulators::Regulator& r) { return PresetText("<dividra.Regulator " + r.name + ">"); });
     DefineFunction(
         m, "regulators",

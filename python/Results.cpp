@@ -2,7 +2,6 @@
 #include "python/Results.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "calc/solver/Leg.h"
 #include "calc/solver/Stop.h"
 #include "output/PairWriters.h"
+#include "output/SearchRun.h"
 
 namespace pydividra {
 
@@ -28,36 +28,6 @@ std::vector<double> ValueOhms(const calc::ResistorChoice& choice)
     for (const calc::Resistance& value : choice.values)
         ohms.push_back(calc::NearestDouble(value.ohms));
     return ohms;
-}
-
-// The exact value of a candidate as a decimal, where it is one.
-const calc::Decimal* ExactOhms(const calc::ResistorChoice& choice, std::uint32_t index)
-{
-    if (!calc::HasTwoPartLeg(choice))
-        return &choice.values[index].ohms;
-    const calc::Decimal& decimal = choice.leg.candidates[index].decimal;
-    return decimal.digits != 0 ? &decimal : nullptr;
-}
-
-// a + b exactly as a decimal of at most 19 digits, where it is one.
-std::optional<calc::Decimal> ExactSum(const calc::Decimal& a, const calc::Decimal& b)
-{
-    const std::int32_t exponent = std::min(a.exponent, b.exponent);
-    const auto scaled = [&](const calc::Decimal& d) -> std::optional<std::uint64_t> {
-        std::uint64_t digits = d.digits;
-        for (std::int32_t e = d.exponent; e > exponent; --e) {
-            if (digits > std::numeric_limits<std::uint64_t>::max() / 10)
-                return std::nullopt;
-            digits *= 10;
-        }
-        return digits;
-    };
-    const auto x = scaled(a);
-    const auto y = scaled(b);
-    // Resistances are above 0; the sum must stay in 19 digits for a Decimal.
-    if (!x || !y || a.negative || b.negative || *x > 9'999'999'999'999'999'999u - *y)
-        return std::nullopt;
-    return calc::Normalised(*x + *y, exponent);
 }
 
 }  // namespace
@@ -119,38 +89,37 @@ Results::Results(output::SearchQuery search, const std::function<std::string(con
         m_withBand = m_withBand || field == output::PairField::VoutSigma;
         m_withYield = m_withYield || field == output::PairField::YieldPercent;
     }
-    const auto keep = [this](const calc::Pair& pair) {
+    output::SearchHandler handler;
+    // Counted, the records are stored once in memory of their own size: a list grown by
+    // doubling copies and touches about three times it.
+    handler.begin = [this](std::size_t records, bool counted) {
+        if (!counted)
+            return;
+        try {
+            m_records.reserve(records);
+            if (m_withBand || m_withYield)
+                m_statistics.reserve(records);
+        } catch (const std::exception&) {  // bad_alloc, or length_error beyond any size
+            const std::size_t perPair = sizeof(Record) + (m_withBand || m_withYield ? sizeof(Statistics) : 0);
+            const double bytes = static_cast<double>(records) * static_cast<double>(perPair);
+            char size[32];
+            std::snprintf(size, sizeof size, "%.1f", bytes / 1e9);
+            throw OutOfMemory("out of memory for the " + std::to_string(records) + " pairs that fit (" + size
+                              + " GB): a limit keeps fewer");
+        }
+    };
+    handler.record = [this](const calc::Pair& pair) {
         if ((m_records.size() & 4095) == 4095)
             calc::ThrowIfStopped();
         m_records.push_back({pair.r1, pair.r2, pair.vout, pair.voutMin, pair.voutMax, pair.error, pair.current});
         if (m_withBand || m_withYield)
             m_statistics.push_back({pair.band, pair.yieldPercent});
+        return true;
     };
     const output::SearchQuery& s = *m_search;
-    if (s.query.minYieldPercent) {
-        // Each candidate's yield is a Monte Carlo run of its own, too dear to count the pairs first.
-        output::StreamPairs(s, s.limit == 0 ? std::numeric_limits<std::size_t>::max() : s.limit, keep);
-        m_records.shrink_to_fit();
-        m_statistics.shrink_to_fit();
-    } else {
-        // The count first (a small share of the search), so that the records are stored once, in
-        // memory of their own size: a list grown by doubling copies and touches about three times it.
-        const calc::PreparedQuery prepared(s.query);
-        const std::size_t count = output::RecordCount(s, prepared);
-        try {
-            m_records.reserve(count);
-            if (m_withBand || m_withYield)
-                m_statistics.reserve(count);
-        } catch (const std::exception&) {  // bad_alloc, or length_error beyond any size
-            const std::size_t perPair = sizeof(Record) + (m_withBand || m_withYield ? sizeof(Statistics) : 0);
-            const double bytes = static_cast<double>(count) * static_cast<double>(perPair);
-            char size[32];
-            std::snprintf(size, sizeof size, "%.1f", bytes / 1e9);
-            throw OutOfMemory("out of memory for the " + std::to_string(count) + " pairs that fit (" + size
-                              + " GB): a limit keeps fewer");
-        }
-        output::StreamPairs(s, prepared, count, keep);
-    }
+    output::RunSearch(s, handler);
+    m_records.shrink_to_fit();
+    m_statistics.shrink_to_fit();
     if (m_records.empty())
         m_reason = whyEmpty(s.query);
 }
@@ -188,16 +157,7 @@ double Results::Ohms(int resistor, std::uint32_t index) const
 double Results::Total(const Record& record) const
 {
     const calc::Query& query = m_search->query;
-    const calc::Decimal* a = ExactOhms(query.r1, record.r1);
-    const calc::Decimal* b = ExactOhms(query.r2, record.r2);
-    if (a && b)
-        if (const auto sum = ExactSum(*a, *b))
-            return calc::NearestDouble(*sum);
-    // The sum's text is exact, or the shortest text of the double nearest it.
-    const std::string text = calc::CandidateSumText(query.r1, record.r1, query.r2, record.r2);
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return calc::CandidateSumOhms(query.r1, record.r1, query.r2, record.r2);
 }
 
 std::string Results::Parts(int resistor, std::uint32_t index) const

@@ -29,6 +29,10 @@ class Cli:
         return err[len(prefix):-1]
 
 
+# Under AddressSanitizer a failed new ends the process instead of raising bad_alloc.
+SANITIZED = "libasan" in os.environ.get("LD_PRELOAD", "")
+
+
 @pytest.fixture(scope="session")
 def cli():
     program = os.environ.get("DIVIDRA_CLI")

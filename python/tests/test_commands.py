@@ -14,6 +14,9 @@ import dividra
     (dict(r1="4k7+220", r2="10k|22k", vref=0.8, tol1=1, tcr=25, temp=(-40, 85), ifb=(0, 5e-8)),
      ["--r1", "4k7+220", "--r2", "10k|22k", "--vref", "0.8", "--tol1", "1", "--tcr", "25", "--temp=-40..85",
       "--ifb", "0..5e-08"]),
+    (dict(r1="4k7@0.1+220@1", r2="10k@25ppm||22k", vref=0.8, tol=1, temp=(-40, 85), stats=True),
+     ["--r1", "4k7@0.1+220@1", "--r2", "10k@25ppm||22k", "--vref", "0.8", "--tol", "1", "--temp=-40..85",
+      "--stats"]),
     (dict(r1="3k", r2="1k", vref=1.25, vref_tol=1, tol=1, stats=True, window=(4.9, 5.1), samples=5000, seed=7),
      ["--r1", "3k", "--r2", "1k", "--vref", "1.25", "--vref-tol", "1", "--tol", "1", "--stats", "--window",
       "4.9..5.1", "--samples", "5000", "--seed", "7"]),
@@ -35,6 +38,9 @@ def test_forward_errors_are_the_cli_messages(cli):
     with pytest.raises(ValueError) as raised:
         dividra.forward(r1="3k", vref=1.25)
     assert str(raised.value) == cli.error("forward", "--r1", "3k", "--vref", "1.25")
+    with pytest.raises(ValueError) as raised:
+        dividra.forward(r1="3k@x", r2="1k", vref=1.25)
+    assert str(raised.value) == cli.error("forward", "--r1", "3k@x", "--r2", "1k", "--vref", "1.25")
 
 
 @pytest.mark.parametrize("value, series, args", [

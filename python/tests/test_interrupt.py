@@ -11,12 +11,15 @@ import pytest
 PRESET = {"regulators": [{"name": "SLOW1", "kind": "feedback", "vref": {"min": 1.24, "typ": 1.25, "max": 1.26}}]}
 
 # Each call reads its preset from a pipe, so the signal is sent once it runs inside the module;
-# a billion samples a yield would keep it busy for minutes.
+# each would keep it busy for minutes.
 CALLS = [
     pytest.param("dividra.forward(r1='3k', r2='1k', regulator='SLOW1', tol=1, stats=True, window=(4.9, 5.1), "
                  "samples=10**9, regulators=PIPE)", id="forward-yield"),
     pytest.param("dividra.search(vout=5, vout_tol=2, regulator='SLOW1', series='E96', tol=1, fit='rss', "
                  "min_yield=99, limit=5, samples=10**9, regulators=PIPE)", id="search-min-yield"),
+    # Spreads this wide test the band of each of trillions of pairs of two parts.
+    pytest.param("dividra.search(vout=3.3, vout_tol=40, regulator='SLOW1', series='E192', range=(1, 1e9), leg='any', "
+                 "tol=30, fit='rss', limit=5, regulators=PIPE)", id="search-each-pair"),
 ]
 
 CHILD = """

@@ -5,6 +5,7 @@ import threading
 import pytest
 
 import dividra
+from conftest import SANITIZED
 
 # Each query as keywords and as the command line; the records must be the CSV rows, value for value.
 QUERIES = [
@@ -113,6 +114,7 @@ def test_an_empty_result_carries_the_cli_reason(cli, options, args):
     assert pickle.loads(pickle.dumps(results)).reason == results.reason
 
 
+@pytest.mark.skipif(SANITIZED, reason="AddressSanitizer ends the process where new finds no memory")
 def test_more_pairs_than_memory_is_a_memory_error():
     # Six trillion pairs of two-part legs fit: their records would outgrow any address space.
     with pytest.raises(MemoryError, match=r"^out of memory for the 6342530574636 pairs that fit \(\d+\.\d GB\): "

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <span>
 
+#include "rtl/Choices.h"
+
 namespace calc::series {
 
 // The values of one decade as integers of `digits` digits: 47 is 4.7, 475 is 4.75.
@@ -73,5 +75,11 @@ inline constexpr Mantissas SeriesE48{E48, 3};
 inline constexpr Mantissas SeriesE96{E96, 3};
 inline constexpr Mantissas SeriesE192{E192, 3};
 inline constexpr Mantissas SeriesE96E24{E96E24, 3};
+
+// The series by name, in the order every listing gives them.
+inline constexpr rtl::Choice<Mantissas> Named[] = {
+    {SeriesE3, "E3"},   {SeriesE6, "E6"},   {SeriesE12, "E12"},   {SeriesE24, "E24"},
+    {SeriesE48, "E48"}, {SeriesE96, "E96"}, {SeriesE192, "E192"}, {SeriesE96E24, "E96+E24"},
+};
 
 }  // namespace calc::series

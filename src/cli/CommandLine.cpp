@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/SeriesDigits.h"
 #include "cli/CombineCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/Commands.h"
@@ -16,6 +17,7 @@
 #include "cli/RegulatorPresets.h"
 #include "dividra/Version.h"
 #include "output/OutputBuffer.h"
+#include "rtl/Choices.h"
 
 namespace cli {
 
@@ -49,6 +51,7 @@ Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli forward --r1 102k --r2 22k1 --vref 0.8 --vref-tol 1 --tol 0.1 --format json
   dividra-cli forward --r1 4k7+220 --r2 1k5 --vref 0.8 --tol 1 --format csv
+  dividra-cli forward --r1 4k7@0.1+220@1 --r2 10k@0.1 --vref 0.8 --tol 1 --stats
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-tol 2 --stats --window 4.8..5.2 --seed 7)";
 
 constexpr const char* RegulatorsExamples = R"(The presets: the file shipped in share/dividra/regulators.json, then the user's own
@@ -68,7 +71,8 @@ constexpr const char* NearestExamples = R"(Examples:
   dividra-cli nearest 12345 --series e96 --format csv
   dividra-cli nearest 10k+2k2 --series E96)";
 
-constexpr const char* SeriesExamples = R"(Series: E3 E6 E12 E24 E48 E96 E192 E96+E24, in any case; without --range the window's 1k..99.9k.
+// After the series' names, which their table gives.
+constexpr const char* SeriesExamples = R"(, in any case; without --range the window's 1k..99.9k.
 
 Examples:
   dividra-cli series E12 --range 1k..10k
@@ -291,7 +295,7 @@ int RunCommandLine(int argc, const char* const* argv)
     CLI::App* seriesCommand = app.add_subcommand("series", "the values of a series in ohms, one a line");
     seriesCommand->add_option("NAME", series.name, "the series")->required();
     AddTextOption(*seriesCommand, "--range", series.range, "LOW..HIGH", "values in this range (default 1k..99.9k)");
-    seriesCommand->footer(SeriesExamples);
+    seriesCommand->footer("Series: " + rtl::ChoiceNames(calc::series::Named, " ") + SeriesExamples);
 
     const auto chosen = [&]() -> const CLI::App* {
         const std::vector<const CLI::App*> parsed = std::as_const(app).get_subcommands([](const CLI::App* sub) {

@@ -3,6 +3,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <utility>
+
+#include "calc/SeriesDigits.h"
+#include "rtl/Choices.h"
+
 namespace cli {
 
 namespace {
@@ -10,7 +15,8 @@ namespace {
 constexpr const char* SearchExamples = R"(Resistances: 4700, 4.7e3, 470R, 4.7k, 4k7, 1M5. Ranges: MIN..MAX, both ends included;
 --window, --total and --current may leave one end open (3.2.., ..1M).
 With only the voltages this is the window's search: E24, 1k..99.9k, 5%, all pairs in order.
-With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair).
+With no --window or --vout-tol every pair is a candidate: sorted by error, the best 10 (--limit all: every pair);
+stderr says so when the nearest misses --vout by more than 1% and its worst case does not reach it.
 Sorted output streams: memory grows with the value lists, not with the pairs.
 A stock file for --values holds one resistance a line (blanks around it and '#' comments
 allowed, a UTF-8 byte order mark too), at most 16 MiB; '-' reads it from standard input.
@@ -26,13 +32,35 @@ Examples:
   dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --stats --sort error --limit 5
   dividra-cli search --vout 5 --vout-tol 2 --vref 1.25 --vref-tol 1 --series E96 --tol 1 --fit rss --min-yield 99.9 --limit 5)";
 
+// The options defined on it are listed beside CLI11's own, each with where its value lands.
+class ListingApp : public CLI::App {
+public:
+    void List(const std::string& name, OptionTarget::Value value) { m_targets.push_back({name, value}); }
+    std::vector<OptionTarget> Targets() { return std::move(m_targets); }
+
+private:
+    std::vector<OptionTarget> m_targets;
+};
+
+void List(CLI::App& app, const std::string& name, OptionTarget::Value value)
+{
+    if (auto* listing = dynamic_cast<ListingApp*>(&app))
+        listing->List(name, value);
+}
+
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target, const std::string& help)
+{
+    List(app, name, &target);
+    return app.add_flag(name, target, help);
+}
+
 // One resistor's options, shared or with its number.
 void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& suffix, const std::string& whose,
                         bool withValues)
 {
     if (withValues) {
         CLI::Option* series = AddTextOption(app, "--series" + suffix, texts.series, "NAME",
-                                            "resistor series" + whose + ": E3 E6 E12 E24 E48 E96 E192 E96+E24"
+                                            "resistor series" + whose + ": " + rtl::ChoiceNames(calc::series::Named, " ")
                                                 + (suffix.empty() ? " (default E24)" : ""));
         CLI::Option* values = AddTextOption(app, "--values" + suffix, texts.values, "FILE|LIST",
                                             "own values" + whose + ": a list 4k7,10k, or a file of one value a line "
@@ -40,7 +68,7 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
         series->excludes(values);
         AddTextOption(app, "--range" + suffix, texts.range, "LOW..HIGH",
                       "values" + whose + " in this range (a series' default 1k..99.9k)");
-        AddTextOption(app, "--leg" + suffix, texts.leg, "single|series|parallel|any",
+        AddTextOption(app, "--leg" + suffix, texts.leg, rtl::ChoiceNames(calc::LegKinds, "|"),
                       "the resistor" + whose + " as one value (default), two in series (Ra+Rb), two in parallel"
                           + " (Ra|Rb) or any of them; each part from the values and range, with the tolerance and TCR");
     }
@@ -55,6 +83,7 @@ void AddResistorOptions(CLI::App& app, ResistorTexts& texts, const std::string& 
 CLI::Option* AddTextOption(CLI::App& app, const std::string& name, Text& target, const std::string& type,
                            const std::string& help)
 {
+    List(app, name, &target);
     return app.add_option_function<std::string>(name, [&target](const std::string& value) { target = value; }, help)
         ->type_name(type)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -81,6 +110,7 @@ void AddSpreadOptions(CLI::App& app, SpreadTexts& texts, bool withValues)
 
 CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 {
+    List(app, "--regulators", &files);
     return app.add_option("--regulators", files,
                    "another presets file (JSON or a KiCad .pcbcalc list; - for standard input), read after the "
                    "shipped and the user's own; may be repeated")
@@ -94,17 +124,18 @@ CLI::Option* AddPresetFiles(CLI::App& app, std::vector<std::string>& files)
 void AddFormatOption(CLI::App& app, std::string& format, const std::string& help)
 {
     app.add_option("--format", format, help)
-        ->type_name("lines|csv|json")
+        ->type_name(rtl::ChoiceNames(output::Formats, "|"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void AddForwardOptions(CLI::App& command, ForwardTexts& texts)
 {
     AddTextOption(command, "--r1", texts.r1, "OHM",
-                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k "
-                  "(parallel) (required)");
+                  "the resistor from the output to the feedback pin; two parts as 4k7+220 (series) or 10k|22k, "
+                  "10k||22k (parallel); a part may carry its own tolerance and TCR after @: 4k7@0.1+220@1, "
+                  "10k@0.1%@25ppm (required)");
     AddTextOption(command, "--r2", texts.r2, "OHM",
-                  "the resistor from the feedback pin to ground, one or two parts (required)");
+                  "the resistor from the feedback pin to ground, one or two parts, as --r1 (required)");
     AddSpreadOptions(command, texts.spreads, false);
     AddStatsOptions(command, texts.statistics, "for --window ");
     AddTextOption(command, "--window", texts.window, "MIN..MAX", "with --stats: the wanted output range, for the Monte Carlo yield");
@@ -123,16 +154,16 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
     AddTextOption(command, "--current", texts.current, "MIN..MAX",
                   "the divider current Vout / (R1 + R2) at the nominal output, in amperes (100u, 1m); MIN.. or ..MAX "
                   "leaves an end open");
-    AddTextOption(command, "--sort", texts.sort, "order|error|span|total",
+    AddTextOption(command, "--sort", texts.sort, rtl::ChoiceNames(calc::SortKeys, "|"),
                   "by the window's order, |Vout error|, worst-case span or R1 + R2, ascending; pairs with equal keys in "
                   "the window's order (R1, then R2 ascending)");
-    command.add_flag("--reverse", texts.reverse,
-                     "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
-                     "ascending); with --sort order the window's order backwards");
+    AddFlag(command, "--reverse", texts.reverse,
+            "sort descending; pairs with equal keys still in the window's order (R1, then R2 "
+            "ascending); with --sort order the window's order backwards");
     AddTextOption(command, "--limit", texts.limit, "N|all",
                   "print the first N pairs only; all or 0: every pair (default: all with a wanted range, else 10)");
     AddStatsOptions(command, texts.statistics, "for --min-yield ");
-    AddTextOption(command, "--fit", texts.fit, "worst|rss",
+    AddTextOption(command, "--fit", texts.fit, rtl::ChoiceNames(calc::FitTests, "|"),
                   "what must stay in the wanted range: the worst case (default) or the K-sigma band (rss)");
     AddTextOption(command, "--min-yield", texts.minYield, "P",
                   "keep the pairs whose Monte Carlo yield in the wanted range reaches P percent (needs --limit N or "
@@ -143,14 +174,24 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts)
 
 void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen)
 {
-    command.add_flag("--stats", texts.stats,
-                     "the linearised standard deviation of Vout and the band Vout +- K sigma beside the worst case");
-    AddTextOption(command, "--dist", texts.dist, "normal|uniform",
+    AddFlag(command, "--stats", texts.stats,
+            "the linearised standard deviation of Vout and the band mean +- K sigma beside the worst case: "
+            "every spread independent and centred on its range's middle (not a lopsided typical value, not "
+            "25 degrees Celsius), as the Monte Carlo draws it; the two parts of a resistor independent too "
+            "(equal halves spread sqrt(2) less than one part)");
+    AddTextOption(command, "--dist", texts.dist, rtl::ChoiceNames(calc::Distributions, "|"),
                   "every spread's distribution over its range: normal, the range +-K sigma (default), or uniform");
     AddTextOption(command, "--sigma", texts.sigma, "K", "K, the sigmas of a normal range and of the band, from 0.1 to 10 (default 3)");
     AddTextOption(command, "--samples", texts.samples, "N",
                   "Monte Carlo samples of the yield " + yieldWhen + "(default 100000)");
     AddTextOption(command, "--seed", texts.seed, "S", "the samples' seed, 0 to 2^64-1 (default 0): one seed, one figure");
+}
+
+std::vector<OptionTarget> SearchOptionTargets(SearchTexts& texts)
+{
+    ListingApp app;
+    AddSearchOptions(app, texts);
+    return app.Targets();
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/Options.h"
@@ -33,6 +34,16 @@ void AddSearchOptions(CLI::App& command, SearchTexts& texts);
 
 // --stats, --dist, --sigma, --samples and --seed; yieldWhen says when a yield is counted.
 void AddStatsOptions(CLI::App& command, StatsTexts& texts, const std::string& yieldWhen);
+
+// An option of search by its name ("--vout", "--tol1", "--stats") and where its value lands.
+struct OptionTarget {
+    using Value = std::variant<Text*, bool*, std::vector<std::string>*>;
+    std::string name;
+    Value value;
+};
+// Every option of search as its definitions list it, with its place in `texts` (the output's
+// --format aside): what keeps or shows a query follows the definitions.
+std::vector<OptionTarget> SearchOptionTargets(SearchTexts& texts);
 
 // Every option of dividra-cli forward: the two resistors, the spreads and the format.
 void AddForwardOptions(CLI::App& command, ForwardTexts& texts);

@@ -6,33 +6,25 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
-#include "calc/ValueText.h"
 #include "cli/OptionText.h"
-#include "rtl/NumberText.h"
 #include "output/OutputBuffer.h"
-#include "output/PairStream.h"
 #include "output/PairWriters.h"
-#include "output/QueryJson.h"
 
 namespace cli {
 
 using output::Format;
 using output::OutputBuffer;
-using output::PairField;
 using output::SearchQuery;
-using rtl::ShortestText;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -104,17 +96,18 @@ auto Solved(const std::function<Culprits()>& culprits, Solve solve)
     }
 }
 
-// The option that gave a resistor's values in a search, and its text.
+// The option that gave a resistor's values in a search, and its text: its own --values, the
+// shared one where it has no source of its own, else the range its series is cut to.
 std::pair<const char*, const Text*> ValuesOption(const SpreadTexts& texts, int resistor)
 {
     const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
     if (own.values)
         return {resistor == 1 ? "--values1" : "--values2", &own.values};
-    if (own.series)
-        return {resistor == 1 ? "--range1" : "--range2", &own.range};
-    if (texts.shared.values)
+    if (!own.series && texts.shared.values)
         return {"--values", &texts.shared.values};
-    return {own.range ? (resistor == 1 ? "--range1" : "--range2") : "--range", own.range ? &own.range : &texts.shared.range};
+    if (own.range)
+        return {resistor == 1 ? "--range1" : "--range2", &own.range};
+    return {"--range", &texts.shared.range};
 }
 
 // Whether the wanted range is what no pair meets: without it some pair passes --total and --current.
@@ -131,6 +124,30 @@ bool SomePairWithoutWindow(calc::Query query, bool total, bool current)
     return calc::CountFitting(query) > 0;
 }
 
+// Which of --total and --current leave no pair, whatever the output: one of them, both
+// "or"-joined where each does alone, "and"-joined where only the two together do; none
+// (an empty text) when some pair passes them.
+struct Limits {
+    std::string named;
+    bool both = false;
+};
+
+Limits ExcludingLimits(const calc::Query& query, const SearchTexts& texts)
+{
+    const bool total = query.total.has_value(), current = query.current.has_value();
+    if (!(total || current) || SomePairWithoutWindow(query, total, current))
+        return {};
+    const std::string totalText = total ? "--total " + Quoted(*texts.total) : std::string();
+    const std::string currentText = current ? "--current " + Quoted(*texts.current) : std::string();
+    const bool totalAlone = total && !SomePairWithoutWindow(query, true, false);
+    const bool currentAlone = current && !SomePairWithoutWindow(query, false, true);
+    if (totalAlone && currentAlone)
+        return {totalText + " or " + currentText, true};
+    if (totalAlone || currentAlone)
+        return {totalAlone ? totalText : currentText};
+    return {totalText + " and " + currentText + " together", true};
+}
+
 // The option that gave the reference: --vref, or the preset that stood for it.
 std::string ReferenceText(const SpreadTexts& texts)
 {
@@ -141,30 +158,17 @@ std::string ReferenceText(const SpreadTexts& texts)
 
 std::string NothingFits(const calc::Query& query, const SearchTexts& texts)
 {
-    if (!query.wanted)
-        return "no resistor pair fits the limits on total resistance and current";
     // Without a negative Ifb a divider's output stays above its reference: no wider range helps.
-    if (query.ifb.min >= 0 && query.vout < query.vrefRange.min)
+    if (query.wanted && query.ifb.min >= 0 && query.vout < query.vrefRange.min)
         return "no resistor pair fits: --vout " + Shown(*texts.vout) + " is below the reference ("
                + ReferenceText(texts.spreads) + "), and a divider's output is never below its reference";
     // Nor does it where --total or --current leaves no pair whatever the output.
-    const bool total = query.total.has_value(), current = query.current.has_value();
-    if ((total || current) && !SomePairWithoutWindow(query, total, current)) {
-        const std::string totalText = total ? "--total " + Quoted(*texts.total) : std::string();
-        const std::string currentText = current ? "--current " + Quoted(*texts.current) : std::string();
-        const bool totalAlone = total && !SomePairWithoutWindow(query, true, false);
-        const bool currentAlone = current && !SomePairWithoutWindow(query, false, true);
-        std::string named;
-        if (totalAlone && currentAlone)
-            named = totalText + " or " + currentText;
-        else if (totalAlone || currentAlone)
-            named = totalAlone ? totalText : currentText;
-        else
-            named = totalText + " and " + currentText + " together";
-        const bool one = totalAlone != currentAlone;
-        return "no resistor pair meets " + named + ", whatever the output range: loosen " + (one ? "it" : "them")
-               + " or choose other values";
-    }
+    const Limits limits = ExcludingLimits(query, texts);
+    if (!limits.named.empty())
+        return "no resistor pair meets " + limits.named + (query.wanted ? ", whatever the output range" : "")
+               + ": loosen " + (limits.both ? "them" : "it") + " or choose other values";
+    if (!query.wanted)
+        return "no resistor pair fits the limits on total resistance and current";
     return "no resistor pair fits: widen the output range or choose tighter tolerances";
 }
 
@@ -210,19 +214,6 @@ void SayWhenFar(const SearchQuery& search, const SearchTexts& texts)
     Reason(message);
 }
 
-// One part as its exact ohms, two as the double nearest their join.
-Json LegJson(const calc::LegParts& leg)
-{
-    return leg.join == calc::Join::Single ? output::OhmsJson(leg.a) : Json(calc::LegOhms(leg));
-}
-
-Json Deviation(const std::optional<calc::Resistance>& value, double percent)
-{
-    if (!value)
-        return nullptr;
-    return Json{{"ohm", output::OhmsJson(*value)}, {"deviation_percent", percent}};
-}
-
 }  // namespace
 
 void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::function<void()>& solve)
@@ -253,8 +244,7 @@ int RunSearch(const SearchTexts& texts)
     const SearchQuery search = ReadSearchQuery(texts);
     OutputBuffer out;
     std::size_t count = 0;
-    SolveSearch(texts, search.query,
-                [&] { count = output::WriteSearchResults(search, out, output::PairStream::ThreadsFor); });
+    SolveSearch(texts, search.query, [&] { count = output::WriteSearchResults(search, out); });
     out.Flush();
     if (count == 0) {
         Reason(NothingFits(search.query, texts));
@@ -265,14 +255,51 @@ int RunSearch(const SearchTexts& texts)
     return ExitResults;
 }
 
-ForwardInput ReadForward(const ForwardTexts& texts)
+namespace {
+
+// A part's text in messages: its value in ohms.
+std::string PartName(const calc::PartSpread& part) { return "the part " + calc::ToText(part.value.ohms); }
+
+// The leg with each part's spreads: its own where written after '@', else the resistor's. A
+// coefficient needs the temperature range, and may not take the part to 0 or below over it.
+calc::SpreadLeg ReadPartSpreads(const char* option, const calc::WrittenLeg& written, const calc::Query& spreads,
+                                const calc::ResistorChoice& choice)
+{
+    calc::SpreadLeg leg = calc::WithSpreadsOf(choice, written.parts);
+    const auto own = [&](calc::PartSpread& part, const calc::OwnSpreads& given) {
+        if (given.tolerancePercent)
+            part.tolerance = calc::PercentFactors(*given.tolerancePercent);
+        if (!given.tcrPpm)
+            return;
+        part.tcrPpm = calc::NearestDouble(*given.tcrPpm);
+        part.tcrExact = calc::ToRational(*given.tcrPpm);
+        if (part.tcrPpm != 0 && !spreads.temperature)
+            RaiseUsage(option, PartName(part) + " has a temperature coefficient: it needs --temp MIN..MAX");
+        const calc::SpreadLeg alone{calc::Join::Single, part, part};
+        if (sgn(calc::ExactLegRange(spreads, alone).low) <= 0)
+            RaiseUsage(std::string(option) + " and --temp",
+                       PartName(part) + ": its coefficient over the temperature range takes it to 0 or below");
+    };
+    own(leg.a, written.a);
+    if (written.parts.join != calc::Join::Single)
+        own(leg.b, written.b);
+    return leg;
+}
+
+}  // namespace
+
+output::ForwardQuery ReadForward(const ForwardTexts& texts)
 {
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
-    ForwardInput input;
-    input.r1 = ReadLegParts("--r1", *texts.r1);
-    input.r2 = ReadLegParts("--r2", *texts.r2);
+    output::ForwardQuery input;
+    const calc::WrittenLeg r1 = ReadWrittenLeg("--r1", *texts.r1);
+    const calc::WrittenLeg r2 = ReadWrittenLeg("--r2", *texts.r2);
+    input.r1 = r1.parts;
+    input.r2 = r2.parts;
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source, input.regulator);
+    input.r1Spreads = ReadPartSpreads("--r1", r1, input.spreads, input.spreads.r1);
+    input.r2Spreads = ReadPartSpreads("--r2", r2, input.spreads, input.spreads.r2);
     ReadForwardStatistics(texts, input.spreads);
     input.format = ReadFormat(texts.format);
     input.spreads.voltages = VoltagesFor(input.format);
@@ -281,7 +308,7 @@ ForwardInput ReadForward(const ForwardTexts& texts)
 
 namespace {
 
-std::function<Culprits()> ForwardCulprits(const ForwardTexts& texts, const ForwardInput& input)
+std::function<Culprits()> ForwardCulprits(const ForwardTexts& texts, const output::ForwardQuery& input)
 {
     return [&texts, &input] {
         Culprits found;
@@ -301,104 +328,32 @@ std::function<Culprits()> ForwardCulprits(const ForwardTexts& texts, const Forwa
 
 }  // namespace
 
-calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input)
+calc::Output SolveForward(const ForwardTexts& texts, const output::ForwardQuery& input)
 {
-    return Solved(ForwardCulprits(texts, input), [&] { return calc::ComputeForward(input.spreads, input.r1, input.r2); });
+    return Solved(ForwardCulprits(texts, input),
+                  [&] { return calc::ComputeForward(input.spreads, input.r1Spreads, input.r2Spreads); });
 }
 
-std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input)
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const output::ForwardQuery& input)
 {
     if (!input.spreads.withBand)
         return std::nullopt;
     return Solved(ForwardCulprits(texts, input),
-                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1, input.r2); });
+                  [&] { return calc::ComputeForwardStatistics(input.spreads, input.r1Spreads, input.r2Spreads); });
 }
 
 int RunForward(const ForwardTexts& texts)
 {
-    const ForwardInput input = ReadForward(texts);
-    const calc::LegParts& r1 = input.r1;
-    const calc::LegParts& r2 = input.r2;
-    const calc::Query& spreads = input.spreads;
-    const Format format = input.format;
+    const output::ForwardQuery input = ReadForward(texts);
     const calc::Output result = SolveForward(texts, input);
     const std::optional<calc::ForwardStatistics> stats = SolveForwardStatistics(texts, input);
-    std::vector<std::pair<PairField, double>> statsFields;
-    if (stats) {
-        statsFields = {{PairField::VoutSigma, stats->band.sigma},
-                       {PairField::VoutBandMin, stats->band.min},
-                       {PairField::VoutBandMax, stats->band.max}};
-        if (stats->yieldPercent)
-            statsFields.emplace_back(PairField::YieldPercent, *stats->yieldPercent);
-    }
-    // The parts are written where a resistor has two.
-    const bool twoParts = r1.join != calc::Join::Single || r2.join != calc::Join::Single;
-
     OutputBuffer out;
-    const std::string r1Text = calc::LegOhmsText(r1);
-    const std::string r2Text = calc::LegOhmsText(r2);
-    switch (format) {
-    case Format::Lines:
-        if (twoParts)
-            out.Append(calc::FormatComboLine(calc::LegLineText(r1), calc::LegLineText(r2), result.vout,
-                                             result.voutMin, result.voutMax));
-        else
-            out.Append(calc::FormatComboLine({r1.a.kilohms, r2.a.kilohms, result.vout, result.voutMin, result.voutMax}));
-        if (stats)
-            out.Append(output::BandLineText(stats->band, spreads.statistics.sigmas, stats->yieldPercent));
-        out.Append('\n');
-        break;
-    case Format::Csv: {
-        std::vector<output::PairField> fields{output::PairField::R1Ohm, output::PairField::R2Ohm};
-        std::string row = r1Text + "," + r2Text;
-        if (twoParts) {
-            fields.insert(fields.end(), {output::PairField::R1Parts, output::PairField::R2Parts});
-            row += "," + calc::PartsText(r1) + "," + calc::PartsText(r2);
-        }
-        fields.insert(fields.end(), {output::PairField::Vout, output::PairField::VoutMin, output::PairField::VoutMax});
-        row += "," + ShortestText(result.vout) + "," + ShortestText(result.voutMin) + "," + ShortestText(result.voutMax);
-        for (const auto& [field, value] : statsFields) {
-            fields.push_back(field);
-            row += "," + ShortestText(value);
-        }
-        out.Append(output::CsvHeader(fields));
-        out.Append('\n');
-        out.Append(row + "\n");
-        break;
-    }
-    case Format::Json: {
-        Json query{{std::string(output::FieldName(PairField::R1Ohm)), LegJson(r1)},
-                   {std::string(output::FieldName(PairField::R2Ohm)), LegJson(r2)}};
-        if (twoParts) {
-            query[std::string(output::FieldName(PairField::R1Parts))] = calc::PartsText(r1);
-            query[std::string(output::FieldName(PairField::R2Parts))] = calc::PartsText(r2);
-        }
-        query.update(output::SpreadsJson(spreads, input.r1Source, input.r2Source, input.regulator));
-        Json values{{std::string(output::FieldName(PairField::Vout)), result.vout},
-                    {std::string(output::FieldName(PairField::VoutMin)), result.voutMin},
-                    {std::string(output::FieldName(PairField::VoutMax)), result.voutMax}};
-        for (const auto& [field, value] : statsFields)
-            values[std::string(output::FieldName(field))] = value;
-        if (stats) {
-            Json statistics = output::StatisticsJson(spreads);
-            if (spreads.wanted)
-                statistics["window"] = Json{{"min", spreads.wanted->min}, {"max", spreads.wanted->max}};
-            else {
-                statistics.erase("samples");
-                statistics.erase("seed");
-            }
-            query["statistics"] = statistics;
-        }
-        const Json document{{"query", query}, {"result", values}};
-        out.Append(output::DumpJson(document) + "\n");
-        break;
-    }
-    }
+    output::WriteForward(input, result, stats, out);
     out.Flush();
     return ExitResults;
 }
 
-Nearest FindNearest(const NearestTexts& texts)
+output::Nearest FindNearest(const NearestTexts& texts)
 {
     const calc::LegParts wanted = Positional(texts.value, [&] { return calc::ParseLegParts(texts.value); });
     std::string series = texts.series ? ReadSeriesName("--series", *texts.series) : std::string("E24");
@@ -408,40 +363,10 @@ Nearest FindNearest(const NearestTexts& texts)
 
 int RunNearest(const NearestTexts& texts)
 {
-    const auto [wanted, series, found] = FindNearest(texts);
+    const output::Nearest nearest = FindNearest(texts);
     const Format format = ReadFormat(texts.format);
-
-    struct Row {
-        const char* name;
-        const std::optional<calc::Resistance> value;
-        double deviation;
-    };
-    const Row rows[] = {{"below", found.below, found.belowDeviationPercent},
-                        {"above", found.above, found.aboveDeviationPercent},
-                        {"nearest", found.nearest, found.nearestDeviationPercent}};
-
     OutputBuffer out;
-    if (format == Format::Json) {
-        Json query{{"value_ohm", LegJson(wanted)}};
-        if (wanted.join != calc::Join::Single)
-            query["parts"] = calc::PartsText(wanted);
-        query["series"] = series;
-        Json document{{"query", query}};
-        for (const Row& row : rows)
-            document[row.name] = Deviation(row.value, row.deviation);
-        out.Append(output::DumpJson(document) + "\n");
-    } else {
-        if (format == Format::Csv)
-            out.Append("which,ohm,deviation_percent\n");
-        for (const Row& row : rows) {
-            const std::string ohms = row.value ? calc::OhmsText(*row.value) : std::string();
-            if (format == Format::Lines)
-                out.Append(std::string(row.name) + " "
-                           + (row.value ? ohms + " ohm (" + calc::FormatFixed4(row.deviation) + " %)" : "none") + "\n");
-            else if (row.value)
-                out.Append(std::string(row.name) + "," + ohms + "," + ShortestText(row.deviation) + "\n");
-        }
-    }
+    output::WriteNearest(nearest, format, out);
     out.Flush();
     return ExitResults;
 }

@@ -10,6 +10,8 @@
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
 #include "cli/Options.h"
+#include "output/ForwardWriter.h"
+#include "output/NearestWriter.h"
 
 namespace cli {
 
@@ -34,27 +36,13 @@ void SolveSearch(const SearchTexts& texts, const calc::Query& query, const std::
 std::string NothingFits(const calc::Query& query, const SearchTexts& texts);
 
 // forward's resistors, spreads and format (which sets how the voltages are formed), then its output.
-struct ForwardInput {
-    calc::LegParts r1;
-    calc::LegParts r2;
-    calc::Query spreads;
-    output::ValueSource r1Source;
-    output::ValueSource r2Source;
-    std::optional<std::string> regulator;  // the preset that filled in the reference and Ifb
-    output::Format format = output::Format::Lines;
-};
-ForwardInput ReadForward(const ForwardTexts& texts);
-calc::Output SolveForward(const ForwardTexts& texts, const ForwardInput& input);
+output::ForwardQuery ReadForward(const ForwardTexts& texts);
+calc::Output SolveForward(const ForwardTexts& texts, const output::ForwardQuery& input);
 // With --stats the band, and with --window the yield; none without --stats.
-std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const ForwardInput& input);
+std::optional<calc::ForwardStatistics> SolveForwardStatistics(const ForwardTexts& texts, const output::ForwardQuery& input);
 
 // nearest's value, series (E24 unless given) and the series values next to it.
-struct Nearest {
-    calc::LegParts wanted;
-    std::string series;
-    calc::NearestValues found;
-};
-Nearest FindNearest(const NearestTexts& texts);
+output::Nearest FindNearest(const NearestTexts& texts);
 
 // series' values in its range; empty when none lies in it.
 std::vector<calc::Resistance> ListSeries(const SeriesTexts& texts);

@@ -30,43 +30,6 @@ auto Named(std::string_view option, std::string_view text, Parse parse)
     }
 }
 
-// The length of the UTF-8 sequence at `text`, or 0 when it is not one (overlong forms,
-// surrogates and code points beyond U+10FFFF are none); `code` gets its code point.
-std::size_t Utf8Length(std::string_view text, char32_t& code)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (lead >= 0xF8 || length == 0 || text.size() < length)
-        return 0;
-    code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-// Code points that change how a terminal shows what follows them.
-bool Unprintable(char32_t code)
-{
-    return (code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)
-           || code == 0x200E || code == 0x200F || code == 0x061C;
-}
-
-void AppendHex(std::string& out, const char* prefix, std::uint32_t value, int digits, const char* suffix)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    out += prefix;
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        out += Hex[(value >> shift) & 0xF];
-    out += suffix;
-}
-
 }  // namespace
 
 void RaiseUsage(std::string_view option, std::string_view message)
@@ -84,38 +47,7 @@ std::string MessageLine(std::string_view message)
     return Printable(rtl::Shown(message, 184));
 }
 
-std::string Printable(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    while (!text.empty()) {
-        const unsigned char c = static_cast<unsigned char>(text[0]);
-        if (c == '\\') {
-            out += "\\\\";
-            text.remove_prefix(1);
-        } else if (c < 0x20 || c == 0x7F) {
-            AppendHex(out, "\\x", c, 2, "");
-            text.remove_prefix(1);
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            text.remove_prefix(1);
-        } else {
-            char32_t code = 0;
-            const std::size_t length = Utf8Length(text, code);
-            if (length == 0) {
-                AppendHex(out, "\\x", c, 2, "");
-                text.remove_prefix(1);
-                continue;
-            }
-            if (Unprintable(code))
-                AppendHex(out, "\\u{", code, 4, "}");
-            else
-                out.append(text.substr(0, length));
-            text.remove_prefix(length);
-        }
-    }
-    return out;
-}
+std::string Printable(std::string_view text) { return rtl::Printable(text); }
 
 calc::Decimal ReadDecimal(std::string_view option, std::string_view text)
 {
@@ -132,7 +64,7 @@ calc::Decimal ReadDecimal(std::string_view option, std::string_view text, Unit u
     return Named(option, text, [&] { return unit == Unit::Plain ? calc::ParseDecimal(text) : calc::ParseQuantity(text); });
 }
 
-double ReadNumber(std::string_view option, std::string_view text, Unit unit)
+Number ReadExactNumber(std::string_view option, std::string_view text, Unit unit)
 {
     const calc::Decimal value = ReadDecimal(option, text, unit);
     const double nearest = Named(option, text, [&] { return calc::NearestDouble(value); });
@@ -140,15 +72,25 @@ double ReadNumber(std::string_view option, std::string_view text, Unit unit)
     // that is not 0 but rounds to 0 or to a subnormal would be decided on a wrong premise.
     if (value.digits != 0 && std::fabs(nearest) < std::numeric_limits<double>::min())
         RaiseUsage(option, Quoted(text) + " is too close to 0 (below 2.2e-308 in magnitude)");
-    return nearest;
+    return {nearest, value};
+}
+
+double ReadNumber(std::string_view option, std::string_view text, Unit unit)
+{
+    return ReadExactNumber(option, text, unit).nearest;
+}
+
+Number ReadExactPositive(std::string_view option, std::string_view text, Unit unit)
+{
+    const Number number = ReadExactNumber(option, text, unit);
+    if (!(number.nearest > 0))
+        RaiseUsage(option, Quoted(text) + " is not above 0");
+    return number;
 }
 
 double ReadPositive(std::string_view option, std::string_view text, Unit unit)
 {
-    const double value = ReadNumber(option, text, unit);
-    if (!(value > 0))
-        RaiseUsage(option, Quoted(text) + " is not above 0");
-    return value;
+    return ReadExactPositive(option, text, unit).nearest;
 }
 
 RangeTexts SplitRange(std::string_view option, std::string_view text, Ends ends)
@@ -170,12 +112,14 @@ calc::Range ReadRange(std::string_view option, std::string_view text, Unit unit,
     // Each given end with the exact decimal it stands for; an open end is infinite.
     calc::Range range{-open, open};
     if (!parts.min.empty()) {
-        range.min = ReadNumber(option, parts.min, unit);
-        range.exactMin = calc::ToRational(ReadDecimal(option, parts.min, unit));
+        const Number min = ReadExactNumber(option, parts.min, unit);
+        range.min = min.nearest;
+        range.exactMin = calc::ToRational(min.exact);
     }
     if (!parts.max.empty()) {
-        range.max = ReadNumber(option, parts.max, unit);
-        range.exactMax = calc::ToRational(ReadDecimal(option, parts.max, unit));
+        const Number max = ReadExactNumber(option, parts.max, unit);
+        range.max = max.nearest;
+        range.exactMax = calc::ToRational(max.exact);
     }
     if (range.min > range.max)
         RaiseUsage(option, "the minimum is above the maximum in " + Quoted(text));
@@ -186,9 +130,9 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Uni
 {
     if (text.find("..") != std::string_view::npos)
         return ReadRange(option, text, unit);
-    const double value = ReadNumber(option, text, unit);
-    const calc::Rational exact = calc::ToRational(ReadDecimal(option, text, unit));
-    return {value, value, exact, exact};
+    const Number value = ReadExactNumber(option, text, unit);
+    const calc::Rational exact = calc::ToRational(value.exact);
+    return {value.nearest, value.nearest, exact, exact};
 }
 
 calc::Resistance ReadResistance(std::string_view option, std::string_view text)
@@ -201,9 +145,9 @@ calc::LegParts ReadLegParts(std::string_view option, std::string_view text)
     return Named(option, text, [&] { return calc::ParseLegParts(text); });
 }
 
-calc::LegKind ReadLegKind(std::string_view option, std::string_view text)
+calc::WrittenLeg ReadWrittenLeg(std::string_view option, std::string_view text)
 {
-    return Named(option, text, [&] { return calc::ParseLegKind(text); });
+    return Named(option, text, [&] { return calc::ParseWrittenLeg(text); });
 }
 
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text)
@@ -234,10 +178,10 @@ Percent ReadPercent(std::string_view option, std::string_view text)
     return {value, Named(option, text, [&] { return calc::PercentFactors(value); })};
 }
 
-double ReadTcr(std::string_view option, std::string_view text)
+Number ReadTcr(std::string_view option, std::string_view text)
 {
-    const double value = ReadNumber(option, text);
-    if (value < 0)
+    const Number value = ReadExactNumber(option, text);
+    if (value.nearest < 0)
         RaiseUsage(option, Quoted(text) + " is negative (give the magnitude in ppm/K)");
     return value;
 }
@@ -278,15 +222,21 @@ std::uint64_t ReadWholeNumber(std::string_view option, std::string_view text)
 
 std::uint64_t ReadCount(std::string_view option, std::string_view text)
 {
-    if (const std::optional<std::uint64_t> value = WholeNumber(text))
-        return *value;
-    const calc::Decimal value = ReadDecimal(option, text);
+    constexpr std::uint64_t beyond = std::numeric_limits<std::uint64_t>::max();  // beyond any count a caller takes
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos)
+        return WholeNumber(text).value_or(beyond);
+    calc::Decimal value;
+    try {
+        value = calc::ParseDecimal(text);
+    } catch (const calc::InputError&) {
+        RaiseUsage(option, Quoted(text) + " is not a whole number");
+    }
     // Normalised, a whole number has no negative exponent.
     std::uint64_t count = value.digits;
     bool whole = !value.negative && value.exponent >= 0;
     for (std::int32_t i = 0; whole && i < value.exponent; ++i) {
-        if (count > std::numeric_limits<std::uint64_t>::max() / 10)
-            return std::numeric_limits<std::uint64_t>::max();  // beyond any count a caller takes
+        if (count > beyond / 10)
+            return beyond;
         count *= 10;
     }
     if (!whole)

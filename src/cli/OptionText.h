@@ -12,6 +12,7 @@
 #include "calc/solver/Leg.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Solver.h"
+#include "rtl/Choices.h"
 #include "rtl/Exceptions.h"
 
 namespace cli {
@@ -62,6 +63,15 @@ calc::Decimal ReadDecimal(std::string_view option, std::string_view text, Unit u
 // A number above 0.
 double ReadPositive(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
 
+// A number read once into the double nearest it and its exact decimal, for options that need both.
+struct Number {
+    double nearest;
+    calc::Decimal exact;
+};
+Number ReadExactNumber(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
+// The same above 0.
+Number ReadExactPositive(std::string_view option, std::string_view text, Unit unit = Unit::Plain);
+
 // Whether a range may leave an end open ("3.2..", "..1M"): an open end is no limit.
 enum class Ends { Closed, MayBeOpen };
 
@@ -79,10 +89,18 @@ calc::Range ReadValueOrRange(std::string_view option, std::string_view text, Uni
 
 // A resistance text ("4k7", "4.7k", "4700", "1M").
 calc::Resistance ReadResistance(std::string_view option, std::string_view text);
-// One resistance or two joined by + or |: "4k7+220", "10k|22k".
+// One resistance or two joined by + or | (or ||): "4k7+220", "10k|22k".
 calc::LegParts ReadLegParts(std::string_view option, std::string_view text);
-// single, series, parallel or any.
-calc::LegKind ReadLegKind(std::string_view option, std::string_view text);
+// One of a choice's words ("span" of calc::SortKeys); any other raises UsageError listing them.
+template <class Table>
+rtl::ChoiceValue<Table> ReadChoice(std::string_view option, std::string_view text, const Table& table)
+{
+    if (const auto value = rtl::ChoiceNamed(table, text))
+        return *value;
+    RaiseUsage(option, Quoted(text) + " is not one of " + rtl::ChoiceNames(table, ", "));
+}
+// The same with each part's own spreads after '@': "4k7@0.1+220@1", "10k@0.1%@25ppm||22k".
+calc::WrittenLeg ReadWrittenLeg(std::string_view option, std::string_view text);
 // "LOW..HIGH" of resistance texts with LOW <= HIGH.
 calc::ResistanceRange ReadResistanceRange(std::string_view option, std::string_view text);
 // The same with an end that may be open ("..1M", "10k.."): an open end is nullopt.
@@ -99,7 +117,7 @@ struct Percent {
 };
 Percent ReadPercent(std::string_view option, std::string_view text);
 // A temperature coefficient in ppm/K, 0 or above.
-double ReadTcr(std::string_view option, std::string_view text);
+Number ReadTcr(std::string_view option, std::string_view text);
 
 // A limit on a count: a whole number ("10"; no sign, no point, no exponent), or 0 or "all" for none (0).
 std::size_t ReadLimit(std::string_view option, std::string_view text);

@@ -38,20 +38,20 @@ Setting Choose(const Text& own, const Text& shared, const char* base, int resist
     return {nullptr, std::string("--") + base};
 }
 
-calc::Range ReadReferenceRange(const SpreadTexts& texts, double vref)
+calc::Range ReadReferenceRange(const SpreadTexts& texts, const Number& vref)
 {
     if (texts.vrefRange) {
         const calc::Range range = ReadRange("--vref-range", *texts.vrefRange, Unit::VoltsOrAmperes);
         if (!(range.min > 0))
             RaiseUsage("--vref-range", "the minimum of " + Quoted(*texts.vrefRange) + " is not above 0");
-        if (vref < range.min || vref > range.max)
+        if (vref.nearest < range.min || vref.nearest > range.max)
             RaiseUsage("--vref-range", Quoted(*texts.vrefRange) + " does not hold --vref " + Shown(*texts.vref));
         return range;
     }
     if (texts.vrefTol) {
         const Percent percent = ReadPercent("--vref-tol", *texts.vrefTol);
         try {
-            return calc::PercentRange(ReadDecimal("--vref", *texts.vref, Unit::VoltsOrAmperes), percent.value);
+            return calc::PercentRange(vref.exact, percent.value);
         } catch (const rtl::Exception& error) {
             RaiseUsage("--vref-tol", error.Message());
         }
@@ -70,9 +70,11 @@ void ReadSpreadsOf(const SpreadTexts& texts, int resistor, calc::ResistorChoice&
     source.tolerancePercent = calc::NearestDouble(percent.value);
 
     const Setting tcr = Choose(own.tcr, texts.shared.tcr, "tcr", resistor);
-    choice.tcrPpm = tcr.given() ? ReadTcr(tcr.option, tcr.value()) : 0;
-    if (tcr.given())
-        choice.tcrExact = calc::ToRational(ReadDecimal(tcr.option, tcr.value()));
+    if (tcr.given()) {
+        const Number ppm = ReadTcr(tcr.option, tcr.value());
+        choice.tcrPpm = ppm.nearest;
+        choice.tcrExact = calc::ToRational(ppm.exact);
+    }
     // Without a temperature range a coefficient would change nothing and look like a worst case.
     if (choice.tcrPpm != 0 && !hasTemperature)
         RaiseUsage(tcr.option, "needs --temp MIN..MAX, the temperature range");
@@ -191,7 +193,7 @@ void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choic
     const Setting leg = Choose(own.leg, texts.shared.leg, "leg", resistor);
     if (!leg.given())
         return;
-    const calc::LegKind kind = ReadLegKind(leg.option, leg.value());
+    const calc::LegKind kind = ReadChoice(leg.option, leg.value(), calc::LegKinds);
     try {
         calc::SetLeg(choice, kind);
     } catch (const rtl::EOverflow&) {
@@ -199,19 +201,6 @@ void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choic
     } catch (const calc::InputError& error) {
         RaiseUsage(leg.option, error.what());
     }
-}
-
-calc::SortKey ReadSort(const std::string& text)
-{
-    if (text == "order")
-        return calc::SortKey::Order;
-    if (text == "error")
-        return calc::SortKey::Error;
-    if (text == "span")
-        return calc::SortKey::Span;
-    if (text == "total")
-        return calc::SortKey::Total;
-    RaiseUsage("--sort", Quoted(text) + " is not one of order, error, span, total");
 }
 
 // --dist, --sigma, --samples and --seed. `band` and `yield` say whether the query uses the
@@ -227,19 +216,13 @@ void ReadStatistics(const StatsTexts& texts, bool band, const char* needsBand, b
     needs(texts.sigma, band, "--sigma", needsBand);
     needs(texts.samples, yield, "--samples", needsYield);
     needs(texts.seed, yield, "--seed", needsYield);
-    if (texts.dist) {
-        if (*texts.dist == "normal")
-            query.statistics.distribution = calc::Distribution::Normal;
-        else if (*texts.dist == "uniform")
-            query.statistics.distribution = calc::Distribution::Uniform;
-        else
-            RaiseUsage("--dist", Quoted(*texts.dist) + " is not one of normal, uniform");
-    }
+    if (texts.dist)
+        query.statistics.distribution = ReadChoice("--dist", *texts.dist, calc::Distributions);
     if (texts.sigma) {
-        query.statistics.sigmas = ReadPositive("--sigma", *texts.sigma);
+        const Number sigmas = ReadExactPositive("--sigma", *texts.sigma);
+        query.statistics.sigmas = sigmas.nearest;
         // A range of a thousandth of a sigma or of a hundred makes a sigma of no meaning (or none at all).
-        const calc::Decimal sigmas = ReadDecimal("--sigma", *texts.sigma);
-        if (sigmas < calc::Decimal{1, -1, false} || sigmas > calc::Decimal{1, 1, false})
+        if (sigmas.exact < calc::Decimal{1, -1, false} || sigmas.exact > calc::Decimal{1, 1, false})
             RaiseUsage("--sigma", Quoted(*texts.sigma) + " is not from 0.1 to 10");
     }
     if (texts.samples) {
@@ -262,13 +245,7 @@ std::string OptionName(const char* base, int resistor)
 
 Format ReadFormat(const std::string& text)
 {
-    if (text == "lines")
-        return Format::Lines;
-    if (text == "csv")
-        return Format::Csv;
-    if (text == "json")
-        return Format::Json;
-    RaiseUsage("--format", Quoted(text) + " is not one of lines, csv, json");
+    return ReadChoice("--format", text, output::Formats);
 }
 
 calc::Voltages VoltagesFor(Format format)
@@ -284,9 +261,10 @@ calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSo
     calc::Query query;
     if (!texts.vref)
         RaiseUsage("--vref", "the reference voltage is required (or give --regulator)");
-    query.vref = ReadPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
-    query.vrefExact = calc::ToRational(ReadDecimal("--vref", *texts.vref, Unit::VoltsOrAmperes));
-    query.vrefRange = ReadReferenceRange(texts, query.vref);
+    const Number vref = ReadExactPositive("--vref", *texts.vref, Unit::VoltsOrAmperes);
+    query.vref = vref.nearest;
+    query.vrefExact = calc::ToRational(vref.exact);
+    query.vrefRange = ReadReferenceRange(texts, vref);
     if (texts.ifb)
         query.ifb = ReadValueOrRange("--ifb", *texts.ifb, Unit::VoltsOrAmperes);
     if (texts.ifb && texts.ifbTypical) {
@@ -310,8 +288,9 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     SearchQuery result;
     if (!texts.vout)
         RaiseUsage("--vout", "the wanted output voltage is required");
-    const double vout = ReadNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
-    const calc::Decimal voutDecimal = ReadDecimal("--vout", *texts.vout, Unit::VoltsOrAmperes);
+    const Number voutNumber = ReadExactNumber("--vout", *texts.vout, Unit::VoltsOrAmperes);
+    const double vout = voutNumber.nearest;
+    const calc::Decimal& voutDecimal = voutNumber.exact;
 
     result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source, result.regulator);
     calc::Query& query = result.query;
@@ -348,7 +327,7 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
 
     // With no wanted range every pair is a candidate: the best ten by error, unless told otherwise.
     const bool window = query.wanted.has_value();
-    result.sort = texts.sort ? ReadSort(*texts.sort) : window ? calc::SortKey::Order : calc::SortKey::Error;
+    result.sort = texts.sort ? ReadChoice("--sort", *texts.sort, calc::SortKeys) : window ? calc::SortKey::Order : calc::SortKey::Error;
     result.direction = texts.reverse ? calc::Direction::Descending : calc::Direction::Ascending;
     result.limit = texts.limit ? ReadLimit("--limit", *texts.limit) : window ? 0 : 10;
     result.format = ReadFormat(texts.format);
@@ -357,12 +336,8 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     // The statistics: the band with --stats or as the fit, the yield as a filter.
     const StatsTexts& stats = texts.statistics;
     query.withBand = stats.stats;
-    if (texts.fit) {
-        if (*texts.fit == "rss")
-            query.fit = calc::FitTest::Rss;
-        else if (*texts.fit != "worst")
-            RaiseUsage("--fit", Quoted(*texts.fit) + " is not one of worst, rss");
-    }
+    if (texts.fit)
+        query.fit = ReadChoice("--fit", *texts.fit, calc::FitTests);
     if (texts.minYield) {
         query.minYieldPercent = ReadNumber("--min-yield", *texts.minYield);
         if (!(*query.minYieldPercent > 0 && *query.minYieldPercent <= 100))

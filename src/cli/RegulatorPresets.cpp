@@ -1,17 +1,14 @@
-// Loading the presets for the command line, listing them as lines, CSV or JSON, and filling a query's reference from one.
+// Loading the presets for the command line, listing them, and filling a query's reference from one.
 #include "cli/RegulatorPresets.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
 #include "rtl/NumberText.h"
 #include "output/OutputBuffer.h"
-#include "output/QueryJson.h"
+#include "output/RegulatorsWriter.h"
 #include "regulators/Presets.h"
 #include "regulators/RegulatorFile.h"
 
@@ -33,75 +30,6 @@ std::filesystem::path& PresetsProgram()
 std::string RangeText(double min, double max)
 {
     return ShortestText(min) + ".." + ShortestText(max);
-}
-
-// A CSV field, escaped as a terminal shows it (a name from a KiCad list need not be UTF-8, a
-// file's name may hold anything), quoted when it holds a comma or a quote.
-std::string CsvField(const std::string& text)
-{
-    const std::string shown = Printable(text);
-    if (shown.find_first_of(",\"") == std::string::npos)
-        return shown;
-    std::string quoted = "\"";
-    for (const char c : shown) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
-void WriteLines(const Regulator& r, OutputBuffer& out)
-{
-    out.Append(Printable(r.name) + " (" + regulators::KindName(r.kind) + "): Vref " + ShortestText(r.vrefMin) + " / "
-               + ShortestText(r.vrefTyp) + " / " + ShortestText(r.vrefMax) + " V, Ifb "
-               + (r.ifb ? regulators::CurrentRangeText(r.ifb->min, r.ifb->max)
-                              + (r.ifb->typ ? " (typ " + regulators::CurrentText(*r.ifb->typ) + ")" : std::string())
-                        : std::string("not stated"))
-               + "\n");
-    if (!r.vrefCondition.empty())
-        out.Append("    Vref: " + Printable(r.vrefCondition) + "\n");
-    if (r.ifb && !r.ifb->condition.empty())
-        out.Append("    Ifb: " + Printable(r.ifb->condition) + "\n");
-    out.Append(std::string("    divider: ") + regulators::DividerText(r.kind) + "\n");
-    if (!r.source.empty())
-        out.Append("    source: " + Printable(r.source) + "\n");
-}
-
-void WriteCsv(const Regulator& r, OutputBuffer& out)
-{
-    const std::string fields[] = {CsvField(r.name),
-                                  regulators::KindName(r.kind),
-                                  ShortestText(r.vrefMin),
-                                  ShortestText(r.vrefTyp),
-                                  ShortestText(r.vrefMax),
-                                  CsvField(r.vrefCondition),
-                                  r.ifb ? ShortestText(r.ifb->min) : std::string(),
-                                  r.ifb && r.ifb->typ ? ShortestText(*r.ifb->typ) : std::string(),
-                                  r.ifb ? ShortestText(r.ifb->max) : std::string(),
-                                  r.ifb ? CsvField(r.ifb->condition) : std::string(),
-                                  CsvField(regulators::DividerText(r.kind)),
-                                  CsvField(r.source)};
-    std::string line = fields[0];
-    for (std::size_t i = 1; i < std::size(fields); ++i)
-        line += "," + fields[i];
-    out.Append(line + "\n");
-}
-
-nlohmann::ordered_json Json(const Regulator& r)
-{
-    nlohmann::ordered_json entry;
-    entry["name"] = r.name;
-    entry["kind"] = regulators::KindName(r.kind);
-    entry["vref"] = {{"min", r.vrefMin}, {"typ", r.vrefTyp}, {"max", r.vrefMax}, {"condition", r.vrefCondition}};
-    entry["ifb"] = r.ifb ? nlohmann::ordered_json{{"min", r.ifb->min},
-                                                  {"typ", r.ifb->typ ? nlohmann::ordered_json(*r.ifb->typ) : nullptr},
-                                                  {"max", r.ifb->max},
-                                                  {"condition", r.ifb->condition}}
-                         : nlohmann::ordered_json(nullptr);
-    entry["divider"] = regulators::DividerText(r.kind);
-    entry["source"] = r.source;
-    return entry;
 }
 
 }  // namespace
@@ -131,24 +59,7 @@ int RunRegulators(const RegulatorsTexts& texts)
     const std::vector<Regulator>& all = catalogue.All();
 
     OutputBuffer out;
-    switch (format) {
-    case Format::Lines:
-        for (const Regulator& r : all)
-            WriteLines(r, out);
-        break;
-    case Format::Csv:
-        out.Append("name,kind,vref_min,vref_typ,vref_max,vref_condition,ifb_min_a,ifb_typ_a,ifb_max_a,ifb_condition,divider,source\n");
-        for (const Regulator& r : all)
-            WriteCsv(r, out);
-        break;
-    case Format::Json: {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const Regulator& r : all)
-            list.push_back(Json(r));
-        out.Append(output::DumpJson(nlohmann::ordered_json{{"count", all.size()}, {"regulators", list}}) + "\n");
-        break;
-    }
-    }
+    output::WriteRegulators(all, format, out);
     out.Flush();
     if (all.empty()) {
         std::fprintf(stderr, "dividra-cli: no regulator presets: the shipped file is missing and no other file names any\n");

@@ -16,8 +16,12 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
+#include <variant>
 
+#include "FormWheel.h"
 #include "calc/solver/ResistorValues.h"
+#include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
 #include "regulators/Presets.h"
@@ -26,28 +30,28 @@
 
 namespace {
 
-// The choices of a combo as the CLI names them; a first entry of null leaves the option out.
-constexpr const char* SortNames[] = {nullptr, "order", "error", "span", "total"};
-constexpr const char* LegNames[] = {nullptr, "series", "parallel", "any"};
-constexpr const char* DistNames[] = {nullptr, "normal", "uniform"};
-constexpr const char* FitNames[] = {nullptr, "worst", "rss"};
+// A combo of a choice lists its table's words in their order. Its first entry leaves the
+// option out: an entry "default" of its own before the words (AfterDefault), or the table's
+// first word where that is the default (leg's single, FirstIsDefault).
+enum Entries { FirstIsDefault = 0, AfterDefault = 1 };
 
-template <std::size_t N>
-cli::Text ChoiceOf(const QComboBox* combo, const char* const (&names)[N])
+template <class Table>
+cli::Text ChoiceOf(const QComboBox* combo, const Table& table, Entries entries)
 {
     const int index = combo->currentIndex();
-    if (index <= 0 || index >= static_cast<int>(N))
+    const int word = index - entries;
+    if (index <= 0 || word >= static_cast<int>(std::size(table)))
         return std::nullopt;
-    return std::string(names[index]);
+    return std::string(table[word].name);
 }
 
-template <std::size_t N>
-void SetChoice(QComboBox* combo, const char* const (&names)[N], const cli::Text& text)
+template <class Table>
+void SetChoice(QComboBox* combo, const Table& table, Entries entries, const cli::Text& text)
 {
     int index = 0;
-    for (std::size_t i = 1; i < N; ++i)
-        if (text && *text == names[i])
-            index = static_cast<int>(i);
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        if (text && *text == table[i].name)
+            index = static_cast<int>(i) + entries;
     combo->setCurrentIndex(index);
 }
 
@@ -156,10 +160,13 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     limitsForm->addRow(tr("最多"), m_limit);
     layout->addWidget(limits);
 
+    // The message stands under its field's row (PlaceMessage); a screen reader reads its text.
     m_message = new QLabel(this);
     m_message->setWordWrap(true);
-    m_message->setAccessibleName(tr("输入错误"));
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setFocusPolicy(Qt::NoFocus);  // Tab goes to the fields; the status line says it too
+    m_message->setStyleSheet(QStringLiteral("color: #e0362c;"));
+    m_message->hide();
     layout->addWidget(m_message);
     layout->addStretch(1);
 
@@ -200,6 +207,100 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
         changed();
     });
     UpdateEnabled();
+    OrderTabs();
+    LeaveWheelToScrolling(this);
+}
+
+namespace {
+
+// The controls that Tab reaches, in the order their layouts show them.
+void CollectTabStops(QLayout* layout, QList<QWidget*>& stops);
+
+void CollectTabStops(QLayoutItem* item, QList<QWidget*>& stops)
+{
+    if (!item)
+        return;
+    if (QLayout* inner = item->layout()) {
+        CollectTabStops(inner, stops);
+        return;
+    }
+    QWidget* widget = item->widget();
+    if (!widget)
+        return;
+    if (widget->focusPolicy() & Qt::TabFocus)
+        stops.append(widget);
+    if (widget->layout())
+        CollectTabStops(widget->layout(), stops);
+}
+
+void CollectTabStops(QLayout* layout, QList<QWidget*>& stops)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        // A form's items come in the order they were added; its rows are the order shown.
+        for (int row = 0; row < form->rowCount(); ++row)
+            for (const QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                CollectTabStops(form->itemAt(row, role), stops);
+        return;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        CollectTabStops(layout->itemAt(i), stops);
+}
+
+}  // namespace
+
+void QueryForm::OrderTabs()
+{
+    // The fields are made before the choice of their form (a range or ± %) beside them.
+    QList<QWidget*> stops;
+    CollectTabStops(layout(), stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+void QueryForm::PlaceMessage(QWidget* field)
+{
+    // Out of where it stood, then under the row that holds the field, or at the form's end.
+    auto* outer = static_cast<QBoxLayout*>(layout());
+    outer->removeWidget(m_message);
+    for (QFormLayout* form : findChildren<QFormLayout*>()) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(m_message, &row, &role);
+        if (row >= 0)
+            form->takeRow(row);
+    }
+    const auto holds = [field](QLayoutItem* item) {
+        if (!item)
+            return false;
+        if (QWidget* widget = item->widget())
+            return widget == field || widget->isAncestorOf(field);
+        return item->layout() && LayoutHolds(item->layout(), field);
+    };
+    if (field) {
+        for (QFormLayout* form : findChildren<QFormLayout*>()) {
+            for (int row = 0; row < form->rowCount(); ++row) {
+                if (holds(form->itemAt(row, QFormLayout::FieldRole)) || holds(form->itemAt(row, QFormLayout::SpanningRole))) {
+                    m_message->setParent(form->parentWidget());
+                    form->insertRow(row + 1, m_message);
+                    return;
+                }
+            }
+        }
+    }
+    m_message->setParent(this);
+    outer->insertWidget(outer->count() - 1, m_message);  // before the stretch
+}
+
+bool QueryForm::LayoutHolds(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() && (item->widget() == widget || item->widget()->isAncestorOf(widget)))
+            return true;
+        if (item->layout() && LayoutHolds(item->layout(), widget))
+            return true;
+    }
+    return false;
 }
 
 QComboBox* QueryForm::AddRangeRow(QFormLayout* form, const QString& name, QLineEdit* range, QLineEdit* percent,
@@ -375,7 +476,7 @@ void QueryForm::FillResistor(cli::ResistorTexts& texts, const ResistorFields& f)
         texts.values = (lines.size() > 1 ? lines.join(QLatin1Char(',')) : f.values->text()).toStdString();
     } else
         texts.series = f.source->currentText().toStdString();
-    texts.leg = ChoiceOf(f.leg, LegNames);
+    texts.leg = ChoiceOf(f.leg, calc::LegKinds, FirstIsDefault);
     texts.range = TextOf(f.range);
     texts.tol = TextOf(f.tol);
     texts.tcr = TextOf(f.tcr);
@@ -391,7 +492,7 @@ void QueryForm::SetResistor(const cli::ResistorTexts& texts, ResistorFields& f)
         f.source->setCurrentIndex(index >= 0 ? index : f.source->findText(QStringLiteral("E24")));
         f.values->clear();
     }
-    SetChoice(f.leg, LegNames, texts.leg);
+    SetChoice(f.leg, calc::LegKinds, FirstIsDefault, texts.leg);
     SetText(f.range, texts.range);
     SetText(f.tol, texts.tol);
     SetText(f.tcr, texts.tcr);
@@ -424,13 +525,13 @@ cli::SearchTexts QueryForm::Texts() const
     t.total = TextOf(m_total);
     t.current = TextOf(m_current);
     t.statistics.stats = m_stats->isChecked();
-    t.statistics.dist = ChoiceOf(m_dist, DistNames);
+    t.statistics.dist = ChoiceOf(m_dist, calc::Distributions, AfterDefault);
     t.statistics.sigma = TextOf(m_sigma);
     t.statistics.samples = TextOf(m_samples);
     t.statistics.seed = TextOf(m_seed);
-    t.fit = ChoiceOf(m_fit, FitNames);
+    t.fit = ChoiceOf(m_fit, calc::FitTests, AfterDefault);
     t.minYield = TextOf(m_minYield);
-    t.sort = ChoiceOf(m_sort, SortNames);
+    t.sort = ChoiceOf(m_sort, calc::SortKeys, AfterDefault);
     t.reverse = m_reverse->isChecked();
     t.limit = TextOf(m_limit);
     t.format = m_format;
@@ -488,58 +589,56 @@ void QueryForm::SetTexts(const cli::SearchTexts& t)
     SetText(m_total, t.total);
     SetText(m_current, t.current);
     m_stats->setChecked(t.statistics.stats);
-    SetChoice(m_dist, DistNames, t.statistics.dist);
+    SetChoice(m_dist, calc::Distributions, AfterDefault, t.statistics.dist);
     SetText(m_sigma, t.statistics.sigma);
     SetText(m_samples, t.statistics.samples);
     SetText(m_seed, t.statistics.seed);
-    SetChoice(m_fit, FitNames, t.fit);
+    SetChoice(m_fit, calc::FitTests, AfterDefault, t.fit);
     SetText(m_minYield, t.minYield);
-    SetChoice(m_sort, SortNames, t.sort);
+    SetChoice(m_sort, calc::SortKeys, AfterDefault, t.sort);
     m_reverse->setChecked(t.reverse);
     SetText(m_limit, t.limit);
     m_format = t.format;
     UpdateEnabled();
 }
 
+std::vector<std::pair<const void*, QWidget*>> QueryForm::Bindings(cli::SearchTexts& t) const
+{
+    std::vector<std::pair<const void*, QWidget*>> bound = {
+        {&t.vout, m_vout}, {&t.window, m_window}, {&t.voutTol, m_voutTol},
+        {&t.spreads.regulator, m_regulator}, {&t.spreads.regulatorFiles, m_regulatorFiles},
+        {&t.spreads.vref, m_vref}, {&t.spreads.vrefRange, m_vrefRange}, {&t.spreads.vrefTol, m_vrefTol},
+        {&t.spreads.ifb, m_ifb}, {&t.spreads.temp, m_temp}, {&t.total, m_total}, {&t.current, m_current},
+        {&t.statistics.stats, m_stats}, {&t.statistics.dist, m_dist}, {&t.statistics.sigma, m_sigma},
+        {&t.statistics.samples, m_samples}, {&t.statistics.seed, m_seed}, {&t.fit, m_fit},
+        {&t.minYield, m_minYield}, {&t.sort, m_sort}, {&t.reverse, m_reverse}, {&t.limit, m_limit},
+    };
+    const auto resistor = [&](cli::ResistorTexts& texts, const ResistorFields& f) {
+        bound.insert(bound.end(), {{&texts.series, f.source}, {&texts.values, f.values}, {&texts.range, f.range},
+                                   {&texts.tol, f.tol}, {&texts.tcr, f.tcr}, {&texts.leg, f.leg}});
+    };
+    // With "same as R1" R1's fields are the shared options and R2's none.
+    if (m_sameAsR1->isChecked()) {
+        resistor(t.spreads.shared, m_r1);
+    } else {
+        resistor(t.spreads.r1, m_r1);
+        resistor(t.spreads.r2, m_r2);
+    }
+    return bound;
+}
+
 QWidget* QueryForm::FieldOf(const std::string& option) const
 {
-    const bool same = m_sameAsR1->isChecked();
-    const auto resistor = [&](const ResistorFields& f, const std::string& base) -> QWidget* {
-        if (base == "series")
-            return f.source;
-        if (base == "values")
-            return f.values;
-        if (base == "range")
-            return f.range;
-        if (base == "tol")
-            return f.tol;
-        if (base == "tcr")
-            return f.tcr;
-        if (base == "leg")
-            return f.leg;
-        return nullptr;
-    };
-    const std::map<std::string, QWidget*> plain = {
-        {"--vout", m_vout}, {"--window", m_window}, {"--vout-tol", m_voutTol}, {"--vref", m_vref},
-        {"--vref-range", m_vrefRange}, {"--vref-tol", m_vrefTol}, {"--ifb", m_ifb}, {"--temp", m_temp},
-        {"--total", m_total}, {"--current", m_current}, {"--sort", m_sort}, {"--limit", m_limit},
-        {"--regulator", m_regulator}, {"--regulators", m_regulatorFiles}, {"--stats", m_stats},
-        {"--dist", m_dist}, {"--sigma", m_sigma}, {"--samples", m_samples}, {"--seed", m_seed}, {"--fit", m_fit},
-        {"--min-yield", m_minYield},
-    };
-    if (const auto it = plain.find(option); it != plain.end())
-        return it->second;
-    if (option.size() < 3 || option.compare(0, 2, "--") != 0)
-        return nullptr;
-    std::string base = option.substr(2);
-    const char last = base.back();
-    if (last == '1' || last == '2') {
-        base.pop_back();
-        if (same)
-            return nullptr;
-        return resistor(last == '1' ? m_r1 : m_r2, base);
+    cli::SearchTexts probe;
+    for (const cli::OptionTarget& target : cli::SearchOptionTargets(probe)) {
+        if (target.name != option)
+            continue;
+        const void* place = std::visit([](auto* value) -> const void* { return value; }, target.value);
+        for (const auto& [bound, field] : Bindings(probe))
+            if (bound == place)
+                return field;
     }
-    return same ? resistor(m_r1, base) : nullptr;
+    return nullptr;
 }
 
 QString QueryForm::LabelOf(QWidget* field) const
@@ -584,8 +683,13 @@ QString QueryForm::Validate(bool markEmpty)
     const auto* field = qobject_cast<QLineEdit*>(bad);
     const bool shown = markEmpty || !field || !field->text().isEmpty();
     Mark(shown ? bad : nullptr);
-    m_messageText = shown ? message : QString();
-    m_message->setText(m_messageText);
+    const QString shownText = shown ? message : QString();
+    if (shownText != m_messageText || m_message->isHidden() != shownText.isEmpty()) {
+        m_messageText = shownText;
+        PlaceMessage(shown ? bad : nullptr);
+        m_message->setText(m_messageText);
+        m_message->setVisible(!m_messageText.isEmpty());
+    }
     return message;
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Options.h"
@@ -12,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -61,6 +63,8 @@ private:
     // returns the choice of form.
     QComboBox* AddRangeRow(QFormLayout* form, const QString& name, QLineEdit* range, QLineEdit* percent,
                            QStackedWidget*& stack);
+    // Each field beside the place in `t` of the option it holds, as the "same as R1" box has it.
+    std::vector<std::pair<const void*, QWidget*>> Bindings(cli::SearchTexts& t) const;
     void FillResistor(cli::ResistorTexts& texts, const ResistorFields& fields) const;
     void SetResistor(const cli::ResistorTexts& texts, ResistorFields& fields);
     void UpdateEnabled();
@@ -69,6 +73,11 @@ private:
     // What the chosen preset gives the empty reference fields, shown in them, and its divider.
     void ShowPreset();
     void Mark(QWidget* field);
+    // Tab follows the rows as they are shown, a row's controls left to right.
+    void OrderTabs();
+    // The message under the row of its field; at the form's end when it has none.
+    void PlaceMessage(QWidget* field);
+    static bool LayoutHolds(const QLayout* layout, const QWidget* widget);
     QString LabelOf(QWidget* field) const;
 
     QLineEdit* m_vout;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 
@@ -17,6 +18,35 @@ QString Fixed(double value, int decimals)
         return QStringLiteral("—");
     return QString::number(value, 'f', decimals);
 }
+
+// Each column's header (translated where shown) and what it sorts by, in the columns' order.
+struct ColumnEntry {
+    ResultsModel::Column column;
+    const char* header;
+    calc::RowKey key;
+};
+constexpr ColumnEntry Columns[] = {
+    {ResultsModel::R1, QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1},
+    {ResultsModel::R2, QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2},
+    {ResultsModel::Vout, QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout},
+    {ResultsModel::VoutMin, QT_TRANSLATE_NOOP("ResultsModel", "最低 (V)"), calc::RowKey::VoutMin},
+    {ResultsModel::VoutMax, QT_TRANSLATE_NOOP("ResultsModel", "最高 (V)"), calc::RowKey::VoutMax},
+    {ResultsModel::ErrorMillivolts, QT_TRANSLATE_NOOP("ResultsModel", "误差 (mV)"), calc::RowKey::Error},
+    {ResultsModel::ErrorPercent, QT_TRANSLATE_NOOP("ResultsModel", "误差 (%)"), calc::RowKey::Error},
+    {ResultsModel::Span, QT_TRANSLATE_NOOP("ResultsModel", "跨度 (mV)"), calc::RowKey::Span},
+    {ResultsModel::Total, QT_TRANSLATE_NOOP("ResultsModel", "R1 + R2 (Ω)"), calc::RowKey::Total},
+    {ResultsModel::Current, QT_TRANSLATE_NOOP("ResultsModel", "电流 (µA)"), calc::RowKey::Current},
+};
+static_assert(std::size(Columns) == ResultsModel::ColumnCount);
+
+constexpr bool InColumnOrder()
+{
+    for (std::size_t i = 0; i < std::size(Columns); ++i)
+        if (static_cast<std::size_t>(Columns[i].column) != i)
+            return false;
+    return true;
+}
+static_assert(InColumnOrder(), "the table is indexed by the column");
 
 }  // namespace
 
@@ -139,19 +169,9 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-    case R1: return tr("R1");
-    case R2: return tr("R2");
-    case Vout: return tr("输出电压 (V)");
-    case VoutMin: return tr("最低 (V)");
-    case VoutMax: return tr("最高 (V)");
-    case ErrorMillivolts: return tr("误差 (mV)");
-    case ErrorPercent: return tr("误差 (%)");
-    case Span: return tr("跨度 (mV)");
-    case Total: return tr("R1 + R2 (Ω)");
-    case Current: return tr("电流 (µA)");
-    default: return {};
-    }
+    if (section < 0 || section >= ColumnCount)
+        return {};
+    return tr(Columns[section].header);
 }
 
 void ResultsModel::sort(int column, Qt::SortOrder order)
@@ -160,11 +180,7 @@ void ResultsModel::sort(int column, Qt::SortOrder order)
         return;
     calc::PairRow* rows = RowData();
     const calc::Query& q = m_search->query;
-    static constexpr calc::RowKey KeyOf[ColumnCount] = {
-        calc::RowKey::R1,    calc::RowKey::R2,   calc::RowKey::Vout,  calc::RowKey::VoutMin, calc::RowKey::VoutMax,
-        calc::RowKey::Error, calc::RowKey::Error, calc::RowKey::Span, calc::RowKey::Total,   calc::RowKey::Current,
-    };
-    const calc::RowKey key = KeyOf[column];
+    const calc::RowKey key = Columns[column].key;
     const calc::RowKeys sortKeys = calc::KeysOf(q, Rows(), key);
     const std::vector<double>& keys = sortKeys.keys;
     // The places sorted by key, then the rows moved once.

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "output/PairWriters.h"
+#include "output/SearchRun.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ constexpr const char* kOutOfMemory = "out of memory";
 
 SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake)
     : m_search(std::move(search)), m_wake(std::move(wake)),
-      m_ranked(!(m_search->sort == calc::SortKey::Order && m_search->direction == calc::Direction::Ascending
-                 && m_search->query.wanted))
+      m_ranked(!output::InWindowOrder(*m_search))
 {
     m_thread = std::thread([this] { Work(); });
 }
@@ -44,44 +43,42 @@ void SolverRun::Work()
 {
     std::string error;
     try {
-        const calc::Query& query = m_search->query;
-        // The count first, a small share of the search: the store holds exactly that many rows.
-        const calc::PreparedQuery prepared(query);
-        const std::size_t expected = output::RecordCount(*m_search, prepared);
-        auto store = std::make_shared<RowStore>(expected);
-        calc::PairRow* rows = store->data.get();
-        {
-            std::lock_guard lock(m_mutex);
-            m_store = std::move(store);
-        }
-        m_total.store(m_ranked ? expected : query.r1.values.size(), std::memory_order_relaxed);
         // Rows are published in steps, and the first one at once: the window takes them once a
         // frame, and a step keeps the stream's own work per row to a store.
         constexpr std::size_t Step = 1024;
         std::size_t count = 0;
+        std::size_t expected = 0;
         std::uint32_t r1 = 0;
+        calc::PairRow* rows = nullptr;
         const auto publish = [&] {
             m_done.store(m_ranked ? count : r1, std::memory_order_relaxed);
             m_published.store(count, std::memory_order_release);
         };
-        const auto keep = [&](const calc::Pair& pair) {
+        output::SearchHandler handler;
+        // The store holds the rows that the search will hand over at most: its count, or the
+        // limit of a search that is not counted first.
+        handler.begin = [&](std::size_t records, bool) {
+            expected = records;
+            auto store = std::make_shared<RowStore>(records);
+            rows = store->data.get();
+            {
+                std::lock_guard lock(m_mutex);
+                m_store = std::move(store);
+            }
+            m_total.store(m_ranked ? records : m_search->query.r1.values.size(), std::memory_order_relaxed);
+        };
+        handler.record = [&](const calc::Pair& pair) {
             rows[count++] = calc::CompactRow(pair);
             r1 = pair.r1;
             if (count % Step == 0 || count == 1 || count == expected) {
                 publish();
                 if (count == 1)
                     Wake();
-                if (m_stop.load(std::memory_order_relaxed))
-                    return false;
             }
-            return count < expected;
+            return true;
         };
-        if (expected > 0) {
-            if (!m_ranked)
-                prepared.SolveInOrderWhile(keep);
-            else
-                prepared.SolveSortedWhile(m_search->sort, m_search->direction, keep);
-        }
+        handler.stop = &m_stop;
+        output::RunSearch(*m_search, handler);
         publish();
     } catch (const std::bad_alloc&) {
         error = kOutOfMemory;

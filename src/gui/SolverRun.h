@@ -12,8 +12,9 @@
 #include "calc/solver/PairRow.h"
 #include "cli/Options.h"
 
-// The rows of one search, allocated once at the count the search will hand over: a row
-// that is published never moves, so the window reads them while the worker writes more.
+// The rows of one search, allocated once at the most the search will hand over (its count,
+// or the limit of a search that does not count first): a row that is published never
+// moves, so the window reads them while the worker writes more.
 struct RowStore {
     explicit RowStore(std::size_t rows) : data(new calc::PairRow[rows]), capacity(rows) {}
     std::unique_ptr<calc::PairRow[]> data;
@@ -30,10 +31,10 @@ public:
     SolverRun(const SolverRun&) = delete;
     SolverRun& operator=(const SolverRun&) = delete;
 
-    // The run ends within a step of pairs (1024); every pair found until then is kept.
+    // The run ends at its next pair, or inside a pair's yield; every pair found until then is kept.
     void Stop();
 
-    // The store once the search has counted its pairs, else null; the rows below
+    // The store once the search has begun handing over its pairs, else null; the rows below
     // Published() are final.
     std::shared_ptr<RowStore> Store() const;
     std::size_t Published() const { return m_published.load(std::memory_order_acquire); }
@@ -41,7 +42,7 @@ public:
     bool Ended() const { return m_ended.load(std::memory_order_acquire); }
 
     // The share done, 0 to 1: of the R1 values in the window's order, of the pairs to hand
-    // out in a sorted one; below 0 before the search has counted them.
+    // out in a sorted one; below 0 before the search has begun handing them over.
     double Progress() const;
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
     // The arithmetic or input error that ended the run, or "".

@@ -71,8 +71,8 @@ int ReadStartOptions(int argc, const char* const* argv, StartOptions& options)
         try {
             (void)cli::ReadSearchQuery(options.texts);
         } catch (const std::exception& error) {  // UsageError, or calc's errors in their own words
-            // Escaped once, as dividra-cli shows it: the message keeps the bytes of what it quotes.
-            std::fprintf(stderr, "dividra: %s\n", cli::Printable(error.what()).c_str());
+            // Escaped once and cut to a line, as dividra-cli shows it.
+            std::fprintf(stderr, "dividra: %s\n", cli::MessageLine(error.what()).c_str());
             return 2;
         }
     }

@@ -1,11 +1,12 @@
 // The fields of a result record, in their order: each name is both the CSV header's column and the JSON key.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rtl/Choices.h"
 
 namespace output {
 
@@ -26,15 +27,36 @@ enum class PairField : unsigned char {
     YieldPercent,  // the Monte Carlo yield in the wanted range: where one is counted
 };
 
-inline constexpr std::array<std::string_view, 14> PairFieldNames = {
-    "r1_ohm",     "r2_ohm",        "r1_parts",      "r2_parts",     "vout",      "vout_min",   "vout_max",
-    "vout_error", "r_total_ohm",   "current_a",     "vout_sigma",   "vout_band_min", "vout_band_max", "yield_percent",
+// Each field's name, which is the CSV column, the JSON key, the Python attribute and the NumPy
+// field, with the Python attribute's help where it has one; in the order of PairField.
+inline constexpr rtl::Choice<PairField> PairFields[] = {
+    {PairField::R1Ohm, "r1_ohm"},
+    {PairField::R2Ohm, "r2_ohm"},
+    {PairField::R1Parts, "r1_parts", "'4700+220', '10000|22000' or the one value; None unless a resistor of the search may have two parts"},
+    {PairField::R2Parts, "r2_parts"},
+    {PairField::Vout, "vout"},
+    {PairField::VoutMin, "vout_min"},
+    {PairField::VoutMax, "vout_max"},
+    {PairField::VoutError, "vout_error"},
+    {PairField::RTotalOhm, "r_total_ohm"},
+    {PairField::CurrentA, "current_a"},
+    {PairField::VoutSigma, "vout_sigma", "with stats: the standard deviation of Vout, else None"},
+    {PairField::VoutBandMin, "vout_band_min"},
+    {PairField::VoutBandMax, "vout_band_max"},
+    {PairField::YieldPercent, "yield_percent", "where a yield is counted, else None"},
 };
+
+constexpr const rtl::Choice<PairField>& FieldOf(PairField field)
+{
+    return PairFields[static_cast<std::size_t>(field)];
+}
 
 constexpr std::string_view FieldName(PairField field)
 {
-    return PairFieldNames[static_cast<std::size_t>(field)];
+    return FieldOf(field).name;
 }
+
+static_assert(rtl::InValueOrder(PairFields), "the table is indexed by the field");
 
 // The names joined by commas, without a line end.
 std::string CsvHeader(const std::vector<PairField>& fields);

@@ -14,6 +14,7 @@
 #include "rtl/NumberText.h"
 #include "output/PairStream.h"
 #include "output/QueryJson.h"
+#include "output/SearchRun.h"
 
 namespace output {
 
@@ -371,66 +372,37 @@ std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search)
     return std::make_unique<LinesFormat>(search.query);
 }
 
-void StreamPairs(const SearchQuery& search, const calc::PreparedQuery& prepared, std::size_t count,
-                 const std::function<void(const calc::Pair&)>& add)
-{
-    // The search stops with the last record wanted: no pair after it is formed.
-    std::size_t left = count;
-    const auto take = [&](const calc::Pair& pair) {
-        add(pair);
-        return --left > 0;
-    };
-    if (left == 0)
-        return;
-    if (search.sort == calc::SortKey::Order && search.direction == calc::Direction::Ascending && search.query.wanted)
-        prepared.SolveInOrderWhile(take);
-    else
-        prepared.SolveSortedWhile(search.sort, search.direction, take);
-}
-
-std::size_t RecordCount(const SearchQuery& search, const calc::PreparedQuery& prepared)
-{
-    const std::size_t fitting = prepared.CountFitting();
-    return search.limit == 0 ? fitting : std::min(fitting, search.limit);
-}
-
-void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add)
-{
-    StreamPairs(search, calc::PreparedQuery(search.query), count, add);
-}
-
 std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
                                const std::function<unsigned(std::size_t)>& threadsFor)
 {
-    const calc::Query& query = search.query;
     const auto format = MakePairFormat(search);
-    if (query.minYieldPercent) {
-        // Every candidate's yield is a Monte Carlo run of its own, too dear to count the pairs
-        // first: the pairs up to the limit (which a yield asks for) are found once and kept.
-        std::vector<calc::Pair> pairs;
-        calc::SolveSortedWhile(query, search.sort, search.direction, [&](const calc::Pair& pair) {
-            pairs.push_back(pair);
-            return search.limit == 0 || pairs.size() < search.limit;
-        });
-        format->Begin(out, pairs.size());
-        PairStream stream(*format, out, threadsFor(pairs.size()));
-        for (const calc::Pair& pair : pairs)
-            stream.Add(pair);
-        stream.Finish();
-        format->End(out, pairs.size());
-        return pairs.size();
+    const auto threads = [&](std::size_t count) { return threadsFor ? threadsFor(count) : PairStream::ThreadsFor(count); };
+    // A search that is not counted first hands its records over before their count is
+    // known, which JSON writes first: they are kept until the end (a yield's are few).
+    std::vector<calc::Pair> kept;
+    std::optional<PairStream> stream;
+    SearchHandler handler;
+    handler.begin = [&](std::size_t count, bool counted) {
+        if (!counted)
+            return;
+        format->Begin(out, count);
+        stream.emplace(*format, out, threads(count));
+    };
+    handler.record = [&](const calc::Pair& pair) {
+        if (stream)
+            stream->Add(pair);
+        else
+            kept.push_back(pair);
+        return true;
+    };
+    const std::size_t count = RunSearch(search, handler);
+    if (!stream) {
+        format->Begin(out, count);
+        stream.emplace(*format, out, threads(count));
+        for (const calc::Pair& pair : kept)
+            stream->Add(pair);
     }
-    // The count first: JSON writes it before the records, and the fit test's arithmetic
-    // errors come out before the first byte. The in-order stream inside a window raises
-    // none (every record's voltages lie in it); the sorted stream forms the records at both
-    // ends of every run before it hands out a pair, and each output of a run lies between
-    // those at its ends. Either keeps memory that does not grow with the pairs.
-    const calc::PreparedQuery prepared(query);
-    const std::size_t count = RecordCount(search, prepared);
-    format->Begin(out, count);
-    PairStream stream(*format, out, threadsFor(count));
-    StreamPairs(search, prepared, count, [&](const calc::Pair& pair) { stream.Add(pair); });
-    stream.Finish();
+    stream->Finish();
     format->End(out, count);
     return count;
 }

@@ -39,22 +39,11 @@ public:
 // The format keeps references to the search; it must outlive the format.
 std::unique_ptr<PairFormat> MakePairFormat(const SearchQuery& search);
 
-// The search's first `count` pairs in its order (the limit is the caller's) to `add`: the
-// in-order stream inside a window, else the sorted one. No pair after the last is formed.
-void StreamPairs(const SearchQuery& search, std::size_t count, const std::function<void(const calc::Pair&)>& add);
-// The records that the search gives from lists prepared for its query: the fitting pairs, at most its
-// limit (0: all of them).
-std::size_t RecordCount(const SearchQuery& search, const calc::PreparedQuery& prepared);
-
-// The same from lists prepared for the search's query (after their count, whose runs it reads).
-void StreamPairs(const SearchQuery& search, const calc::PreparedQuery& prepared, std::size_t count,
-                 const std::function<void(const calc::Pair&)>& add);
-
 // The search's whole output into `out`, unflushed: the format's head, the records in
 // order, its tail; what `dividra-cli search` writes. threadsFor(count) gives the
-// formatting threads for `count` records. Returns the count. The solver's arithmetic
-// errors come out before the first byte.
+// formatting threads for `count` records (none: PairStream::ThreadsFor). Returns the
+// count. The solver's arithmetic errors come out before the first byte.
 std::size_t WriteSearchResults(const SearchQuery& search, OutputBuffer& out,
-                               const std::function<unsigned(std::size_t)>& threadsFor);
+                               const std::function<unsigned(std::size_t)>& threadsFor = {});
 
 }  // namespace output

@@ -1,9 +1,14 @@
 // Every parameter of a query as a JSON value: ranges as {"min", "max"}, absent limits as null.
 #include "output/QueryJson.h"
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "calc/solver/Decimal.h"
+#include "calc/solver/Leg.h"
+#include "calc/solver/Rational.h"
+#include "rtl/Choices.h"
 
 namespace output {
 
@@ -11,9 +16,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// An end as the double nearest the exact value it stands for (a percent spread's doubles are
+// formed in the query's arithmetic and may lie an ulp off it); an open end as it is.
+double EndJson(double end, const std::optional<calc::Rational>& exact)
+{
+    return exact && std::isfinite(end) ? calc::NearestDouble(*exact) : end;
+}
+
 Json RangeJson(const calc::Range& range)
 {
-    return Json{{"min", range.min}, {"max", range.max}};
+    return Json{{"min", EndJson(range.min, range.exactMin)}, {"max", EndJson(range.max, range.exactMax)}};
 }
 
 Json OptionalRange(const std::optional<calc::Range>& range)
@@ -53,21 +65,6 @@ Json ResistorJson(const calc::ResistorChoice& choice, const ValueSource& source,
     return json;
 }
 
-const char* SortName(calc::SortKey key)
-{
-    switch (key) {
-    case calc::SortKey::Error:
-        return "error";
-    case calc::SortKey::Span:
-        return "span";
-    case calc::SortKey::Total:
-        return "total";
-    case calc::SortKey::Order:
-        break;
-    }
-    return "order";
-}
-
 Json Spreads(const calc::Query& query, const ValueSource& r1, const ValueSource& r2,
             const std::optional<std::string>& regulator, bool withValues)
 {
@@ -101,6 +98,11 @@ Json OhmsJson(const calc::Resistance& value)
     return calc::NearestDouble(ohms);
 }
 
+Json LegJson(const calc::LegParts& leg)
+{
+    return leg.join == calc::Join::Single ? OhmsJson(leg.a) : Json(calc::LegOhms(leg));
+}
+
 std::string DumpJson(const Json& document)
 {
     return document.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -125,12 +127,12 @@ Json QueryJson(const SearchQuery& search)
     else
         json["total_ohm"] = nullptr;
     json["current_a"] = OptionalRange(query.current);
-    json["sort"] = SortName(search.sort);
+    json["sort"] = rtl::ChoiceName(calc::SortKeys, search.sort);
     json["reverse"] = search.direction == calc::Direction::Descending;
     json["limit"] = search.limit == 0 ? Json(nullptr) : Json(search.limit);
     if (query.withBand || query.fit == calc::FitTest::Rss || query.minYieldPercent) {
         Json statistics = StatisticsJson(query);
-        statistics["fit"] = query.fit == calc::FitTest::Rss ? "rss" : "worst";
+        statistics["fit"] = rtl::ChoiceName(calc::FitTests, query.fit);
         statistics["min_yield_percent"] = query.minYieldPercent ? Json(*query.minYieldPercent) : Json(nullptr);
         if (!query.minYieldPercent) {
             statistics.erase("samples");
@@ -143,7 +145,7 @@ Json QueryJson(const SearchQuery& search)
 
 Json StatisticsJson(const calc::Query& query)
 {
-    return Json{{"distribution", query.statistics.distribution == calc::Distribution::Normal ? "normal" : "uniform"},
+    return Json{{"distribution", rtl::ChoiceName(calc::Distributions, query.statistics.distribution)},
                 {"sigmas", query.statistics.sigmas},
                 {"samples", query.monteCarlo.samples},
                 {"seed", query.monteCarlo.seed}};

@@ -15,6 +15,8 @@ nlohmann::ordered_json QueryJson(const SearchQuery& search);
 // A resistance as a JSON number: a whole number of ohms as an integer ("4700"), any
 // other as the nearest double.
 nlohmann::ordered_json OhmsJson(const calc::Resistance& value);
+// A resistor of one part as OhmsJson, of two as the double nearest their join.
+nlohmann::ordered_json LegJson(const calc::LegParts& leg);
 
 // The document as one line; a text that is not UTF-8 (a file name) gets U+FFFD for each bad byte.
 std::string DumpJson(const nlohmann::ordered_json& document);

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "calc/solver/Solver.h"
+#include "rtl/Choices.h"
 
 namespace output {
 
 enum class Format { Lines, Csv, Json };
+inline constexpr rtl::Choice<Format> Formats[] = {{Format::Lines, "lines"}, {Format::Csv, "csv"}, {Format::Json, "json"}};
+static_assert(rtl::InValueOrder(Formats));
 
 // Where one resistor's values came from, as the JSON query tells it.
 struct ValueSource {

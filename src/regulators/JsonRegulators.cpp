@@ -260,12 +260,10 @@ Regulator ReadEntry(const Members& unnamed, const std::string& file)
     const Members entry = unnamed.Named(what);
 
     const std::string kind = entry.Text("kind", true);
-    if (kind == "feedback")
-        regulator.kind = Kind::Feedback;
-    else if (kind == "three-terminal")
-        regulator.kind = Kind::ThreeTerminal;
+    if (const auto named = rtl::ChoiceNamed(Kinds, kind))
+        regulator.kind = *named;
     else
-        entry.Fail(entry.Child("kind"), what + ": kind " + Quoted(kind) + " is not feedback or three-terminal");
+        entry.Fail(entry.Child("kind"), what + ": kind " + Quoted(kind) + " is not " + rtl::ChoiceNames(Kinds, " or "));
 
     if (!entry.Has("vref"))
         entry.Fail(entry.Child("name"), what + ": no \"vref\"");

@@ -10,14 +10,12 @@ namespace regulators {
 
 const char* KindName(Kind kind)
 {
-    return kind == Kind::ThreeTerminal ? "three-terminal" : "feedback";
+    return rtl::ChoiceName(Kinds, kind).data();
 }
 
 const char* DividerText(Kind kind)
 {
-    return kind == Kind::ThreeTerminal
-               ? "R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground; Ifb = +Iadj (out of ADJ)"
-               : "R1 is the resistor from the output to FB, R2 the one from FB to ground; Ifb counts into FB";
+    return rtl::ChoiceOf(Kinds, kind).help.data();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rtl/Choices.h"
+
 namespace regulators {
 
 enum class Kind {
@@ -13,9 +15,17 @@ enum class Kind {
     ThreeTerminal,  // Vref across the OUT-to-ADJ resistor (our R2), ADJ-to-ground is our R1, Ifb = +Iadj
 };
 
-// "feedback" or "three-terminal", as the files and the listing write it.
+// Each kind as the files and the listing write it, with how the divider's R1, R2 and Ifb stand at
+// such a regulator, one line for a listing.
+inline constexpr rtl::Choice<Kind> Kinds[] = {
+    {Kind::Feedback, "feedback",
+     "R1 is the resistor from the output to FB, R2 the one from FB to ground; Ifb counts into FB"},
+    {Kind::ThreeTerminal, "three-terminal",
+     "R2 is the resistor from OUT to ADJ, R1 the one from ADJ to ground; Ifb = +Iadj (out of ADJ)"},
+};
+static_assert(rtl::InValueOrder(Kinds));
+// The table's texts, as C strings (they are literals).
 const char* KindName(Kind kind);
-// How the divider's R1, R2 and Ifb stand at such a regulator, one line for a listing.
 const char* DividerText(Kind kind);
 
 // The pin current in amperes, signed as our Ifb: positive raises the output, that is into the FB

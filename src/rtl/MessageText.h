@@ -17,4 +17,8 @@ std::string Shown(std::string_view text, std::size_t whole = ShownWhole);
 // 'text', shown as above.
 std::string Quoted(std::string_view text);
 
+// The text for a terminal: control characters, bytes that are not UTF-8, C1 controls and
+// the bidirectional overrides as \xHH or \u{HHHH} (a backslash as \\), the rest as it is.
+std::string Printable(std::string_view text);
+
 }  // namespace rtl

@@ -39,6 +39,8 @@ void TMemo::AddLine(const QString& line)
     m_pending += line;
     ++m_pendingLines;
     StartFlushTimer();
+    if (OnLineAdded)
+        OnLineAdded();
 }
 
 void TMemo::AddLine(QLatin1StringView line)
@@ -48,6 +50,8 @@ void TMemo::AddLine(QLatin1StringView line)
     m_pending += line;
     ++m_pendingLines;
     StartFlushTimer();
+    if (OnLineAdded)
+        OnLineAdded();
 }
 
 void TMemo::StartFlushTimer()

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace vcl {
 
 class TMemo : public QPlainTextEdit {
@@ -14,6 +16,9 @@ public:
     explicit TMemo(QWidget* parent = nullptr);
 
     TKeyPressEvent OnKeyPress;
+    // After each AddLine, with the line counted in LineCount: a listing's
+    // progress, line by line, for whoever follows it.
+    std::function<void()> OnLineAdded;
 
     // Appends a line at the end. Costs O(1): lines that arrive within one
     // frame are put into the document together, at most once a frame.

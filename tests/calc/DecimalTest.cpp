@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "Outcome.h"
 #include "InputErrorOf.h"
 #include "calc/solver/InputError.h"
+#include "calc/solver/Rational.h"
 #include "rtl/FloatText.h"
 
 namespace {
@@ -78,6 +80,24 @@ TEST(Decimal, NearestDouble)
     EXPECT_EQ(dividra_test::RaisedBy([] { calc::NearestDouble(ParseDecimal("1e400")); }), dividra_test::Overflow);
 }
 
+// The significant digits of a plain text: no sign, no point, no leading or trailing zeros.
+std::size_t SignificantDigits(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '-' || c == '.'; });
+    const std::size_t first = text.find_first_not_of('0');
+    return first == std::string::npos ? 0 : text.find_last_not_of('0') + 1 - first;
+}
+
+// ExactSum against the sum's text: the same value where it has at most 19 digits, else nothing.
+void ExpectExactSum(const Decimal& a, const Decimal& b, const std::string& sum)
+{
+    const std::optional<Decimal> exact = calc::ExactSum(a, b);
+    ASSERT_EQ(exact.has_value(), SignificantDigits(sum) <= 19) << sum;
+    if (exact) {
+        EXPECT_EQ(calc::ToText(*exact), sum);
+    }
+}
+
 TEST(Decimal, PlainTextsAndExactSums)
 {
     struct Case {
@@ -104,6 +124,10 @@ TEST(Decimal, PlainTextsAndExactSums)
          "1999999999999999999800000000000000000000"},
         {"-0.5", "-0.5", "-0.5", "-1"},
         {"1e-30", "-1e-31", "0.000000000000000000000000000001", "0.0000000000000000000000000000009"},
+        // Beyond 64 bits on the way, 19 digits at the end; exponents 19 apart, a difference of 1.
+        {"9999999999999999995", "9999999999999999995", "9999999999999999995", "19999999999999999990"},
+        {"1e19", "-9999999999999999999", "10000000000000000000", "1"},
+        {"1e19", "9999999999999999999", "10000000000000000000", "19999999999999999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " + " + c.b);
@@ -116,7 +140,30 @@ TEST(Decimal, PlainTextsAndExactSums)
         Decimal negated = b;
         negated.negative = b.digits != 0 && !b.negative;
         EXPECT_EQ(calc::DifferenceText(a, negated), c.sum);
+        ExpectExactSum(a, b, c.sum);
+        ExpectExactSum(b, a, c.sum);
+        // The nearest double of the sum, formed without its text, is the text's.
+        EXPECT_EQ(calc::NearestSum(a, b), rtl::TextToFloat(c.sum));
+        EXPECT_EQ(calc::NearestSum(b, a), rtl::TextToFloat(c.sum));
+        EXPECT_EQ(calc::NearestDifference(a, negated), rtl::TextToFloat(c.sum));
     }
+}
+
+// A message's number: plain up to 32 characters, else the digits with an exponent.
+TEST(Decimal, BriefTextIsPlainWhereThatIsShort)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"4700", "4700"},
+        {"1e31", "10000000000000000000000000000000"},  // 32 characters
+        {"1e32", "1e32"},
+        {"1e-30", "0.000000000000000000000000000001"},
+        {"1e-31", "1e-31"},
+        {"-1.25e-300", "-1.25e-300"},
+        {"1234567890123456789e300", "1.234567890123456789e318"},
+        {"0", "0"},
+    };
+    for (const auto& [text, brief] : cases)
+        EXPECT_EQ(calc::BriefText(ParseDecimal(text)), brief) << text;
 }
 
 // |sum| * 10^exponent in plain notation, the long way round: all digits, then the point.
@@ -147,7 +194,8 @@ std::string PlainReference(__int128 sum, int exponent)
 }
 
 // The writer without allocation against sums in 128 bits, many of them beyond 64: the same
-// text, never longer than both texts together, and nothing written past its end.
+// text, never longer than both texts together, and nothing written past its end; ExactSum the
+// same value wherever it has at most 19 digits.
 TEST(Decimal, WrittenSumsAreThe128BitSums)
 {
     std::mt19937_64 random(11);
@@ -184,6 +232,8 @@ TEST(Decimal, WrittenSumsAreThe128BitSums)
         ASSERT_LE(written, room);
         ASSERT_EQ(buffer.substr(room), std::string(8, '#'));
         ASSERT_EQ(buffer.substr(0, written), PlainReference(sum, low));
+        ExpectExactSum(a, b, PlainReference(sum, low));
+        ASSERT_EQ(calc::NearestSum(a, b), rtl::TextToFloat(PlainReference(sum, low)));
         std::string text(calc::TextLength(a), '#');
         ASSERT_EQ(calc::WriteText(text.data(), a), text.data() + text.size());
         ASSERT_EQ(text, PlainReference(ta[0] == '-' ? -static_cast<__int128>(da) : da, ea));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ void CheckAgainstEveryComposition(const std::vector<Resistance>& parts)
             // A sum of two legs, one of them at least parallel somewhere along the list.
             const double sum = std::stod(calc::LegSumText(legs[k - 1], legs[k]));
             EXPECT_TRUE(IsNearest(Exact(legs[k - 1]) + exact, sum)) << calc::LegSumText(legs[k - 1], legs[k]);
+            EXPECT_TRUE(SameBits(calc::LegSumOhms(legs[k - 1], legs[k]), sum));
         }
         if (legs[k].join == Join::Series) {
             // Decimal's own sum and rounding.
@@ -163,6 +165,7 @@ TEST(LegParts, TextsOfOneAndTwoParts)
         {"220+4k7", "4700+220", "4920", "4.7K+220"},
         {"10k|22k", "10000|22000", "6875", "10K|22K"},
         {"22k|10k", "10000|22000", "6875", "10K|22K"},
+        {"10k||22k", "10000|22000", "6875", "10K|22K"},
         {"1k|2k", "1000|2000", "666.6666666666666", "1K|2K"},
         {"4R7|4R7", "4.7|4.7", "2.35", "4.7|4.7"},
         {"1e+3+220", "1000+220", "1220", "1K+220"},
@@ -192,10 +195,59 @@ TEST(LegParts, TextsThatAreNoLeg)
         {"1k+2k|3k", "'1k+2k|3k' is not one or two resistances joined by + or |: '1k+2k' is not a resistance"},
         {"0|1k", "'0|1k' is not one or two resistances joined by + or |: '0' is not above 0"},
         {"4k7k", "'4k7k' is not a resistance"},
+        {"1k|||2k", "'1k|||2k' is not one or two resistances joined by + or |: '|2k' is not a resistance"},
+        {"1k||", "'1k||' is not one or two resistances joined by + or |: '' is not a resistance"},
+        {"4k7@1+220", "'4k7@1+220' is a value: a part takes no tolerance or coefficient here"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InputErrorOf([&] { calc::ParseLegParts(c.text); }), c.error);
     EXPECT_EQ(InputErrorOf([] { calc::ParseLegKind("both"); }), "'both' is not one of single, series, parallel, any");
+}
+
+// A part's own spreads after '@': a tolerance in percent (with or without %), a coefficient in
+// ppm/K, either or both in any order; they follow their part when the parts are put in order.
+TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
+{
+    const struct {
+        const char* text;
+        const char* parts;
+        const char* tolA;  // "" for none
+        const char* tcrA;
+        const char* tolB;
+        const char* tcrB;
+    } cases[] = {
+        {"4k7@0.1+220@1", "4700+220", "1", "", "0.1", ""},
+        {"4k7@0.1%@25ppm||10k", "4700|10000", "0.1", "25", "", ""},
+        {"10k@25ppm@0.5|4k7", "4700|10000", "", "", "0.5", "25"},
+        {"1e+3@1e-1+1e+2@0ppm", "1000+100", "", "0", "0.1", ""},
+        {"4k7@0.05", "4700", "0.05", "", "0.05", ""},
+        {"4k7+220", "4700+220", "", "", "", ""},
+    };
+    const auto text = [](const std::optional<calc::Decimal>& d) { return d ? calc::ToText(*d) : std::string(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const calc::WrittenLeg leg = calc::ParseWrittenLeg(c.text);
+        EXPECT_EQ(calc::PartsText(leg.parts), c.parts);
+        EXPECT_EQ(text(leg.a.tolerancePercent), c.tolA);
+        EXPECT_EQ(text(leg.a.tcrPpm), c.tcrA);
+        EXPECT_EQ(text(leg.b.tolerancePercent), c.tolB);
+        EXPECT_EQ(text(leg.b.tcrPpm), c.tcrB);
+    }
+    const struct {
+        const char* text;
+        const char* error;
+    } errors[] = {
+        {"4k7@", "'4k7@' is not a resistance with its spreads: the tolerance '' is not a number in percent (or ppm/K with ppm)"},
+        {"4k7@1+220@x", "'4k7@1+220@x' is not two resistances with their spreads: the part '220@x': the tolerance 'x' is not a number in percent (or ppm/K with ppm)"},
+        {"4k7@1@2%", "'4k7@1@2%' is not a resistance with its spreads: a second tolerance"},
+        {"4k7@1ppm@2ppm|1k", "'4k7@1ppm@2ppm|1k' is not two resistances with their spreads: the part '4k7@1ppm@2ppm': a second temperature coefficient"},
+        {"4k7@100", "'4k7@100' is not a resistance with its spreads: the tolerance '100' is not above 0 and below 100 percent"},
+        {"4k7@0", "'4k7@0' is not a resistance with its spreads: the tolerance '0' is not above 0 and below 100 percent"},
+        {"4k7@-1ppm", "'4k7@-1ppm' is not a resistance with its spreads: the temperature coefficient '-1ppm' is below 0"},
+        {"4x7@1", "'4x7@1' is not a resistance with its spreads: '4x7' is not a resistance"},
+    };
+    for (const auto& c : errors)
+        EXPECT_EQ(InputErrorOf([&] { calc::ParseWrittenLeg(c.text); }), c.error);
 }
 
 TEST(LegParts, SumsAreExact)
@@ -204,6 +256,7 @@ TEST(LegParts, SumsAreExact)
     // Decimal sums stay exact texts; a parallel leg's sum is the shortest text of its nearest double.
     EXPECT_EQ(calc::LegSumText(leg("4k7+220"), leg("80")), "5000");
     EXPECT_EQ(calc::LegSumText(leg("0.1+0.2"), leg("1M+0.7")), "1000001");
+    EXPECT_EQ(calc::LegSumText(leg("1e20+1e-20"), leg("5")), "100000000000000000005.00000000000000000001");
     EXPECT_EQ(calc::LegSumText(leg("1k|2k"), leg("1k|2k")), "1333.3333333333333");
 
     const calc::Decimal fiveThousand = calc::ParseDecimal("5000");
@@ -214,6 +267,39 @@ TEST(LegParts, SumsAreExact)
     EXPECT_TRUE(calc::CompareLegSums(leg("1k|2k"), leg("3k"), leg("2k|4k"), leg("3k5|7.000000000001k")) < 0);
     EXPECT_TRUE(calc::CompareLegs(leg("2k|2k"), leg("1k")) == 0);
     EXPECT_TRUE(calc::CompareLegs(leg("1k|2k"), leg("800|4k")) == 0);
+}
+
+// The series values next to a leg's exact value: on a decade's first value, just below it, on a
+// tie, and below the smallest resistance a text may give (two of them in parallel).
+TEST(LegNearest, BelowAboveAndNearestOfTheExactValue)
+{
+    struct Case {
+        const char* series;
+        const char* wanted;
+        const char* below;  // in ohms, "" for none
+        const char* above;
+        const char* nearest;
+        double nearestPercent;
+    };
+    const Case cases[] = {
+        {"E24", "2k|2k", "1000", "1000", "1000", 0},
+        {"E6", "999.9+0.1", "1000", "1000", "1000", 0},
+        {"E12", "0.05+0.05", "0.1", "0.1", "0.1", 0},
+        {"E24", "990+9.99", "910", "1000", "1000", 0.0010000100001000010},
+        {"E96", "1k|2k", "665", "681", "665", -0.25},
+        {"E24", "2450+2450", "4700", "5100", "4700", -4.0816326530612246},  // a tie takes the lower one
+        {"E12", "3e-305|3e-305", "1.5e-305", "1.5e-305", "1.5e-305", 0},
+    };
+    const auto text = [](const std::optional<Resistance>& value) { return value ? calc::OhmsText(*value) : std::string(); };
+    const auto ohms = [](const char* value) { return *value ? calc::ToText(calc::ParseDecimal(value)) : std::string(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.series) + " " + c.wanted);
+        const calc::NearestValues n = calc::FindNearestToLeg(c.series, calc::ParseLegParts(c.wanted));
+        EXPECT_EQ(text(n.below), ohms(c.below));
+        EXPECT_EQ(text(n.above), ohms(c.above));
+        EXPECT_EQ(calc::OhmsText(n.nearest), ohms(c.nearest));
+        EXPECT_DOUBLE_EQ(n.nearestDeviationPercent, c.nearestPercent);
+    }
 }
 
 calc::Factors Tol(const char* percent) { return calc::PercentFactors(calc::ParseDecimal(percent)); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "InputErrorOf.h"
+#include "calc/solver/Leg.h"
 
 namespace {
 

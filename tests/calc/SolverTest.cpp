@@ -162,8 +162,13 @@ std::vector<Pair> BruteForce(const Query& q, bool windowsTest = false)
             }
             p.current = double(p.vout / (Ext(calc::NearestDouble(q.r1.values[i].ohms))
                                          + calc::NearestDouble(q.r2.values[j].ohms)));
-            if (q.current && (p.current < q.current->min || p.current > q.current->max))
-                continue;
+            if (q.current) {  // decided on the exact current, as the wanted range is
+                const calc::Rational current =
+                    ExactNominal(q, i, j)
+                    / (calc::ToRational(q.r1.values[i].ohms) + calc::ToRational(q.r2.values[j].ohms));
+                if (current < calc::ExactMin(*q.current) || current > calc::ExactMax(*q.current))
+                    continue;
+            }
             pairs.push_back(p);
         }
     }
@@ -351,27 +356,49 @@ TEST(Solver, RatiosExactlyOnTheWindowsBoundsFit)
 
 // ---- ranking ----
 
-// The plain loop's pairs stably sorted by the key, ascending or descending (Order descending: backwards).
+// A pair's exact |error| or span, worked out on its own.
+calc::Rational ExactKey(const Query& q, const calc::ExactOutput& exact, const Pair& p, calc::SortKey key)
+{
+    const calc::Rational r1 = calc::ExactOhms(calc::CandidateParts(q.r1, p.r1));
+    const calc::Rational r2 = calc::ExactOhms(calc::CandidateParts(q.r2, p.r2));
+    if (key == calc::SortKey::Error)
+        return abs(exact.Error(exact.Nominal(r1, r2)));
+    return exact.Highest(r1, r2) - exact.Lowest(r1, r2);
+}
+
+// The plain loop's pairs stably sorted by the exact key, ascending or descending (Order
+// descending: backwards): whatever rounding the records carry, equal keys keep the window's order.
 std::vector<Pair> StablySorted(const Query& q, std::vector<Pair> pairs, calc::SortKey key, calc::Direction direction)
 {
-    const auto ascending = [&](const Pair& a, const Pair& b) {
-        switch (key) {
-        case calc::SortKey::Order: return false;
-        case calc::SortKey::Error: return std::fabs(a.error) < std::fabs(b.error);
-        case calc::SortKey::Span: return double(Ext(a.voutMax) - a.voutMin) < double(Ext(b.voutMax) - b.voutMin);
-        case calc::SortKey::Total:
-            return calc::CompareSums(q.r1.values[a.r1].ohms, q.r2.values[a.r2].ohms, q.r1.values[b.r1].ohms,
-                                     q.r2.values[b.r2].ohms) < 0;
-        }
-        return false;
+    if (key == calc::SortKey::Order) {
+        if (direction == calc::Direction::Descending)
+            std::reverse(pairs.begin(), pairs.end());
+        return pairs;
+    }
+    std::vector<std::size_t> order(pairs.size());
+    std::vector<calc::Rational> keys;
+    if (key != calc::SortKey::Total) {
+        const calc::ExactOutput exact(q);
+        for (const Pair& p : pairs)
+            keys.push_back(ExactKey(q, exact, p, key));
+    }
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    const auto ascending = [&](std::size_t a, std::size_t b) {
+        if (key == calc::SortKey::Total)
+            return calc::CompareSums(q.r1.values[pairs[a].r1].ohms, q.r2.values[pairs[a].r2].ohms,
+                                     q.r1.values[pairs[b].r1].ohms, q.r2.values[pairs[b].r2].ohms)
+                 < 0;
+        return keys[a] < keys[b];
     };
     if (direction == calc::Direction::Ascending)
-        std::stable_sort(pairs.begin(), pairs.end(), ascending);
-    else if (key == calc::SortKey::Order)
-        std::reverse(pairs.begin(), pairs.end());
+        std::stable_sort(order.begin(), order.end(), ascending);
     else
-        std::stable_sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) { return ascending(b, a); });
-    return pairs;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ascending(b, a); });
+    std::vector<Pair> sorted;
+    for (const std::size_t k : order)
+        sorted.push_back(pairs[k]);
+    return sorted;
 }
 
 // Runs along which the span is not monotone, and ties of the span inside a run: the cases
@@ -500,6 +527,41 @@ TEST(Solver, SortedStreamStopsWhenTold)
             }
         }
     }
+}
+
+// The window's lines and CSV or JSON round the records' voltages differently; their order is
+// one all the same: the exact keys', ties in the window's order. E24 repeats each ratio a
+// decade up (7.5k/2.4k and 75k/24k), so equal errors abound.
+TEST(Solver, BothRecordFormsGiveOneOrder)
+{
+    RandomQueries random(57);
+    std::size_t differingRoundings = 0;
+    for (int round = 0; round < 60; ++round) {
+        Query q = random.Next();
+        if (round % 2 == 0) {
+            q.r1.values = calc::SeriesValues("E24", {calc::ParseResistanceValue("1k"), calc::ParseResistanceValue("100k")});
+            q.r2.values = q.r1.values;
+            q.ifb = {0, 0};
+        }
+        Query nearest = q;
+        q.voltages = calc::Voltages::Window;
+        nearest.voltages = calc::Voltages::Nearest;
+        for (calc::SortKey key : {calc::SortKey::Error, calc::SortKey::Span}) {
+            for (calc::Direction direction : {calc::Direction::Ascending, calc::Direction::Descending}) {
+                SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(int(key)) + ", direction "
+                             + std::to_string(int(direction)));
+                const std::vector<Pair> window = calc::SolveRanked(q, key, 40, direction);
+                const std::vector<Pair> exact = calc::SolveRanked(nearest, key, 40, direction);
+                ASSERT_EQ(window.size(), exact.size());
+                for (std::size_t k = 0; k < window.size(); ++k) {
+                    ASSERT_EQ(window[k].r1, exact[k].r1) << k;
+                    ASSERT_EQ(window[k].r2, exact[k].r2) << k;
+                    differingRoundings += key == calc::SortKey::Error && window[k].error != exact[k].error;
+                }
+            }
+        }
+    }
+    EXPECT_GT(differingRoundings, 0u);  // the forms do round apart
 }
 
 TEST(Solver, RankedTiesKeepTheWindowsOrder)
@@ -812,6 +874,95 @@ TEST(BandFit, QueriesWhereTheRunsDoNotHold)
         ASSERT_FALSE(expected.empty());
         ExpectSame(q, expected, Solved(q));
     }
+}
+
+// Small value lists made legs, so that every pair can be tested: one resistor or both of two
+// parts, whose candidates spread less than one part and by how much differs from one to the next.
+Query WithLegs(RandomQueries& random, Query q)
+{
+    const calc::LegKind kinds[] = {calc::LegKind::Series, calc::LegKind::Parallel, calc::LegKind::Any};
+    const auto small = [&](calc::ResistorChoice& c) {
+        const double low = std::pow(10.0, random.Uniform(1, 5));
+        char lowText[32], highText[32];
+        std::snprintf(lowText, sizeof lowText, "%.2g", low);
+        std::snprintf(highText, sizeof highText, "%.2g", low * 10);
+        c.values = calc::SeriesValues("E6", {calc::ParseResistanceValue(lowText), calc::ParseResistanceValue(highText)});
+        c.leg = {};
+        if (random.Chance(0.7))
+            calc::SetLeg(c, kinds[random.Integer(0, 2)]);
+    };
+    small(q.r1);
+    small(q.r2);
+    q.total.reset();
+    q.current.reset();
+    return q;
+}
+
+// A search's record of a pair carries the band of the pair alone to the bit, one or two parts
+// a resistor, in either record form, with lopsided reference ranges, Ifb and drift.
+TEST(Band, ARecordCarriesThePairsOwnBand)
+{
+    RandomQueries random(71);
+    std::size_t compared = 0;
+    for (int round = 0; round < 150; ++round) {
+        Query q = random.Next();
+        if (random.Chance(0.5))
+            q = WithLegs(random, q);
+        if (random.Chance(0.5))  // a typical value off the range's middle
+            q.vrefRange = {q.vref * (1 - random.Uniform(0, 0.02)), q.vref * (1 + random.Uniform(0, 0.03))};
+        q.statistics.distribution = random.Chance(0.5) ? calc::Distribution::Normal : calc::Distribution::Uniform;
+        q.statistics.sigmas = random.Uniform(1, 6);
+        const std::vector<Pair> all = AllWithBands(q);
+        Query alone = q;
+        alone.wanted.reset();
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (std::size_t k = 0; k < all.size(); k += 1 + all.size() / 100) {
+            const Pair& p = all[k];
+            const calc::Band band = calc::ComputeForwardStatistics(alone, calc::CandidateParts(q.r1, p.r1),
+                                                                   calc::CandidateParts(q.r2, p.r2))
+                                        .band;
+            ASSERT_TRUE(SameBits(band.sigma, p.band.sigma) && SameBits(band.min, p.band.min)
+                        && SameBits(band.max, p.band.max))
+                << calc::CandidatePartsText(q.r1, p.r1) << " / " << calc::CandidatePartsText(q.r2, p.r2);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 5000u);
+}
+
+// The band fit over legs finds what a test of every pair finds, also with windows set to the
+// very band ends of pairs: the runs take R2's least spread and test each pair in them.
+TEST(BandFit, LegsRunsEqualTheTestOfEveryPair)
+{
+    RandomQueries random(77);
+    std::size_t results = 0, onBound = 0;
+    for (int round = 0; round < 150; ++round) {
+        Query q = WithLegs(random, random.Next());
+        q.fit = calc::FitTest::Rss;
+        q.statistics.sigmas = random.Uniform(1, 6);
+        const std::vector<Pair> all = AllWithBands(q);
+        if (all.empty())
+            continue;
+        if (random.Chance(0.5)) {
+            const Pair& a = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+            const Pair& b = all[random.Integer(0, static_cast<int>(all.size()) - 1)];
+            q.wanted = calc::Range{std::min(a.band.min, b.band.min), std::max(a.band.max, b.band.max)};
+        } else if (!q.wanted)
+            q.wanted = calc::Range{q.vout * 0.9, q.vout * 1.1};
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Pair> expected = BandInWindow(q, all);
+        for (const Pair& p : expected)
+            onBound += p.band.min == q.wanted->min || p.band.max == q.wanted->max;
+        results += expected.size();
+        std::vector<Pair> got;
+        calc::SolveInOrder(q, [&](const Pair& p) { got.push_back(p); });
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(calc::CountFitting(q), expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k)
+            ASSERT_TRUE(SamePair(got[k], expected[k])) << "result " << k;
+    }
+    EXPECT_GT(results, 5000u);
+    EXPECT_GT(onBound, 50u);
 }
 
 // --min-yield: the ranked, limited list is the ranked list of every fitting pair less those below the yield,

@@ -135,8 +135,7 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
         Query q = Unspread();
         c.spread(q);
         const calc::OutputSpreads spreads(q, {c.distribution, c.sigmas});
-        const double vout = 4.8 + (q.ifb.min + q.ifb.max) / 2 * R1;
-        EXPECT_NEAR(spreads.BandOf(vout, R1, R2).sigma, c.sigma, 1e-12 * c.sigma) << c.what;
+        EXPECT_NEAR(spreads.BandOf(R1, R2).sigma, c.sigma, 1e-12 * c.sigma) << c.what;
         const calc::Range wanted{c.mean + c.low * c.sigma, c.mean + c.high * c.sigma};
         // 400 000 samples: the binomial sigma is at most 0.08 points.
         EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), c.expected, 0.35) << c.what;
@@ -144,9 +143,11 @@ TEST(Yield, LinearInOneVariableIsTheDistributionsExactShare)
 }
 
 // With small spreads the output is nearly linear in each variable, so the samples' spread is the
-// linearised sigma: +-1 and +-2 sigma hold the normal's 68.27% and 95.45% of them (sums of normal
-// variables are normal), and +-1 sigma 57.7% of one uniform variable. The cases need every
-// derivative: R2 enters as 1 / R2, the drift with R1 rising and R2 falling (50 and 20 ppm/K).
+// linearised sigma about the band's centre: +-1 and +-2 sigma hold the normal's 68.27% and 95.45%
+// of them (sums of normal variables are normal), and +-1 sigma 57.7% of one uniform variable. The
+// cases need every derivative: R2 enters as 1 / R2, the drift with R1 rising and R2 falling (50
+// and 20 ppm/K); and ranges whose middle is not the nominal value (a reference of 1.19 / 1.2 /
+// 1.215 V, -40..125 degrees), where a band about the nominal output would hold some 60%.
 TEST(Yield, LinearisedSigmaMatchesTheSamplesOnSmallSpreads)
 {
     struct Case {
@@ -174,38 +175,100 @@ TEST(Yield, LinearisedSigmaMatchesTheSamplesOnSmallSpreads)
          }},
         {"R2, uniform", Distribution::Uniform,
          [](Query& q) { q.r2.tolerance = calc::PercentFactors(calc::ParseDecimal("0.1")); }},
+        {"lopsided reference", Distribution::Normal, [](Query& q) { q.vrefRange = {1.19, 1.215}; }},
+        {"lopsided reference, uniform", Distribution::Uniform, [](Query& q) { q.vrefRange = {1.19, 1.215}; }},
+        {"temperature off 25", Distribution::Normal,
+         [](Query& q) {
+             q.r1.tcrPpm = 50;
+             q.r2.tcrPpm = 20;
+             q.temperature = calc::Range{-40, 125};
+         }},
     };
     const calc::MonteCarlo run{400000, 3};
     for (const Case& c : cases) {
         Query q = Unspread();
         c.spread(q);
         const calc::OutputSpreads spreads(q, {c.distribution, 3});
-        const double vout = 4.8 + (q.ifb.min + q.ifb.max) / 2 * R1;
-        const double sigma = spreads.BandOf(vout, R1, R2).sigma;
+        const calc::Band band = spreads.BandOf(R1, R2);
+        const double sigma = band.sigma, centre = (band.min + band.max) / 2;
         ASSERT_GT(sigma, 0) << c.what;
         const std::vector<std::pair<double, double>> shares =
             c.distribution == Distribution::Normal
                 ? std::vector<std::pair<double, double>>{{1, 68.268949}, {2, 95.449974}}
                 : std::vector<std::pair<double, double>>{{1, 100 / std::sqrt(3.0)}};
         for (const auto& [k, expected] : shares) {
-            const calc::Range wanted{vout - k * sigma, vout + k * sigma};
+            const calc::Range wanted{centre - k * sigma, centre + k * sigma};
             EXPECT_NEAR(spreads.YieldPercent(R1, R2, wanted, run, 4), expected, 0.35) << c.what << ", " << k << " sigma";
         }
     }
 }
 
-// The band is the nominal output +- K sigma, and a normal spread's sigma is its half-width over
+// The parts of a leg spread independently: a leg's relative sigma is sqrt((wa sa)^2 + (wb sb)^2),
+// wa and wb the parts' shares of its relative change (series Ra / R, parallel Rb / (Ra + Rb)),
+// its coefficient wa aa + wb ab. R1 = 30k in each form against one part of 1%: equal halves
+// spread sqrt(2) less. The samples draw each part alone, and +-1 and +-2 sigma of the band hold
+// the normal's shares of them.
+TEST(Band, PartsOfALegSpreadIndependently)
+{
+    const calc::Factors one = calc::PercentFactors(calc::ParseDecimal("1"));
+    const calc::Factors tenth = calc::PercentFactors(calc::ParseDecimal("0.1"));
+    const calc::Factors five = calc::PercentFactors(calc::ParseDecimal("5"));
+    const auto part = [](double ohms, const calc::Factors& f, double tcr = 0) {
+        return calc::StatPart{ohms, f.lower, f.upper, tcr};
+    };
+    const double s = 0.01 / 3;  // 1% over +-3 sigma
+    struct Case {
+        const char* what;
+        calc::StatLeg r1;
+        double relativeSigma;  // R1's, worked out by hand
+        bool warm;             // 0..50 degrees
+    };
+    const Case cases[] = {
+        {"one part", {calc::Join::Single, R1, part(R1, one), {}}, s, false},
+        {"equal halves in series", {calc::Join::Series, R1, part(15000, one), part(15000, one)}, s / std::sqrt(2.0), false},
+        {"equal halves in parallel", {calc::Join::Parallel, R1, part(60000, one), part(60000, one)}, s / std::sqrt(2.0),
+         false},
+        {"29k at 0.1% and 1k at 5% in series", {calc::Join::Series, R1, part(1000, five), part(29000, tenth)},
+         std::hypot(29 / 30.0 * 0.001 / 3, 1 / 30.0 * 0.05 / 3), false},
+        // 40k || 120k: 40k carries 120 / 160 of the change.
+        {"40k at 5% and 120k at 0.1% in parallel", {calc::Join::Parallel, R1, part(40000, five), part(120000, tenth)},
+         std::hypot(0.75 * 0.05 / 3, 0.25 * 0.001 / 3), false},
+        // Coefficients of 100 and 300 ppm/K in parallel: (0.75 100 + 0.25 300) ppm/K.
+        {"parts drifting apart", {calc::Join::Parallel, R1, part(40000, one, 100), part(120000, one, 300)},
+         std::hypot(0.75 * s, 0.25 * s), true},
+    };
+    const calc::MonteCarlo run{400000, 9};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Query q = Unspread();
+        if (c.warm)
+            q.temperature = calc::Range{0, 50};
+        const calc::OutputSpreads spreads(q, {Distribution::Normal, 3});
+        const calc::StatLeg r2 = spreads.Single(2, R2);
+        const calc::Band band = spreads.BandOf(c.r1, r2);
+        // dVout / dR1 R1 = 3 Vref; the drift's sigma over 0..50 degrees is 25 / 3 K.
+        const double drift = c.warm ? (0.75 * 100 + 0.25 * 300) * 1e-6 * 25 / 3 : 0;
+        EXPECT_NEAR(band.sigma, 3 * 1.2 * std::hypot(c.relativeSigma, drift), 1e-12);
+        const double centre = (band.min + band.max) / 2;
+        for (const auto& [k, expected] : {std::pair{1.0, 68.268949}, std::pair{2.0, 95.449974}}) {
+            const calc::Range wanted{centre - k * band.sigma, centre + k * band.sigma};
+            EXPECT_NEAR(spreads.YieldPercent(c.r1, r2, wanted, run, 4), expected, 0.35) << k << " sigma";
+        }
+    }
+}
+
+// The band is the mean output +- K sigma, and a normal spread's sigma is its half-width over
 // K, so the normal band's width does not depend on K while a uniform one grows with it.
-TEST(Band, NominalPlusMinusKSigma)
+TEST(Band, MeanPlusMinusKSigma)
 {
     Query q = Unspread();
     q.vrefRange = {1.164, 1.236};
     for (double k : {1.0, 3.0, 4.5}) {
-        const calc::Band normal = calc::OutputSpreads(q, {Distribution::Normal, k}).BandOf(4.8, R1, R2);
+        const calc::Band normal = calc::OutputSpreads(q, {Distribution::Normal, k}).BandOf(R1, R2);
         EXPECT_NEAR(normal.sigma, 0.144 / k, 1e-15);
         EXPECT_NEAR(normal.min, 4.8 - 0.144, 1e-14);
         EXPECT_NEAR(normal.max, 4.8 + 0.144, 1e-14);
-        const calc::Band uniform = calc::OutputSpreads(q, {Distribution::Uniform, k}).BandOf(4.8, R1, R2);
+        const calc::Band uniform = calc::OutputSpreads(q, {Distribution::Uniform, k}).BandOf(R1, R2);
         EXPECT_NEAR(uniform.max - 4.8, k * 0.144 / std::sqrt(3.0), 1e-14);
     }
     EXPECT_THROW(calc::OutputSpreads(q, {Distribution::Normal, 0}), calc::InputError);

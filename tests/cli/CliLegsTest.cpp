@@ -67,6 +67,8 @@ TEST(CliLegs, CsvRowsAreTheSolversCandidatesWithTheirParts)
         EXPECT_EQ(Number(row[5]), p.voutMin);
         EXPECT_EQ(Number(row[6]), p.voutMax);
         EXPECT_EQ(row[8], calc::CandidateSumText(q.r1, p.r1, q.r2, p.r2));
+        // The total formed from the values is the double its text shows.
+        EXPECT_EQ(calc::CandidateSumOhms(q.r1, p.r1, q.r2, p.r2), Number(row[8]));
         const calc::Join join = calc::CandidateParts(q.r1, p.r1).join;
         single |= join == calc::Join::Single;
         series |= join == calc::Join::Series;
@@ -148,6 +150,67 @@ TEST(CliLegs, ForwardAndNearestTakePartsTexts)
     EXPECT_EQ(sum.out, "below 4700 ohm (-4.4715 %)\nabove 5100 ohm (3.6585 %)\nnearest 5100 ohm (3.6585 %)\n");
 }
 
+// A part's own tolerance and coefficient after '@': the worst case takes each part to its own
+// ends, the statistics each part's own spread; a part without one has its resistor's, so
+// "4k7@1+220" under --tol 1 is "4k7+220".
+TEST(CliLegs, ForwardTakesEachPartsOwnSpreads)
+{
+    calc::Query spreads;
+    dividra_test::AsCsvOrJson(spreads, "0.8", "0.8");
+    spreads.vrefRange = dividra_test::Between("0.79", "0.81");
+    spreads.r1.tolerance = spreads.r2.tolerance = Tol("1");
+    spreads.temperature = dividra_test::Between("-40", "85");
+    spreads.r2.tcrPpm = 100;
+    spreads.r2.tcrExact = dividra_test::Exactly("100");
+    spreads.withBand = true;
+    const auto part = [](const char* value, const char* tol, const char* tcr) {
+        return calc::PartSpread{R(value), Tol(tol), calc::NearestDouble(calc::ParseDecimal(tcr)),
+                                dividra_test::Exactly(tcr)};
+    };
+    const struct {
+        const char* r1;
+        const char* r2;
+        calc::SpreadLeg leg1;
+        calc::SpreadLeg leg2;
+    } cases[] = {
+        {"4k7@0.1+220@5", "10k", {calc::Join::Series, part("220", "5", "0"), part("4k7", "0.1", "0")},
+         {calc::Join::Single, part("10k", "1", "100"), {}}},
+        {"4k7@1+220", "10k@0.1%@10ppm||22k", {calc::Join::Series, part("220", "1", "0"), part("4k7", "1", "0")},
+         {calc::Join::Parallel, part("10k", "0.1", "10"), part("22k", "1", "100")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.r1) + " / " + c.r2);
+        const calc::Output worst = calc::ComputeForward(spreads, c.leg1, c.leg2);
+        const calc::ForwardStatistics stats = calc::ComputeForwardStatistics(spreads, c.leg1, c.leg2);
+        const cli_test::Run run = RunCli({"forward", "--r1", c.r1, "--r2", c.r2, "--vref", "0.8", "--vref-range",
+                                          "0.79..0.81", "--tol", "1", "--tcr2", "100", "--temp=-40..85", "--stats",
+                                          "--format", "csv"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const cli_test::Csv csv = ReadCsv(run.out);
+        ASSERT_EQ(csv.rows.size(), 1u);
+        const std::vector<std::string>& row = csv.rows[0];
+        EXPECT_EQ(Number(row[4]), worst.vout);
+        EXPECT_EQ(Number(row[5]), worst.voutMin);
+        EXPECT_EQ(Number(row[6]), worst.voutMax);
+        EXPECT_EQ(Number(row[7]), stats.band.sigma);
+        EXPECT_EQ(Number(row[8]), stats.band.min);
+        EXPECT_EQ(Number(row[9]), stats.band.max);
+    }
+    // The tighter part narrows the worst case against the resistor's own spreads.
+    const calc::Output tight = calc::ComputeForward(spreads, cases[0].leg1, cases[0].leg2);
+    const calc::Output plain = calc::ComputeForward(spreads, calc::WithSpreadsOf(spreads.r1, calc::PartsOf(cases[0].leg1)),
+                                                    cases[0].leg2);
+    EXPECT_GT(tight.voutMin, plain.voutMin);
+    EXPECT_LT(tight.voutMax, plain.voutMax);
+    const cli_test::Run same = RunCli({"forward", "--r1", "4k7@1+220", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
+    const cli_test::Run written = RunCli({"forward", "--r1", "4k7+220", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
+    EXPECT_EQ(same.out, written.out);
+    // The window's lines take the parts' ends as well.
+    const cli_test::Run lines = RunCli({"forward", "--r1", "4k7@0.1+220@5", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_NE(lines.out, written.out);
+}
+
 TEST(CliLegs, BadLegsAreUsageErrors)
 {
     const struct {
@@ -165,6 +228,14 @@ TEST(CliLegs, BadLegsAreUsageErrors)
          "--r1: '4k7+' is not one or two resistances joined by + or |: '' is not a resistance"},
         {{"forward", "--r1", "1k", "--r2", "1k|2k|3k", "--vref", "1"},
          "--r2: '1k|2k|3k' is not one or two resistances joined by + or |: '2k|3k' is not a resistance"},
+        {{"forward", "--r1", "4k7@0.1+220@1x", "--r2", "1k", "--vref", "1"},
+         "--r1: '4k7@0.1+220@1x' is not two resistances with their spreads: the part '220@1x': the tolerance '1x' is "
+         "not a number in percent (or ppm/K with ppm)"},
+        {{"forward", "--r1", "1k", "--r2", "1k@25ppm||2k", "--vref", "1"},
+         "--r2: the part 1000 has a temperature coefficient: it needs --temp MIN..MAX"},
+        {{"forward", "--r1", "1k", "--r2", "1k||2k@9000ppm", "--vref", "1", "--temp=-100..125"},
+         "--r2 and --temp: the part 2000: its coefficient over the temperature range takes it to 0 or below"},
+        {{"nearest", "1k@1"}, "'1k@1' is a value: a part takes no tolerance or coefficient here"},
     };
     for (const auto& c : cases)
         cli_test::ExpectRefused(c.args, c.message);

@@ -244,6 +244,48 @@ TEST(CliStatistics, SearchBandFitAndYieldAreTheSolversPairs)
               calc::CountFitting(q));
 }
 
+// A pair's band is one computation: forward --stats gives the very band search --stats gives it,
+// here with a reference whose typical value is off its range's middle (0.690 / 0.700 / 0.715 V),
+// Ifb, drift over -40..125 degrees and R1 of one or two parts; and that band as the window of a
+// band fit keeps the pair.
+TEST(CliStatistics, ForwardAndSearchGiveAPairOneBandThatFitsItself)
+{
+    const std::vector<std::string> spreads = {"--vref", "0.7", "--vref-range", "0.69..0.715", "--ifb", "10n..50n",
+                                              "--tol", "1", "--tcr", "50", "--temp=-40..125", "--format", "csv"};
+    const std::vector<std::string> search = With({"search", "--vout", "3.3", "--vout-tol", "6", "--series", "E12",
+                                                  "--range", "1k..100k", "--leg1", "any", "--stats"},
+                                                 spreads);
+    const cli_test::Run all = RunCli(search);
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const cli_test::Csv csv = ReadCsv(all.out);
+    ASSERT_EQ(csv.header.size(), 13u);
+    EXPECT_EQ(csv.header[2], "r1_parts");
+    ASSERT_GT(csv.rows.size(), 50u);
+    std::size_t twoParts = 0;
+    for (std::size_t k = 0; k < csv.rows.size(); k += csv.rows.size() / 12) {
+        const std::vector<std::string>& row = csv.rows[k];
+        SCOPED_TRACE(row[2] + " / " + row[3]);
+        twoParts += row[2].find_first_of("+|") != std::string::npos;
+        const cli_test::Run alone = RunCli(With({"forward", "--r1", row[2], "--r2", row[3], "--stats"}, spreads));
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        const std::vector<std::string> band = ReadCsv(alone.out).rows.at(0);
+        // The forward row: the resistors and parts, vout, its range, then the band.
+        EXPECT_EQ(std::vector<std::string>(band.end() - 3, band.end()),
+                  std::vector<std::string>(row.begin() + 10, row.end()));
+
+        const cli_test::Run fit = RunCli(
+            With({"search", "--vout", "3.3", "--window", row[11] + ".." + row[12], "--series", "E12", "--range", "1k..100k",
+                  "--leg1", "any", "--fit", "rss"},
+                 spreads));
+        ASSERT_EQ(fit.exitCode, 0) << fit.err;
+        bool found = false;
+        for (const std::vector<std::string>& r : ReadCsv(fit.out).rows)
+            found |= r[2] == row[2] && r[3] == row[3];
+        EXPECT_TRUE(found);
+    }
+    EXPECT_GT(twoParts, 3u);
+}
+
 TEST(CliStatistics, OptionsThatWouldChangeNothingAreRefused)
 {
     const std::vector<std::string> search = {"search", "--vout", "5", "--vout-tol", "2", "--vref", "1.25"};
@@ -271,6 +313,10 @@ TEST(CliStatistics, OptionsThatWouldChangeNothingAreRefused)
         {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "1.5e0"}), "--samples: '1.5e0' is not a whole number"},
         {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "1e30"}),
          "--samples: '1e30' is not from 1 to 1000000000"},
+        {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "123456789012345678901234"}),
+         "--samples: '123456789012345678901234' is not from 1 to 1000000000"},
+        {With(search, {"--min-yield", "99", "--limit", "5", "--samples", "ten"}), "--samples: 'ten' is not a whole number"},
+        {With(search, {"--min-yield", "99", "--limit", "5", "--samples=-1e3"}), "--samples: '-1e3' is not a whole number"},
         {{"search", "--vout", "5", "--vref", "1.25", "--fit", "rss"},
          "--fit: rss needs a wanted range (--window or --vout-tol)"},
         {{"search", "--vout", "5", "--vref", "1.25", "--min-yield", "90", "--limit", "3"},

@@ -148,6 +148,38 @@ TEST(CliSearch, CsvRowsAreTheSolversPairsInOrder)
     }
 }
 
+// A percent window's and reference's ends are echoed as the doubles nearest their exact
+// decimals (3.3 + 1 % is 3.333, which 3.3 * 1.01 in doubles misses by an ulp), so that no
+// listed pair's worst case lies beyond the window that the same document gives.
+TEST(CliSearch, JsonEchoesPercentRangesAsTheDoublesNearestTheirExactEnds)
+{
+    struct Case {
+        const char* vout;
+        const char* voutTol;
+        const char* vref;
+        const char* vrefTol;
+        double windowMin, windowMax, vrefMin, vrefMax;
+    };
+    const Case cases[] = {{"3.3", "1", "0.8", "0.5", 3.267, 3.333, 0.796, 0.804},
+                          {"5", "3", "1.1", "0.7", 4.85, 5.15, 1.0923, 1.1077},
+                          {"1.8", "7", "0.6", "3", 1.674, 1.926, 0.582, 0.618}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vout) + " +- " + c.voutTol + " %");
+        const cli_test::Run run = RunCli({"search", "--vout", c.vout, "--vout-tol", c.voutTol, "--vref", c.vref,
+                                          "--vref-tol", c.vrefTol, "--series", "E192", "--tol", "0.1", "--format", "json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const nlohmann::json doc = nlohmann::json::parse(run.out);
+        const nlohmann::json& q = doc.at("query");
+        EXPECT_EQ(q.at("window"), (nlohmann::json{{"min", c.windowMin}, {"max", c.windowMax}}));
+        EXPECT_EQ(q.at("vref_range"), (nlohmann::json{{"min", c.vrefMin}, {"max", c.vrefMax}}));
+        ASSERT_GT(doc.at("results").size(), 0u);
+        for (const nlohmann::json& r : doc.at("results")) {
+            EXPECT_GE(r.at("vout_min").get<double>(), c.windowMin) << r.dump();
+            EXPECT_LE(r.at("vout_max").get<double>(), c.windowMax) << r.dump();
+        }
+    }
+}
+
 // Temperature coefficient and limits: the JSON document holds the query as understood and the solver's pairs.
 TEST(CliSearch, JsonDocumentHoldsTheQueryAndTheSolversPairs)
 {
@@ -398,7 +430,7 @@ TEST(CliSearch, NothingFitsTellsWhatMayHelp)
          "no resistor pair fits: --vout 0.5 is below the reference (--vref 1), and a divider's output is never below "
          "its reference"},
         {{"--vout", "5", "--vref", "1.25", "--total", "1..2"},
-         "no resistor pair fits the limits on total resistance and current"},
+         "no resistor pair meets --total '1..2': loosen it or choose other values"},
         // Where --total or --current leaves no pair whatever the output, the option is named instead.
         {{"--vout", "5", "--vout-tol", "1", "--vref", "1.25", "--total", "..100"},
          "no resistor pair meets --total '..100', whatever the output range: loosen it or choose other values"},
@@ -588,6 +620,22 @@ TEST(CliHelp, HelpWithExamplesAndTheVersion)
     const cli_test::Run version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("dividra-cli ") + DIVIDRA_VERSION + "\n");
+}
+
+// --min-yield's help names both limits it takes, and --limit all with a count in exponent form runs.
+TEST(CliHelp, MinYieldTakesLimitAll)
+{
+    const cli_test::Run help = RunCli({"search", "--help"});
+    std::string line;
+    for (const std::string& l : Lines(help.out))
+        if (l.find("--min-yield P") != std::string::npos)
+            line = l;
+    EXPECT_NE(line.find("--limit N or --limit all"), std::string::npos) << line;
+    const cli_test::Run run = RunCli({"search", "--vout", "5", "--vout-tol", "2", "--vref", "1.25", "--vref-tol", "1",
+                                      "--series", "E96", "--range", "1k..10k", "--tol", "1", "--fit", "rss",
+                                      "--min-yield", "99.9", "--limit", "all", "--samples", "1e3"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GT(Lines(run.out).size(), 10u);
 }
 
 // The commands shown in the help texts (lines that start with "dividra-cli "), as words.

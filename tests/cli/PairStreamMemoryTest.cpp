@@ -1,6 +1,6 @@
 // Memory running out on a formatting thread of the record stream reaches the caller as std::bad_alloc.
 //
-// This test program replaces the global operator new, so that allocations fail on purpose.
+// This test program replaces the global operator new (FailingNew.h), so that allocations fail on purpose.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include "output/OutputBuffer.h"
 #include "output/PairStream.h"
 #include "output/PairWriters.h"
+#include "FailingNew.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ std::atomic<bool> g_failOffMain{false};
 std::atomic<bool> g_failed{false};
 std::thread::id g_main;
 
-bool ShouldFail()
+}  // namespace
+
+bool dividra_test::ShouldFailAllocation()
 {
     if (!g_failOffMain.load(std::memory_order_acquire))
         return false;
@@ -32,28 +35,6 @@ bool ShouldFail()
     }
     g_failed.wait(false, std::memory_order_acquire);
     return false;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (ShouldFail())
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-// Not inlined: where the compiler sees new and free meet it takes them for a mismatch.
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
 }
 
 namespace {

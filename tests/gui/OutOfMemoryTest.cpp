@@ -4,6 +4,7 @@
 // the worker's thread once it has made a given number of them, or on the calling thread while
 // a FailHere object lives.
 #include "FormFixture.h"
+#include "FailingNew.h"
 
 #include "dividra/Version.h"
 
@@ -35,7 +36,9 @@ bool OnTheWorker()
     return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strcmp(name, "PrintR") == 0;
 }
 
-bool ShouldFail()
+}  // namespace
+
+bool dividra_test::ShouldFailAllocation()
 {
     if (t_failHere)
         return true;
@@ -44,34 +47,13 @@ bool ShouldFail()
     return g_workerAllowance.fetch_sub(1) <= 0;
 }
 
+namespace {
+
 // Every allocation on this thread fails while it lives.
 struct FailHere {
     FailHere() { t_failHere = true; }
     ~FailHere() { t_failHere = false; }
 };
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (ShouldFail())
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
 
 class OutOfMemory : public FormTest {
 protected:

@@ -1,38 +1,45 @@
 // Helper process of the close test: the program's start-up, a full 1% listing, the main window closed mid-listing.
 //
-// Argument: the number of lines after which the window is closed. Prints "closing <lines>"
+// Arguments: the number of lines after which the window is closed, and "between" to post the
+// close from there (it then comes between two bursts of hand-overs, as a click on the close box
+// does) instead of closing at once inside the hand-over of that line. Prints "closing <lines>"
 // just before the close and "ended <lines>" when the event loop has returned; exits 0 unless
 // something went wrong (an error box, or a line reaching the window after the close).
 #include "ListingProcess.h"
 #include "calc/calc.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
     dividra_test::UseOffscreenUnlessNamed();
     const int closeAfter = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const bool between = argc > 2 && std::strcmp(argv[2], "between") == 0;
 
     vcl::TApplication app(argc, argv);
     int errors = 0;
     dividra_test::StartEveryPairListing(app, errors);
 
     int atClose = -1;
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, Form1, [&] {
-        if (Form1->Memo1->LineCount() < closeAfter)
-            return;
-        watch.stop();
+    const auto close = [&] {
         atClose = Form1->Memo1->LineCount();
         std::printf("closing %d\n", atClose);
         std::fflush(stdout);
         Form1->close();
-    });
-    watch.start();
+    };
+    // From the listing's own progress: a timer could first fire after its last line.
+    Form1->Memo1->OnLineAdded = [&] {
+        if (Form1->Memo1->LineCount() != closeAfter)
+            return;
+        if (between)
+            QMetaObject::invokeMethod(Form1, close, Qt::QueuedConnection);
+        else
+            close();
+    };
 
     app.Run();
 

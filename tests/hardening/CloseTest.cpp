@@ -28,13 +28,17 @@ TEST(Closing, DuringAListingTheProgramEndsWithinASecondFiftyTimesInARow)
 {
     qint64 slowest = 0;
     for (int run = 0; run < kRuns; ++run) {
-        // The close lands at a different point of the listing each time.
+        // The close lands at a different point of the listing each time, every other time
+        // inside a hand-over and otherwise between two bursts of them.
         const int closeAfter = 1 + run * 797 % 40000;
-        SCOPED_TRACE(testing::Message() << "run " << run << ", close after " << closeAfter << " lines");
+        const bool between = run % 2 == 1;
+        SCOPED_TRACE(testing::Message() << "run " << run << ", close after " << closeAfter << " lines"
+                                        << (between ? ", between hand-overs" : ", inside a hand-over"));
 
         QProcess child;
         child.setProgram(QStringLiteral(DIVIDRA_CLOSE_HELPER));
-        child.setArguments({QString::number(closeAfter)});
+        child.setArguments(between ? QStringList{QString::number(closeAfter), QStringLiteral("between")}
+                                   : QStringList{QString::number(closeAfter)});
         child.start();
         ASSERT_TRUE(child.waitForStarted(kStartUpMs)) << child.errorString().toStdString();
 

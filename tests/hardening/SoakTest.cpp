@@ -2,6 +2,8 @@
 #include "gui/FormFixture.h"
 
 #include <QByteArray>
+#include <QMetaObject>
+#include <QObject>
 
 #include <atomic>
 #include <chrono>
@@ -173,28 +175,50 @@ TEST_F(Soak, ListingsStoppedAtRandomLinesAndRestartedHoldOnlyTheirOwnLines)
             continue;
         }
 
-        const int stopAt = int(random() % std::uint32_t(expected.size()));
-        ASSERT_TRUE(ServeUntil(
-            [&] { return ListingDone() || (form->Button1->text() == kStop && form->Memo1->LineCount() >= stopAt); },
-            kWaitMs))
-            << "stop at line " << stopAt << ": " << form->Memo1->LineCount() << " lines, caption "
-            << form->Button1->text().toStdString() << ", worker "
-            << (!form->Worker() ? "none" : form->Worker()->Finished() ? "ended" : "running") << ", fields "
-            << (form->Edit3->isEnabled() ? "enabled" : "disabled");
-        if (form->Button1->text() != kStop) {
-            // It ran to its end before the stop came.
+        // The stop comes from the listing's progress, at a line before its last: half the time
+        // at once inside the hand-over of that line, half the time posted from there, so that it
+        // comes between two bursts of hand-overs as a click does (a burst may then end the listing).
+        const int stopAt = 1 + int(random() % std::uint32_t(expected.size() - 1));
+        const bool atOnce = random() % 2 == 0;
+        bool stopped = false;
+        QObject stopper; // a posted stop that has not come when the cycle ends is dropped with it
+        const auto stop = [&] {
+            if (form->Button1->text() != kStop)
+                return;
+            Click(form->Button1);
+            stopped = true;
+        };
+        form->Memo1->OnLineAdded = [&] {
+            if (form->Memo1->LineCount() != stopAt)
+                return;
+            if (atOnce)
+                stop();
+            else
+                QMetaObject::invokeMethod(&stopper, stop, Qt::QueuedConnection);
+        };
+        const bool served = ServeUntil([&] { return stopped || ListingDone(); }, kWaitMs);
+        form->Memo1->OnLineAdded = nullptr;
+        ASSERT_TRUE(served) << "stop at line " << stopAt << ": " << form->Memo1->LineCount() << " lines, caption "
+                            << form->Button1->text().toStdString() << ", worker "
+                            << (!form->Worker() ? "none" : form->Worker()->Finished() ? "ended" : "running")
+                            << ", fields " << (form->Edit3->isEnabled() ? "enabled" : "disabled");
+        if (!stopped) {
+            // It ran to its end before the posted stop came.
+            ASSERT_FALSE(atOnce);
             const QStringList lines = form->Memo1->Lines();
             ASSERT_EQ(lines, expected) << FirstDifference(lines, expected);
             ++finished;
             continue;
         }
-        Click(form->Button1);
         ASSERT_EQ(form->Button1->text(), kCompute);
         for (QWidget* w : ListingControls())
             ASSERT_TRUE(w->isEnabled());
         const QStringList atStop = form->Memo1->Lines();
         ASSERT_TRUE(IsPrefix(atStop, expected)) << FirstDifference(atStop, expected);
         ASSERT_GE(atStop.size(), stopAt);
+        if (atOnce) {
+            ASSERT_EQ(atStop.size(), stopAt);
+        }
         stopLines.insert(atStop.size());
 
         if (way < 4) {

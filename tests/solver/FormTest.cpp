@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <variant>
 
 #include "Accessibility.h"
 #include "TempTree.h"
 #include "SolverFixture.h"
+#include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
 
@@ -201,6 +204,54 @@ TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistor
     // A typed reference wins over the preset, as on the command line.
     qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->setText(QStringLiteral("1.25"));
     EXPECT_EQ(form->Texts().spreads.vref, std::optional<std::string>("1.25"));
+}
+
+// The form follows the option definitions: a new option without its field, or a choice's word
+// without its entry, fails here.
+TEST_F(Form, EveryOptionHasItsFieldAndEveryWordOfAChoiceItsEntry)
+{
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    cli::SearchTexts probe;
+    const std::vector<cli::OptionTarget> options = cli::SearchOptionTargets(probe);
+    const auto defined = [&](const std::string& name) {
+        return std::any_of(options.begin(), options.end(), [&](const cli::OptionTarget& o) { return o.name == name; });
+    };
+    for (const bool same : {true, false}) {
+        form->SetTexts(TextsOf(same ? GoodQuery : With({"--tol2", "1"})));
+        for (const cli::OptionTarget& option : options) {
+            const char last = option.name.back();
+            const bool numbered = last == '1' || last == '2';
+            const bool shared = defined(option.name + "1");
+            const bool shown = same ? !numbered : !shared;
+            EXPECT_EQ(form->FieldOf(option.name) != nullptr, shown) << option.name << (same ? " same as R1" : "");
+        }
+    }
+
+    const auto textOf = [](cli::SearchTexts& texts, const std::string& name) {
+        for (const cli::OptionTarget& option : cli::SearchOptionTargets(texts))
+            if (option.name == name)
+                return *std::get<cli::Text*>(option.value);
+        return cli::Text();
+    };
+    const auto words = [](const auto& table) {
+        std::vector<std::string> names;
+        for (const auto& choice : table)
+            names.emplace_back(choice.name);
+        return names;
+    };
+    const std::pair<std::string, std::vector<std::string>> choices[] = {
+        {"--sort", words(calc::SortKeys)}, {"--dist", words(calc::Distributions)},
+        {"--fit", words(calc::FitTests)}, {"--leg", words(calc::LegKinds)}};
+    for (const auto& [option, names] : choices) {
+        for (const std::string& word : names) {
+            form->SetTexts(TextsOf(With({option, word})));
+            cli::SearchTexts back = form->Texts();
+            // A leg of one part is the default, given as no option.
+            const cli::Text expected = option == "--leg" && word == "single" ? cli::Text() : cli::Text(word);
+            EXPECT_EQ(textOf(back, option), expected) << option << " " << word;
+        }
+    }
 }
 
 TEST_F(Form, TheQueryRoundTripsThroughTheFieldsAndTheSettings)

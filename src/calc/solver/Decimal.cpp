@@ -404,29 +404,46 @@ std::string ToText(const Decimal& value)
 
 char* WriteSumText(char* out, const Decimal& a, const Decimal& b)
 {
+    // Nearly every sum has at most 19 digits; a longer one goes digit by digit.
+    if (const std::optional<Decimal> sum = ExactSum(a, b))
+        return WriteText(out, *sum);
+    return WriteLongSum(out, a, b);
+}
+
+std::optional<Decimal> ExactSum(const Decimal& a, const Decimal& b)
+{
     if (a.digits == 0)
-        return WriteText(out, b);
+        return b;
     if (b.digits == 0)
-        return WriteText(out, a);
-    // Both aligned at the lower exponent: one 64-bit sum or difference when they fit.
+        return a;
+    // The term at the lower exponent ends in a nonzero digit there, the other is a whole number
+    // of 10^shift such units: from shift 19 a sum has 20 digits or more, from 20 a difference too.
     const long long exponent = std::min(a.exponent, b.exponent);
     const long long shiftA = a.exponent - exponent;
     const long long shiftB = b.exponent - exponent;
-    std::uint64_t x = 0, y = 0;
-    if (shiftA < 20 && shiftB < 20 && !__builtin_mul_overflow(a.digits, PowersOfTen64[shiftA], &x)
-        && !__builtin_mul_overflow(b.digits, PowersOfTen64[shiftB], &y)) {
-        std::uint64_t sum = 0;
-        if (a.negative == b.negative && !__builtin_add_overflow(x, y, &sum))
-            return WritePlain(out, a.negative, sum, exponent);
-        if (a.negative != b.negative) {
-            if (x == y) {
-                *out = '0';
-                return out + 1;
-            }
-            return x > y ? WritePlain(out, a.negative, x - y, exponent) : WritePlain(out, b.negative, y - x, exponent);
-        }
+    const bool subtract = a.negative != b.negative;
+    if (std::max(shiftA, shiftB) > (subtract ? 19 : 18))
+        return std::nullopt;
+    // Each term below 2^64 10^19 < 2^128, and a sum's below 2^65 10^18.
+    using U128 = unsigned __int128;
+    const U128 x = static_cast<U128>(a.digits) * PowersOfTen64[shiftA];
+    const U128 y = static_cast<U128>(b.digits) * PowersOfTen64[shiftB];
+    U128 magnitude = !subtract ? x + y : x >= y ? x - y : y - x;
+    const bool negative = !subtract || x >= y ? a.negative : b.negative;
+    if (magnitude == 0)
+        return Decimal{};
+    // The trailing zeros in 128 bits only while the magnitude needs them (seldom), then in 64.
+    long long e = exponent;
+    while (magnitude >> 64 != 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        ++e;
     }
-    return WriteLongSum(out, a, b);
+    if (magnitude >> 64 != 0)
+        return std::nullopt;
+    const Decimal sum = Normalised(static_cast<std::uint64_t>(magnitude), e, negative);
+    if (sum.digits >= PowersOfTen64[MaxDigits])
+        return std::nullopt;
+    return sum;
 }
 
 std::string SumText(const Decimal& a, const Decimal& b)

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ std::size_t TextLength(const Decimal& value);
 // ToText(value) written at `out` without allocating: TextLength(value) characters. Returns
 // the end.
 char* WriteText(char* out, const Decimal& value);
+
+// The exact sum a + b, when it has at most 19 significant digits; nothing when it has more.
+std::optional<Decimal> ExactSum(const Decimal& a, const Decimal& b);
 
 // The exact sum a + b in plain notation (it may need more than 19 digits).
 std::string SumText(const Decimal& a, const Decimal& b);

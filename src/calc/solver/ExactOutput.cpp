@@ -34,15 +34,17 @@ ExactFactors ExactToleranceFactors(const Factors& f)
 
 namespace {
 
-Rational Drift(const Query& q, const ResistorChoice& choice)
+Rational Drift(const Query& q, double tcrPpm, const std::optional<Rational>& tcrExact)
 {
-    const Rational tcr = ExactOf(choice.tcrPpm, choice.tcrExact);
+    const Rational tcr = ExactOf(tcrPpm, tcrExact);
     if (!q.temperature || sgn(tcr) == 0)
         return 0;
     const Rational fromMin = abs(ExactMin(*q.temperature) - 25);
     const Rational fromMax = abs(ExactMax(*q.temperature) - 25);
     return Rational(tcr * std::max(fromMin, fromMax) / 1000000);
 }
+
+Rational Drift(const Query& q, const ResistorChoice& choice) { return Drift(q, choice.tcrPpm, choice.tcrExact); }
 
 }  // namespace
 
@@ -51,6 +53,24 @@ ExactFactors ExactFactorsOf(const Query& spreads, const ResistorChoice& choice)
     const ExactFactors tolerance = ExactToleranceFactors(choice.tolerance);
     const Rational drift = Drift(spreads, choice);
     return {Rational(tolerance.low * (1 - drift)), Rational(tolerance.high * (1 + drift))};
+}
+
+ExactFactors ExactLegRange(const Query& spreads, const SpreadLeg& leg)
+{
+    const auto ends = [&](const PartSpread& p) {
+        const ExactFactors tolerance = ExactToleranceFactors(p.tolerance);
+        const Rational drift = Drift(spreads, p.tcrPpm, p.tcrExact);
+        const Rational ohms = ExactOhms(p.value);
+        return ExactFactors{Rational(ohms * tolerance.low * (1 - drift)), Rational(ohms * tolerance.high * (1 + drift))};
+    };
+    const ExactFactors a = ends(leg.a);
+    if (leg.join == Join::Single)
+        return a;
+    const ExactFactors b = ends(leg.b);
+    const auto joined = [&](const Rational& x, const Rational& y) {
+        return leg.join == Join::Series ? Rational(x + y) : Rational(x * y / (x + y));
+    };
+    return {joined(a.low, b.low), joined(a.high, b.high)};
 }
 
 bool AboveAbsoluteZero(const Range& temperature) { return ExactMin(temperature) >= Rational(-27315, 100); }
@@ -100,17 +120,25 @@ Rational ExactOutput::Nominal(const Rational& r1, const Rational& r2) const
 
 Rational ExactOutput::Lowest(const Rational& r1, const Rational& r2) const
 {
-    const Rational r2High(r2 * m_f2.high);
-    Rational atLow = Corner(Rational(r1 * m_f1.low), r2High, m_vrefMin, m_ifbMin);
-    Rational atHigh = Corner(Rational(r1 * m_f1.high), r2High, m_vrefMin, m_ifbMin);
-    return atLow < atHigh ? atLow : atHigh;
+    return LowestOver(Rational(r1 * m_f1.low), Rational(r1 * m_f1.high), Rational(r2 * m_f2.high));
 }
 
 Rational ExactOutput::Highest(const Rational& r1, const Rational& r2) const
 {
-    const Rational r2Low(r2 * m_f2.low);
-    Rational atLow = Corner(Rational(r1 * m_f1.low), r2Low, m_vrefMax, m_ifbMax);
-    Rational atHigh = Corner(Rational(r1 * m_f1.high), r2Low, m_vrefMax, m_ifbMax);
+    return HighestOver(Rational(r1 * m_f1.low), Rational(r1 * m_f1.high), Rational(r2 * m_f2.low));
+}
+
+Rational ExactOutput::LowestOver(const Rational& r1Low, const Rational& r1High, const Rational& r2High) const
+{
+    Rational atLow = Corner(r1Low, r2High, m_vrefMin, m_ifbMin);
+    Rational atHigh = Corner(r1High, r2High, m_vrefMin, m_ifbMin);
+    return atLow < atHigh ? atLow : atHigh;
+}
+
+Rational ExactOutput::HighestOver(const Rational& r1Low, const Rational& r1High, const Rational& r2Low) const
+{
+    Rational atLow = Corner(r1Low, r2Low, m_vrefMax, m_ifbMax);
+    Rational atHigh = Corner(r1High, r2Low, m_vrefMax, m_ifbMax);
     return atLow > atHigh ? atLow : atHigh;
 }
 

@@ -18,6 +18,7 @@ struct Range;
 struct ResistorChoice;
 struct Resistance;
 struct LegParts;
+struct SpreadLeg;
 
 // The exact value that a number of a query stands for: its exact value where it has one,
 // else the double itself.
@@ -41,6 +42,9 @@ struct ExactFactors {
 ExactFactors ExactFactorsOf(const Query& spreads, const ResistorChoice& choice);
 // The tolerance's alone, 1 - p/100 and 1 + p/100.
 ExactFactors ExactToleranceFactors(const Factors& tolerance);
+// A leg's exact lowest and highest value in ohms, each part at its own ends: the leg rises in
+// each part, so it is lowest with both parts lowest.
+ExactFactors ExactLegRange(const Query& spreads, const SpreadLeg& leg);
 
 // The exact outputs of a pair under the query's spreads, for resistor values given as
 // exact rationals in ohms (a series value, or a leg of two parts in series or parallel):
@@ -56,6 +60,9 @@ public:
     // reference and Ifb at their lowest (highest), and R1 at whichever end is lower (higher).
     Rational Lowest(const Rational& r1, const Rational& r2) const;
     Rational Highest(const Rational& r1, const Rational& r2) const;
+    // The same over resistors given by their exact lowest and highest values.
+    Rational LowestOver(const Rational& r1Low, const Rational& r1High, const Rational& r2High) const;
+    Rational HighestOver(const Rational& r1Low, const Rational& r1High, const Rational& r2Low) const;
     // nominal - the wanted nominal output.
     Rational Error(const Rational& nominal) const { return nominal - m_vout; }
 

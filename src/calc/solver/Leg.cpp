@@ -15,6 +15,7 @@
 #include "calc/solver/Rational.h"
 #include "calc/solver/Solver.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Extended.h"
 #include "rtl/FloatText.h"
 #include "rtl/MessageText.h"
 #include "rtl/NumberText.h"
@@ -362,18 +363,6 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     return out;
 }
 
-std::string DecimalText(const mpq_class& q);
-
-// A terminating rational as a Decimal, or digits 0 when it needs more than 19 digits.
-Decimal DecimalIfShort(const mpq_class& q)
-{
-    try {
-        return ParseDecimal(DecimalText(q));
-    } catch (const InputError&) {
-        return {};
-    }
-}
-
 // Any list: exact rationals throughout.
 std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, LegKind kind)
 {
@@ -404,7 +393,7 @@ std::vector<LegCandidate> RationalCandidates(std::span<const Resistance> parts, 
         if (r.join == Join::Single)
             decimal = parts[r.a].ohms;
         else if (r.join == Join::Series)
-            decimal = DecimalIfShort(items[k].value);
+            decimal = ExactSum(parts[r.a].ohms, parts[r.b].ohms).value_or(Decimal{});
         out.push_back(Candidate(r, kilohms, NearestDouble(items[k].value), decimal));
     }
     return out;
@@ -488,21 +477,14 @@ Rational ExactOhms(const LegParts& leg)
     return Joined<Rational>(leg.join, ExactOhms(leg.a), ExactOhms(leg.b));
 }
 
-namespace {
-
-constexpr std::string_view LegKindNames[] = {"single", "series", "parallel", "any"};
-
-}  // namespace
-
 LegKind ParseLegKind(std::string_view text)
 {
-    for (std::size_t i = 0; i < std::size(LegKindNames); ++i)
-        if (text == LegKindNames[i])
-            return static_cast<LegKind>(i);
-    throw InputError(rtl::Quoted(text) + " is not one of single, series, parallel, any");
+    if (const auto kind = rtl::ChoiceNamed(LegKinds, text))
+        return *kind;
+    throw InputError(rtl::Quoted(text) + " is not one of " + rtl::ChoiceNames(LegKinds, ", "));
 }
 
-std::string_view LegKindName(LegKind kind) { return LegKindNames[static_cast<std::size_t>(kind)]; }
+std::string_view LegKindName(LegKind kind) { return rtl::ChoiceName(LegKinds, kind); }
 
 std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKind kind)
 {
@@ -518,10 +500,51 @@ std::vector<LegCandidate> LegCandidates(std::span<const Resistance> parts, LegKi
     return RationalCandidates(parts, kind);
 }
 
-LegParts ParseLegParts(std::string_view text)
+namespace {
+
+// One part's text: its value, then its spreads after '@'.
+Resistance ParsePart(std::string_view text, OwnSpreads& own)
 {
-    // A '+' right after an exponent mark is the exponent's sign.
+    const std::size_t at = text.find('@');
+    const Resistance value = ParseResistanceValue(text.substr(0, at));
+    for (std::size_t next = at; next != std::string_view::npos;) {
+        const std::size_t from = next + 1;
+        next = text.find('@', from);
+        std::string_view spread = text.substr(from, next == std::string_view::npos ? next : next - from);
+        const bool ppm = spread.ends_with("ppm");
+        if (ppm)
+            spread.remove_suffix(3);
+        else if (spread.ends_with('%'))
+            spread.remove_suffix(1);
+        std::optional<Decimal>& slot = ppm ? own.tcrPpm : own.tolerancePercent;
+        const char* what = ppm ? "temperature coefficient" : "tolerance";
+        if (slot)
+            throw InputError(std::string("a second ") + what);
+        const std::string written(text.substr(from, next == std::string_view::npos ? next : next - from));
+        Decimal d;
+        try {
+            d = ParseDecimal(spread);
+        } catch (const InputError&) {
+            throw InputError(std::string("the ") + what + " " + rtl::Quoted(written) + " is not a number"
+                             + (ppm ? " of ppm/K" : " in percent (or ppm/K with ppm)"));
+        }
+        if (ppm && d.negative && d.digits != 0)
+            throw InputError("the temperature coefficient " + rtl::Quoted(written) + " is below 0");
+        if (!ppm && (d <= Decimal{} || d >= Decimal{1, 2, false}))
+            throw InputError("the tolerance " + rtl::Quoted(written) + " is not above 0 and below 100 percent");
+        slot = d;
+    }
+    return value;
+}
+
+}  // namespace
+
+WrittenLeg ParseWrittenLeg(std::string_view text)
+{
+    // "||" or '|' joins in parallel; else a '+', where one right after an exponent mark is
+    // the exponent's sign.
     std::size_t at = text.find('|');
+    std::size_t width = at != std::string_view::npos && text.substr(at, 2) == "||" ? 2 : 1;
     Join join = Join::Parallel;
     if (at == std::string_view::npos) {
         join = Join::Series;
@@ -531,19 +554,43 @@ LegParts ParseLegParts(std::string_view text)
             ++at;
     }
     const std::string whole(text);
+    WrittenLeg leg;
+    std::string_view part = text;
     try {
-        if (at == std::string_view::npos)
-            return {Join::Single, ParseResistanceValue(text), ParseResistanceValue(text)};
-        Resistance a = ParseResistanceValue(text.substr(0, at));
-        Resistance b = ParseResistanceValue(text.substr(at + 1));
-        if (b < a)
+        if (at == std::string_view::npos) {
+            const Resistance r = ParsePart(text, leg.a);
+            leg.parts = {Join::Single, r, r};
+            leg.b = leg.a;
+            return leg;
+        }
+        part = text.substr(0, at);
+        Resistance a = ParsePart(part, leg.a);
+        part = text.substr(at + width);
+        Resistance b = ParsePart(part, leg.b);
+        if (b < a) {
             std::swap(a, b);
-        return {join, a, b};
+            std::swap(leg.a, leg.b);
+        }
+        leg.parts = {join, a, b};
+        return leg;
     } catch (const InputError& error) {
-        if (at == std::string_view::npos)
+        if (at == std::string_view::npos && part.find('@') == std::string_view::npos)
             throw;
-        throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
+        if (part.find('@') == std::string_view::npos)
+            throw InputError(rtl::Quoted(whole) + " is not one or two resistances joined by + or |: " + error.what());
+        if (at == std::string_view::npos)
+            throw InputError(rtl::Quoted(whole) + " is not a resistance with its spreads: " + error.what());
+        throw InputError(rtl::Quoted(whole) + " is not two resistances with their spreads: the part "
+                         + rtl::Quoted(part) + ": " + error.what());
     }
+}
+
+LegParts ParseLegParts(std::string_view text)
+{
+    const WrittenLeg leg = ParseWrittenLeg(text);
+    if (leg.a.Any() || leg.b.Any())
+        throw InputError(rtl::Quoted(text) + " is a value: a part takes no tolerance or coefficient here");
+    return leg.parts;
 }
 
 LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate)
@@ -634,11 +681,25 @@ std::string LegOhmsText(const LegParts& leg)
 
 std::string LegSumText(const LegParts& x, const LegParts& y)
 {
-    if (x.join == Join::Single && y.join == Join::Single)
-        return SumText(x.a.ohms, y.a.ohms);
-    if (x.join != Join::Parallel && y.join != Join::Parallel)
-        return DecimalText(ExactOhms(x) + ExactOhms(y));
-    return rtl::ShortestText(NearestSum(x, y));
+    if (x.join == Join::Parallel || y.join == Join::Parallel)
+        return rtl::ShortestText(NearestSum(x, y));
+    // Each leg a decimal of at most 19 digits (nearly always), else exact rationals.
+    const std::optional<Decimal> a = x.join == Join::Single ? x.a.ohms : ExactSum(x.a.ohms, x.b.ohms);
+    const std::optional<Decimal> b = y.join == Join::Single ? y.a.ohms : ExactSum(y.a.ohms, y.b.ohms);
+    if (a && b)
+        return SumText(*a, *b);
+    return DecimalText(ExactOhms(x) + ExactOhms(y));
+}
+
+double LegSumOhms(const LegParts& x, const LegParts& y)
+{
+    if (x.join == Join::Parallel || y.join == Join::Parallel)
+        return NearestSum(x, y);
+    const std::optional<Decimal> a = x.join == Join::Single ? x.a.ohms : ExactSum(x.a.ohms, x.b.ohms);
+    const std::optional<Decimal> b = y.join == Join::Single ? y.a.ohms : ExactSum(y.a.ohms, y.b.ohms);
+    if (a && b)
+        return calc::NearestSum(*a, *b);
+    return NearestDouble(Rational(ExactOhms(x) + ExactOhms(y)));
 }
 
 std::string LegLineText(const LegParts& leg)
@@ -765,16 +826,51 @@ std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const Resi
     return LegSumText(CandidateParts(r1, i), CandidateParts(r2, j));
 }
 
+double CandidateSumOhms(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j)
+{
+    const Decimal* a = DecimalValue(r1, i);
+    const Decimal* b = DecimalValue(r2, j);
+    if (a && b)
+        return calc::NearestSum(*a, *b);
+    return LegSumOhms(CandidateParts(r1, i), CandidateParts(r2, j));
+}
+
+namespace {
+
+// 10^power, exact.
+Rational PowerOfTenRational(long long power)
+{
+    const mpz_class p = PowerOfTen(static_cast<unsigned long>(power < 0 ? -power : power));
+    return power < 0 ? Rational(1, p) : Rational(p);
+}
+
+// The leading exponent of an exact value above 0: 10^e <= value < 10^(e + 1). The digit counts of
+// its numerator and denominator put e within two of it.
+long long LeadingExponent(const Rational& value)
+{
+    long long e = static_cast<long long>(mpz_sizeinbase(value.get_num_mpz_t(), 10))
+        - static_cast<long long>(mpz_sizeinbase(value.get_den_mpz_t(), 10));
+    while (value < PowerOfTenRational(e))
+        --e;
+    while (value >= PowerOfTenRational(e + 1))
+        ++e;
+    return e;
+}
+
+}  // namespace
+
+NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted)
+{
+    return FindNearestToLeg(seriesName, {Join::Single, wanted, wanted});
+}
+
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted)
 {
-    if (wanted.join == Join::Single)
-        return FindNearest(seriesName, wanted.a);
-    const mpq_class w = ExactOhms(wanted);
-    // Every series value next to w lies within a decade of it.
-    const int decade = static_cast<int>(std::floor(std::log10(LegOhms(wanted))));
-    const ResistanceRange range{ParseResistanceValue("1e" + std::to_string(decade - 1)),
-                                ParseResistanceValue("1e" + std::to_string(decade + 2))};
-    const std::vector<Resistance> values = SeriesValues(seriesName, range);
+    // A leg beyond the double range in ohms is out of range here as everywhere (EOverflow).
+    if (wanted.join != Join::Single)
+        LegOhms(wanted);
+    const Rational w = ExactOhms(wanted);
+    const std::vector<Resistance> values = SeriesValuesAround(seriesName, LeadingExponent(w));
     NearestValues result{};
     for (const Resistance& v : values) {
         const int side = cmp(ToRational(v.ohms), w);
@@ -783,12 +879,19 @@ NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& want
         if (side >= 0 && !result.above)
             result.above = v;
     }
+    // One resistance: the double nearest the exact difference, times 100 over the wanted value's
+    // double, in extended and stored once. A leg has no exact decimal of its own: the double
+    // nearest the exact deviation.
     const auto signedDeviation = [&](const Resistance& v) {
+        if (wanted.join == Join::Single) {
+            const double difference = rtl::TextToFloat(DifferenceText(v.ohms, wanted.a.ohms));
+            return rtl::Store(rtl::Div(rtl::Mul(difference, 100), NearestDouble(wanted.a.ohms)));
+        }
         const int side = cmp(ToRational(v.ohms), w);
         if (side == 0)
             return 0.0;
-        const mpq_class d = (ToRational(v.ohms) - w) * 100 / w;
-        return side < 0 ? -NearestDouble(mpq_class(-d)) : NearestDouble(d);
+        const Rational d = (ToRational(v.ohms) - w) * 100 / w;
+        return side < 0 ? -NearestDouble(Rational(-d)) : NearestDouble(d);
     };
     if (result.below)
         result.belowDeviationPercent = signedDeviation(*result.below);

@@ -12,6 +12,7 @@
 
 #include "calc/solver/Decimal.h"
 #include "calc/solver/ResistorValues.h"
+#include "rtl/Choices.h"
 
 namespace calc {
 
@@ -22,6 +23,9 @@ enum class LegKind : std::uint8_t {
     Parallel,  // Ra || Rb = Ra Rb / (Ra + Rb)
     Any,       // any of the three
 };
+inline constexpr rtl::Choice<LegKind> LegKinds[] = {
+    {LegKind::Single, "single"}, {LegKind::Series, "series"}, {LegKind::Parallel, "parallel"}, {LegKind::Any, "any"}};
+static_assert(rtl::InValueOrder(LegKinds));
 
 // "single", "series", "parallel" or "any"; InputError for anything else.
 LegKind ParseLegKind(std::string_view text);
@@ -63,9 +67,29 @@ struct LegParts {
     Resistance b;
 };
 
-// A resistance text (as ParseResistanceValue), or two joined by '+' (series) or '|'
-// (parallel): "4k7+220", "10k|22k", "1e+3+220". Raises InputError naming the text.
+// A resistance text (as ParseResistanceValue), or two joined by '+' (series) or by '|' or
+// '||' (parallel): "4k7+220", "10k|22k", "10k||22k", "1e+3+220". Raises InputError naming
+// the text, and for a part written with spreads of its own (WrittenLeg).
 LegParts ParseLegParts(std::string_view text);
+
+// The spreads a part of a leg may carry after its value, each after an '@': a tolerance in
+// percent ("4k7@0.1" or "4k7@0.1%"), a temperature coefficient in ppm/K ("4k7@25ppm"), or
+// both ("4k7@0.1@25ppm"). A part without one takes its resistor's.
+struct OwnSpreads {
+    std::optional<Decimal> tolerancePercent;  // above 0 and below 100
+    std::optional<Decimal> tcrPpm;            // 0 or above
+    bool Any() const { return tolerancePercent || tcrPpm; }
+};
+
+// A leg as written, its parts with their own spreads: "4k7@0.1+220@1", "10k@25ppm||22k".
+// a and b follow the parts' order in `parts` (the smaller first).
+struct WrittenLeg {
+    LegParts parts;
+    OwnSpreads a;
+    OwnSpreads b;
+};
+// The grammar of ParseLegParts with the spreads; InputError naming the text and the part.
+WrittenLeg ParseWrittenLeg(std::string_view text);
 
 // The candidate's parts from the list it was made of.
 LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate);
@@ -94,13 +118,25 @@ std::string LegOhmsText(const LegParts& leg);
 
 // The sum of two legs' values in ohms, in the same way: exact when neither is parallel.
 std::string LegSumText(const LegParts& x, const LegParts& y);
+// The double that LegSumText shows: the nearest to the exact sum (the one it writes where a
+// parallel leg makes the sum no short decimal).
+double LegSumOhms(const LegParts& x, const LegParts& y);
 
 // The value as the window's result lines write a resistor: one part in kilohms with a
 // K ("4.7K", "0.22K"), two parts each in kilohms with a K from 1 kilohm up and in ohms
 // below it, in PartsText's order ("4.7K+220", "10K|22K").
 std::string LegLineText(const LegParts& leg);
 
-// The series values next to a leg's exact value, as FindNearest for one resistance.
+// The series values next to a wanted resistance or a leg's exact value, over every decade.
+struct NearestValues {
+    std::optional<Resistance> below;  // the largest series value at or below the wanted one
+    std::optional<Resistance> above;  // the smallest at or above it
+    Resistance nearest;               // the nearer of the two (the lower one on a tie)
+    double belowDeviationPercent;     // (below - wanted) / wanted * 100, when below is there
+    double aboveDeviationPercent;
+    double nearestDeviationPercent;
+};
+NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted);
 NearestValues FindNearestToLeg(std::string_view seriesName, const LegParts& wanted);
 
 // ---- A resistor's candidates, what a pair's r1 or r2 indexes: the values of a single
@@ -130,6 +166,8 @@ std::string CandidatePartsText(const ResistorChoice& choice, std::size_t index);
 std::string CandidateOhmsText(const ResistorChoice& choice, std::size_t index);
 std::string CandidateLineText(const ResistorChoice& choice, std::size_t index);
 std::string CandidateSumText(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j);
+// The double that CandidateSumText shows, formed from the values.
+double CandidateSumOhms(const ResistorChoice& r1, std::size_t i, const ResistorChoice& r2, std::size_t j);
 
 // The same texts written at `out` without allocating where the values allow it: a value
 // or part text at most as long as both parts' OhmsText, a sum at most as long as all four

@@ -8,7 +8,6 @@
 
 #include "calc/solver/Leg.h"
 #include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 
 namespace calc {
 
@@ -42,7 +41,7 @@ RowFigures FiguresOf(const Query& query, const PairRow& row)
                                      : Store(Div(Mul(Sub(p.vout, query.vout), 100), query.vout));
     f.spanMillivolts = Store(Mul(Sub(p.voutMax, p.voutMin), 1000));
     f.currentMicroamperes = Store(Mul(p.current, 1e6L));
-    f.totalOhms = rtl::TextToFloat(TotalText(query, row));
+    f.totalOhms = CandidateSumOhms(query.r1, row.r1, query.r2, row.r2);
     return f;
 }
 

@@ -23,10 +23,18 @@ std::strong_ordering Compare(double a, double b)
 
 // A pair's place in the output: its key and its place in the window's order.
 struct Keyed {
-    double key;  // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
+    double key;   // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
+    float error;  // at least how far the key may lie from the exact one (the error and the span): small to move
     std::uint32_t r1;
     std::uint32_t r2;
 };
+
+// A bound as a float at or above it: raised by more than a float's rounding first.
+float Above(double bound)
+{
+    const float rounded = static_cast<float>(bound * (1 + 0x1p-20));
+    return rounded >= bound ? rounded : std::nextafter(rounded, INFINITY);
+}
 
 // The order of the output: the key in the direction, ties in the window's order.
 class Ranking {
@@ -44,24 +52,32 @@ public:
         case SortKey::Order:
             break;
         case SortKey::Error:
-            return {std::fabs(p.error), p.r1, p.r2};
+            return {std::fabs(p.error), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
         case SortKey::Span:
-            return {Store(Sub(p.voutMax, p.voutMin)), p.r1, p.r2};
+            return {Store(Sub(p.voutMax, p.voutMin)), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
         case SortKey::Total:
-            return {m_runs.TotalOhms(p), p.r1, p.r2};
+            return {m_runs.TotalOhms(p), 0, p.r1, p.r2};
         }
-        return {0, p.r1, p.r2};
+        return {0, 0, p.r1, p.r2};
     }
 
-    // Less: comes first.
+    // Less: comes first. The keys are compared as exact values, so that every format (whose
+    // records' voltages are rounded differently) gives one order: where two keys lie
+    // further apart than their errors the doubles tell it, else it is settled exactly.
     std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
     {
         std::strong_ordering ascending = Compare(a.key, b.key);
-        // Each total lies within a little over 2^-52 of the exact sum relatively (two values
-        // rounded to double, their sum rounded once): totals further apart than 2^-50 are in
-        // the exact order, nearer ones are settled exactly.
-        if (m_key == SortKey::Total && std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
-            ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
+        if (m_key == SortKey::Total) {
+            // Each total lies within a little over 2^-52 of the exact sum relatively (two values
+            // rounded to double, their sum rounded once): totals further apart than 2^-50 are in
+            // the exact order, nearer ones are settled exactly.
+            if (std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
+                ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
+        } else if (m_key != SortKey::Order && !(std::fabs(a.key - b.key) > double(a.error) + double(b.error))) {
+            // Doubles nearest their exact keys (no error) that differ are in the exact order.
+            ascending = a.r1 == b.r1 && a.r2 == b.r2 ? std::strong_ordering::equal
+                                                     : m_runs.CompareExactKeys(m_key, a.r1, a.r2, b.r1, b.r2);
+        }
         return m_descending ? 0 <=> ascending : ascending;
     }
 
@@ -348,10 +364,14 @@ private:
 // pair, and a query for the best few looks only at the runs whose bound beats them. The
 // same where high <= 0, from the other end. Otherwise a piece that reaches the top is halved.
 
+// A bound on the exact spans: a lower one ascending, an upper one descending; for a pair
+// alone (hi - lo == 1) its record's span less (plus) the span's error, the near end, and
+// beside it the far end.
 struct Piece {
     double bound;  // no pair of the piece comes before it
     std::uint32_t i, lo, hi;
     double maxLo, minLo, maxHi, minHi;  // voutMax and voutMin at lo and at hi - 1
+    double far;                         // a pair alone: the far end, its exact span lies nearer
 };
 
 class PieceMerge {
@@ -380,20 +400,36 @@ public:
             m_peel[i] = rises ? (m_descending ? -1 : 1) : falls ? (m_descending ? 1 : -1) : 0;
             const Pair a = m_runs.Record(i, first);
             const Pair b = m_runs.Record(i, last - 1);
-            heap.Push(Make(static_cast<std::uint32_t>(i), first, last, a.voutMax, a.voutMin, b.voutMax, b.voutMin));
+            if (last - first == 1)
+                m_waiting[i] = a, m_waitingAt[i] = first;
+            heap.Push(Make(static_cast<std::uint32_t>(i), first, last, a, b));
             m_firstOut[i] = m_peel[i] > 0 ? b : a;
         }
+        // The heap orders by bounds, and a pair alone lies anywhere within its error of its
+        // record's span: a pair at the top joins the contenders, kept in the order of their
+        // exact spans, and the first of them goes out once the heap's top lies beyond the
+        // nearest far end of their spans (no pair in the heap can then come before it).
+        std::vector<Piece> contenders;  // backwards: the first to go out is the last
         std::size_t count = 0;
-        while (!heap.Empty()) {
-            const Piece top = heap.Top();
-            if (top.hi - top.lo == 1) {
-                heap.Pop();
-                Pair p = m_waitingAt[top.i] == top.lo ? m_waiting[top.i] : m_runs.Record(top.i, top.lo);
+        while (!heap.Empty() || !contenders.empty()) {
+            if (!contenders.empty() && (heap.Empty() || Beyond(heap.Top().bound, Reach(contenders)))) {
+                const Piece first = contenders.back();
+                contenders.pop_back();
+                Pair p = m_waitingAt[first.i] == first.lo ? m_waiting[first.i] : m_runs.Record(first.i, first.lo);
                 if (!m_runs.Keeps(p))
                     continue;
                 ++count;
                 if (!goOn(p))
                     return count;
+                continue;
+            }
+            const Piece top = heap.Top();
+            if (top.hi - top.lo == 1) {
+                heap.Pop();
+                auto at = contenders.end();
+                while (at != contenders.begin() && ExactlyBefore(*(at - 1), top))
+                    --at;
+                contenders.insert(at, top);
                 continue;
             }
             if (m_peel[top.i] == 0) {
@@ -402,10 +438,12 @@ public:
                 const Pair rightStart = m_runs.Record(top.i, mid);
                 heap.ReplaceTop(Make(top.i, top.lo, mid, top.maxLo, top.minLo, leftEnd.voutMax, leftEnd.voutMin));
                 heap.Push(Make(top.i, mid, top.hi, rightStart.voutMax, rightStart.voutMin, top.maxHi, top.minHi));
+                if (mid - top.lo == 1)
+                    m_waiting[top.i] = leftEnd, m_waitingAt[top.i] = top.lo;
                 continue;
             }
             // The pair at the end that goes first on its own, and the rest; when that pair
-            // comes before the rest and everything else, it goes out at once.
+            // comes surely before the rest and everything else, it goes out at once.
             Pair alone = m_firstOut[top.i];
             Pair& next = m_firstOut[top.i];
             Piece rest;
@@ -416,10 +454,10 @@ public:
                 next = m_runs.Record(top.i, top.lo + 1);
                 rest = Make(top.i, top.lo + 1, top.hi, next.voutMax, next.voutMin, top.maxHi, top.minHi);
             }
-            const Piece single =
-                Make(top.i, alone.r2, alone.r2 + 1, alone.voutMax, alone.voutMin, alone.voutMax, alone.voutMin);
+            const Piece single = Make(top.i, alone.r2, alone.r2 + 1, alone, alone);
             const Piece* second = heap.Second();
-            if (!before(single, rest) || (second && !before(single, *second))) {
+            const double far = single.far;
+            if (!contenders.empty() || !Beyond(rest.bound, far) || (second && !Beyond(second->bound, far))) {
                 heap.ReplaceTop(single);
                 heap.Push(rest);
                 m_waiting[top.i] = alone;  // a record can be dear: kept for when its piece comes up
@@ -437,22 +475,60 @@ public:
     }
 
 private:
+
+    // The nearest far end of the contenders' spans.
+    double Reach(const std::vector<Piece>& contenders) const
+    {
+        double reach = contenders.front().far;
+        for (const Piece& c : contenders)
+            reach = m_descending ? std::max(reach, c.far) : std::min(reach, c.far);
+        return reach;
+    }
+    // Whether a bound lies beyond a far end: no pair of its piece can come first.
+    bool Beyond(double bound, double far) const { return m_descending ? bound < far : bound > far; }
+    // The pairs' order by their exact spans, ties in the window's order.
+    bool ExactlyBefore(const Piece& a, const Piece& b) const
+    {
+        // Spans whose ranges do not meet are in their order; the others are settled exactly.
+        if (Beyond(b.bound, a.far))
+            return true;
+        if (Beyond(a.bound, b.far))
+            return false;
+        const std::strong_ordering byKey = m_runs.CompareExactKeys(SortKey::Span, a.i, a.lo, b.i, b.lo);
+        if (byKey != 0)
+            return m_descending ? byKey > 0 : byKey < 0;
+        return a.i != b.i ? a.i < b.i : a.lo < b.lo;
+    }
+
+    Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, const Pair& a, const Pair& b) const
+    {
+        return Make(i, lo, hi, a.voutMax, a.voutMin, b.voutMax, b.voutMin);
+    }
     Piece Make(std::uint32_t i, std::uint32_t lo, std::uint32_t hi, double maxLo, double minLo, double maxHi,
                double minHi) const
     {
-        if (hi - lo == 1)
-            return {Store(Sub(maxLo, minLo)), i, lo, hi, maxLo, minLo, maxHi, minHi};  // the pair's own span
+        if (hi - lo == 1) {
+            // The pair's own span, and its bound the near end of its error.
+            Pair p{};
+            p.r1 = i;
+            p.r2 = lo;
+            p.voutMax = maxLo;
+            p.voutMin = minLo;
+            const double span = Store(Sub(maxLo, minLo)), error = m_runs.KeyError(SortKey::Span, p);
+            const double low = Store(Sub(span, error)), high = Store(rtl::Add(span, error));
+            return {m_descending ? high : low, i, lo, hi, maxLo, minLo, maxHi, minHi, m_descending ? low : high};
+        }
         using rtl::Extended;
         const SpanSlopes g = m_runs.SpanSlopesOf(i);
         const Extended margin = rtl::Mul(
-            32 * Eta, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
-                         + g.ifbTerms);
+            Margin, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
+                        + g.ifbTerms);
         const Extended spanA = Store(Sub(maxLo, minLo));  // at the lowest R2, t_a
         const Extended spanB = Store(Sub(maxHi, minHi));  // at the highest, t_b
         if (m_peel[i] != 0) {
             // Monotone: the bound is the span at the end that goes first.
             const Extended first = m_peel[i] > 0 ? spanB : spanA;
-            return {Store(m_descending ? first + margin : first - margin), i, lo, hi, maxLo, minLo, maxHi, minHi};
+            return {Store(m_descending ? first + margin : first - margin), i, lo, hi, maxLo, minLo, maxHi, minHi, 0};
         }
         const Extended width = rtl::Sub(rtl::Div(1, m_runs.R2Kilohms(lo)), rtl::Div(1, m_runs.R2Kilohms(hi - 1)));
         // Along d = t - t_b in [0, width]: the bound from the end of t_b and from the end of t_a.
@@ -470,20 +546,23 @@ private:
                 slopeBound = m_descending ? std::max(slopeBound, boundAt(cross)) : std::min(slopeBound, boundAt(cross));
         }
         // Each end's output monotone along the run.
-        const double endBound = m_descending ? Store(Sub(std::max(maxLo, maxHi), std::min(minLo, minHi)))
-                                             : Store(Sub(std::min(maxLo, maxHi), std::max(minLo, minHi)));
-        const double bound = m_descending ? std::min(endBound, Store(slopeBound + margin))
-                                          : std::max(endBound, Store(slopeBound - margin));
-        return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi};
+        const Extended endBound = m_descending ? Sub(std::max(maxLo, maxHi), std::min(minLo, minHi))
+                                               : Sub(std::min(maxLo, maxHi), std::max(minLo, minHi));
+        const double bound = m_descending ? Store(std::min(endBound, slopeBound) + margin)
+                                          : Store(std::max(endBound, slopeBound) - margin);
+        return {bound, i, lo, hi, maxLo, minLo, maxHi, minHi, 0};
     }
 
-    static constexpr double Eta = 0x1p-51;
+    // The bounds hold the exact spans: the records' spans lie within KeyError (at most
+    // 2^-47 = 16 eta of the magnitudes of the voltages' terms) of them, and 96 eta covers
+    // that and the 32 eta above besides, with room to spare.
+    static constexpr double Margin = 96 * 0x1p-51;
 
     RankedRuns& m_runs;
     bool m_descending;
     std::vector<std::int8_t> m_peel;  // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
     std::vector<Pair> m_firstOut;     // per peeled run: the record at that end of its piece
-    std::vector<Pair> m_waiting;      // per peeled run: the record of its last pair left in the heap alone
+    std::vector<Pair> m_waiting;      // per run: the record of a pair left in the heap alone
     std::vector<std::uint32_t> m_waitingAt;  // its R2 index, or NoPair
     static constexpr std::uint32_t NoPair = UINT32_MAX;
 };

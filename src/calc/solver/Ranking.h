@@ -1,6 +1,7 @@
 // The merge of the runs of fitting pairs, one run per R1 value, into one order of a key: memory grows with the value lists.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <functional>
 #include <utility>
@@ -30,12 +31,18 @@ public:
     virtual std::pair<std::size_t, std::size_t> NextRun(std::size_t i) = 0;
     // The record of a pair inside a run; its voltages are formed whether or not it is kept.
     virtual Pair Record(std::size_t i, std::size_t j) const = 0;
-    // Whether the pair's nominal output is above the wanted one, as its record's error tells.
+    // Whether the pair's exact nominal output is above the wanted one.
     virtual bool AboveWanted(std::size_t i, std::size_t j) const = 0;
     virtual SpanSlopes SpanSlopesOf(std::size_t i) const = 0;
     virtual double R2Kilohms(std::size_t j) const = 0;
     // R1 + R2 in ohms: the sum of the candidates' nearest doubles, rounded to double.
     virtual double TotalOhms(const Pair& p) const = 0;
+    // How far a record's |error| (SortKey::Error) or voutMax - voutMin (SortKey::Span) may
+    // lie from the exact value; 0 where it is the double nearest it.
+    virtual double KeyError(SortKey key, const Pair& p) const = 0;
+    // The exact |error| or span of the pairs (i, j) and (k, l) compared.
+    virtual std::strong_ordering CompareExactKeys(SortKey key, std::size_t i, std::size_t j, std::size_t k,
+                                                  std::size_t l) const = 0;
     // Whether a record inside a run passes the checks that the run's ends do not settle;
     // they may be dear (a yield), and fill in what they find.
     virtual bool Keeps(Pair& p) const = 0;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "rtl/Exceptions.h"
 
@@ -23,6 +24,18 @@ Rational ToRational(double value)
 }
 
 double NearestDouble(const Rational& value) { return NearestDouble(value.get_num(), value.get_den()); }
+
+double NearestSum(const Decimal& a, const Decimal& b)
+{
+    if (const std::optional<Decimal> sum = ExactSum(a, b))
+        return NearestDouble(*sum);
+    return NearestDouble(Rational(ToRational(a) + ToRational(b)));
+}
+
+double NearestDifference(const Decimal& a, const Decimal& b)
+{
+    return NearestSum(a, Decimal{b.digits, b.exponent, b.digits != 0 && !b.negative});
+}
 
 double NearestDouble(const mpz_class& numerator, const mpz_class& denominator)
 {

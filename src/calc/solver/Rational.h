@@ -22,6 +22,12 @@ double NearestDouble(const Rational& value);
 // The same of numerator / denominator, denominator > 0, not reduced: no gcd is formed.
 double NearestDouble(const mpz_class& numerator, const mpz_class& denominator);
 
+// The double nearest the exact a + b, as NearestDouble rounds: through ExactSum where the sum
+// is a decimal of 19 digits, else as rationals; EOverflow beyond the double range.
+double NearestSum(const Decimal& a, const Decimal& b);
+// The same of a - b.
+double NearestDifference(const Decimal& a, const Decimal& b);
+
 // The extended value nearest the exact value (a 64-bit significand, within a relative
 // 2^-64 of it), for a value well inside the extended range; 0 for 0.
 long double NearestExtended(const Rational& value);

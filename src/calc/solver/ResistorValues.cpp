@@ -1,4 +1,4 @@
-// Resistor values: reading their texts, the named series over any decades, stock lists, the nearest series value.
+// Resistor values: reading their texts, the named series over any decades, stock lists.
 #include "calc/solver/ResistorValues.h"
 
 #include <algorithm>
@@ -9,8 +9,6 @@
 #include "calc/SeriesDigits.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Quantity.h"
-#include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 #include "rtl/MessageText.h"
 #include "rtl/NumberGrammar.h"
 
@@ -20,19 +18,17 @@ namespace {
 
 using series::Mantissas;
 
-constexpr std::string_view Names[] = {"E3", "E6", "E12", "E24", "E48", "E96", "E192", "E96+E24"};
+constexpr auto Names = [] {
+    std::array<std::string_view, std::size(series::Named)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = series::Named[i].name;
+    return names;
+}();
 
 Mantissas SeriesMantissas(std::string_view name)
 {
-    using namespace series;
-    if (name == "E3") return SeriesE3;
-    if (name == "E6") return SeriesE6;
-    if (name == "E12") return SeriesE12;
-    if (name == "E24") return SeriesE24;
-    if (name == "E48") return SeriesE48;
-    if (name == "E96") return SeriesE96;
-    if (name == "E192") return SeriesE192;
-    if (name == "E96+E24") return SeriesE96E24;
+    if (const auto series = rtl::ChoiceNamed(series::Named, name))
+        return *series;
     throw InputError("unknown series " + rtl::Quoted(name));
 }
 
@@ -198,36 +194,9 @@ std::vector<Resistance> NormaliseStock(std::vector<Resistance> values, const std
     return values;
 }
 
-NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted)
+std::vector<Resistance> SeriesValuesAround(std::string_view name, long long decade)
 {
-    const Mantissas series = SeriesMantissas(seriesName);
-    const long long decade = LeadingExponent(wanted.ohms);
-    // The decade of the value holds a value at or below it (its 1.0); the next one's 1.0 is above it.
-    const std::vector<Resistance> values = DecadeValues(series, decade - 1, decade + 1, nullptr, nullptr);
-    NearestValues result{};
-    for (const Resistance& v : values) {
-        if (v <= wanted)
-            result.below = v;
-        if (v >= wanted && !result.above)
-            result.above = v;
-    }
-    const double wantedOhms = NearestDouble(wanted.ohms);
-    const auto deviation = [&](const Resistance& v) {
-        const double difference = rtl::TextToFloat(DifferenceText(v.ohms, wanted.ohms));
-        return rtl::Store(rtl::Div(rtl::Mul(difference, 100), wantedOhms));
-    };
-    if (result.below)
-        result.belowDeviationPercent = deviation(*result.below);
-    if (result.above)
-        result.aboveDeviationPercent = deviation(*result.above);
-    // The lower one is the nearer when wanted - below <= above - wanted, i.e. 2 wanted <= below + above.
-    if (result.below && result.above)
-        result.nearest = CompareSums(wanted.ohms, wanted.ohms, result.below->ohms, result.above->ohms) <= 0
-            ? *result.below : *result.above;
-    else
-        result.nearest = result.below ? *result.below : *result.above;
-    result.nearestDeviationPercent = deviation(result.nearest);
-    return result;
+    return DecadeValues(SeriesMantissas(name), decade - 1, decade + 1, nullptr, nullptr);
 }
 
 }  // namespace calc

@@ -1,4 +1,4 @@
-// Resistor values: their texts, the named series, stock lists and the nearest series value.
+// Resistor values: their texts, the named series and stock lists.
 #pragma once
 
 #include <optional>
@@ -61,15 +61,9 @@ std::vector<Resistance> ParseStockList(std::string_view list);
 // Sorted ascending, each value kept once, filtered by the range only when one is given.
 std::vector<Resistance> NormaliseStock(std::vector<Resistance> values, const std::optional<ResistanceRange>& range);
 
-// The series values next to a wanted value, over every decade.
-struct NearestValues {
-    std::optional<Resistance> below;  // the largest series value at or below the wanted one
-    std::optional<Resistance> above;  // the smallest at or above it
-    Resistance nearest;               // the nearer of the two (the lower one on a tie)
-    double belowDeviationPercent;     // (below - wanted) / wanted * 100, when below is there
-    double aboveDeviationPercent;
-    double nearestDeviationPercent;
-};
-NearestValues FindNearest(std::string_view seriesName, const Resistance& wanted);
+// The values of a named series in the decades decade - 1 to decade + 1 (leading exponents, in
+// ohms), ascending: they hold the series values next to any value of the decade `decade`.
+// Raises InputError for an unknown name.
+std::vector<Resistance> SeriesValuesAround(std::string_view name, long long decade);
 
 }  // namespace calc

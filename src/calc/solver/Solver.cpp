@@ -13,7 +13,6 @@
 #include "calc/solver/Ranking.h"
 #include "calc/solver/Stop.h"
 #include "rtl/Extended.h"
-#include "rtl/FloatText.h"
 
 namespace calc {
 
@@ -32,7 +31,7 @@ Factors PercentFactors(const Decimal& percent)
     const Decimal one{1, 0, false};
     const Decimal fraction = ScaledByPowerOfTen(percent, -2);
     // The exact decimals first, then their nearest doubles.
-    return {rtl::TextToFloat(DifferenceText(one, fraction)), rtl::TextToFloat(SumText(one, fraction)), percent};
+    return {NearestDifference(one, fraction), NearestSum(one, fraction), percent};
 }
 
 Range DecimalRange(const Decimal& min, const Decimal& max)
@@ -224,13 +223,17 @@ public:
             m_lowRatio = AtLeast(q.wanted->min, q.vrefRange.min);
             m_highRatio = AtMost(q.wanted->max, q.vrefRange.max);
         }
+        if (q.withBand || q.fit == FitTest::Rss || q.minYieldPercent) {
+            m_spreads.emplace(q, q.statistics);
+            // Every part of a resistor has its coefficient: the leg has it too.
+            m_tcr1 = m_spreads->StatsOf(m_spreads->Single(1, 1)).tcr;
+            m_tcr2 = m_spreads->StatsOf(m_spreads->Single(2, 1)).tcr;
+        }
         Prepare(q.r1, m_r1);
         if (SameChoice(q))
             m_r2 = &m_r1;  // a large list's values prepared once: a small result pays for their pages
         else
             Prepare(q.r2, m_r2Own);
-        if (q.withBand || q.fit == FitTest::Rss || q.minYieldPercent)
-            m_spreads.emplace(q, q.statistics);
         if (q.fit == FitTest::Rss)
             PrepareBandFit();
     }
@@ -286,8 +289,8 @@ public:
             // The nominal output falls as R2 rises and stays at or above 0 over the run, and
             // the total rises, so the current falls too: the limits cut the run's two ends.
             const Range& limit = *m_query.current;
-            first = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) > limit.max; });
-            last = PartitionPoint(first, last, [&](std::size_t j) { return Current(i, j) >= limit.min; });
+            first = PartitionPoint(first, last, [&](std::size_t j) { return CompareCurrent(i, j, limit, true) > 0; });
+            last = PartitionPoint(first, last, [&](std::size_t j) { return CompareCurrent(i, j, limit, false) >= 0; });
         }
         return {first, last};
     }
@@ -301,7 +304,7 @@ public:
 
     // Whether every pair of a run must pass Accepts besides: the band scanned pair by pair,
     // or a yield to reach.
-    bool ChecksEachPair() const { return m_scansBand || m_query.minYieldPercent.has_value(); }
+    bool ChecksEachPair() const { return m_scansBand || m_bandEach || m_query.minYieldPercent.has_value(); }
 
     // The checks that the runs do not settle: the current where it is not monotone, the
     // band where it is scanned, and last (it is the dearest) the yield, which it fills in.
@@ -315,19 +318,70 @@ public:
 
     bool PassesScannedBand(const Pair& p) const
     {
-        return !m_scansBand || (p.band.min >= m_query.wanted->min && p.band.max <= m_query.wanted->max);
+        return !(m_scansBand || m_bandEach) || (p.band.min >= m_query.wanted->min && p.band.max <= m_query.wanted->max);
     }
 
     bool PassesYield(Pair& p) const
     {
         if (!m_query.minYieldPercent)
             return true;
-        p.yieldPercent = m_spreads->YieldPercent(m_r1[p.r1].ohms, (*m_r2)[p.r2].ohms, *m_query.wanted,
-                                                 m_query.monteCarlo, m_query.yieldThreads);
+        p.yieldPercent = m_spreads->YieldPercent(StatLegOf(m_query.r1, p.r1), StatLegOf(m_query.r2, p.r2),
+                                                 *m_query.wanted, m_query.monteCarlo, m_query.yieldThreads);
         return p.yieldPercent >= *m_query.minYieldPercent;
     }
 
     double TotalOhms(std::size_t i, std::size_t j) const { return Store(Add(m_r1[i].ohms, (*m_r2)[j].ohms)); }
+    double R1Ohms(std::size_t i) const { return m_r1[i].ohms; }
+    double TypicalIfbValue() const { return m_ifbTypical; }
+    bool NearestVoltages() const { return m_nearest; }
+
+    // The exact error and span of a pair, for what the records' doubles cannot order.
+    [[gnu::noinline, gnu::cold]] Rational ExactError(std::size_t i, std::size_t j) const
+    {
+        return Exact().Error(Exact().Nominal(Ohms1(i), Ohms2(j)));
+    }
+    [[gnu::noinline, gnu::cold]] Rational ExactSpan(std::size_t i, std::size_t j) const
+    {
+        const Rational a = Ohms1(i), b = Ohms2(j);
+        return Exact().Highest(a, b) - Exact().Lowest(a, b);
+    }
+
+    // The sign of the pair's exact error: from the integers where they tell it (an error of
+    // exactly 0, as R1 = R2 for twice the reference, is common), else from the rationals.
+    int ExactSideOfWanted(std::size_t i, std::size_t j) const
+    {
+        const RecordVoltages& v = Records();
+        if (v.HasIntegerError()) {
+            Ready(i, j);
+            if (m_integers1[i] >= 0 && m_integers2[j] >= 0)
+                if (const std::optional<double> error = v.ErrorOfIntegers(m_integers1[i], m_integers2[j]))
+                    return (*error > 0) - (*error < 0);
+        }
+        return sgn(ExactError(i, j));
+    }
+
+    // The exact |error| (span: false) or span of the pairs (i, j) and (k, l) compared.
+    // Without Ifb both are functions of the ratio R1 / R2 alone, each factor of a spread
+    // the same for every value of its resistor: the span Vref+ - Vref- + r (Vref+ f1+ / f2-
+    // - Vref- f1- / f2+) rises with r, and |error| = Vref |r - t| rises with r above the
+    // wanted ratio t and falls below it. The ratios of values that are integers of one unit
+    // compare exactly in 128 bits, which settles the many equal ratios of a series (7.5k /
+    // 2.4k and 75k / 24k) without a rational.
+    std::strong_ordering CompareExactKeys(bool span, std::size_t i, std::size_t j, std::size_t k, std::size_t l) const
+    {
+        if (!m_hasIfb) {
+            if (const std::optional<std::strong_ordering> ratios = CompareRatios(i, j, k, l)) {
+                if (span || *ratios == 0)
+                    return *ratios;
+                const int a = SideOfWanted(i, j), b = SideOfWanted(k, l);
+                if (a != 0 && a == b)
+                    return a > 0 ? *ratios : 0 <=> *ratios;
+            }
+        }
+        if (span)
+            return cmp(ExactSpan(i, j), ExactSpan(k, l)) <=> 0;
+        return cmp(abs(ExactError(i, j)), abs(ExactError(k, l))) <=> 0;
+    }
     double R2Kilohms(std::size_t j) const { return (*m_r2)[j].kilohms; }
 
     // The highest output is Vref+ (1 + x t / F-) + Ifb+ x, the lowest Vref- (1 + y t / F+) + Ifb- y,
@@ -357,9 +411,27 @@ public:
         return {Sub(maxLow, minHigh), Sub(maxHigh, minLow), Store(Mul(Mul(2 * f.ifb, x2), 1000))};
     }
 
-    double Current(std::size_t i, std::size_t j) const
+    // The pair's exact current, nominal Vout / (R1 + R2), against the limit's upper end (or
+    // its lower one): -1 below it, 0 on it, +1 above, decided as the wanted range is: the
+    // estimate where it tells, else exactly. The nominal estimate's inputs lie within a few
+    // roundings of their exact values as a corner's do (the typical Ifb two more), the
+    // total of the nearest doubles within two of its exact value; the quotient adds the
+    // total's error relatively, well inside Slack, and one extended rounding.
+    int CompareCurrent(std::size_t i, std::size_t j, const Range& limit, bool upper) const
     {
-        return Store(Div(NominalOutput(i, j), Add(m_r1[i].ohms, (*m_r2)[j].ohms)));
+        const double bound = upper ? limit.max : limit.min;
+        if (std::isinf(bound))  // an open end
+            return bound > 0 ? -1 : 1;
+        const Estimate nominal = CornerEstimate(m_r1[i].kilohms, (*m_r2)[j].kilohms, m_query.vref, m_ifbTypical);
+        const Extended total = Add(m_r1[i].ohms, (*m_r2)[j].ohms);
+        const Estimate current{nominal.value / total, (nominal.error + Slack * fabsl(nominal.value)) / total};
+        const int side = SideOf(current, bound);
+        return side != 0 ? side : SettleCurrent(i, j, upper ? ExactMax(limit) : ExactMin(limit));
+    }
+    [[gnu::noinline, gnu::cold]] int SettleCurrent(std::size_t i, std::size_t j, const Rational& bound) const
+    {
+        const Rational r1 = Ohms1(i), r2 = Ohms2(j);
+        return cmp(Exact().Nominal(r1, r2) / (r1 + r2), bound);
     }
 
     // The pair's record; with no wanted range every pair is a candidate.
@@ -379,15 +451,17 @@ public:
             p.voutMax = range.voutMax;
             p.error = Store(Sub(p.vout, m_query.vout));
         }
-        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));  // as Current(i, j)
+        p.current = Store(Div(p.vout, Add(a.ohms, b.ohms)));
         if (m_spreads)
-            p.band = BandOf(i, j, p.vout);
+            p.band = BandOf(i, j);
         return p;
     }
 
     bool PassesCurrent(const Pair& p) const
     {
-        return !m_query.current || (p.current >= m_query.current->min && p.current <= m_query.current->max);
+        return !m_query.current
+            || (CompareCurrent(p.r1, p.r2, *m_query.current, false) >= 0
+                && CompareCurrent(p.r1, p.r2, *m_query.current, true) <= 0);
     }
 
     // Nominal reference and typical Ifb; without Ifb in the window's form (R1 / R2 + 1) Vref.
@@ -410,7 +484,14 @@ private:
         double low;   // lowest value under tolerance and drift, kilohms
         double high;  // highest
         double ohms;  // the double nearest the value in ohms
+        double variance = 0;  // with statistics: the tolerance's relative variance (OutputSpreads::StatsOf)
     };
+
+    // Candidate k of a resistor as the statistics see it, every part with the resistor's spreads.
+    static StatLeg StatLegOf(const ResistorChoice& choice, std::size_t k)
+    {
+        return calc::StatLegOf(WithSpreadsOf(choice, CandidateParts(choice, k)));
+    }
 
     // Both resistors single values of one list with the same spreads: their prepared values are the same.
     bool SameChoice(const Query& q) const
@@ -432,12 +513,20 @@ private:
                 const Extremes e = ExtremesOf(c.kilohms, factors);
                 out.push_back({c.kilohms, e.low, e.high, c.ohms});
             }
-            return;
+        } else {
+            out.reserve(choice.values.size());
+            for (const Resistance& r : choice.values) {
+                const Extremes e = ExtremesOf(r.kilohms, factors);
+                out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
+            }
         }
-        out.reserve(choice.values.size());
-        for (const Resistance& r : choice.values) {
-            const Extremes e = ExtremesOf(r.kilohms, factors);
-            out.push_back({r.kilohms, e.low, e.high, NearestDouble(r.ohms)});
+        // The parts of a leg spread independently: its variance is its own (one part's for a single value).
+        if (m_spreads) {
+            const double single = m_spreads->StatsOf(m_spreads->Single(&choice == &m_query.r1 ? 1 : 2, 1)).variance;
+            for (std::size_t k = 0; k < out.size(); ++k)
+                out[k].variance = choice.leg.kind == LegKind::Single || CandidateParts(choice, k).join == Join::Single
+                                    ? single
+                                    : m_spreads->StatsOf(StatLegOf(choice, k)).variance;
         }
     }
 
@@ -630,6 +719,38 @@ private:
         return CompareCandidateSum(m_query.r1, i, m_query.r2, j, limit);
     }
 
+    // R1 / R2 of two pairs compared exactly, where every value is an integer of one unit.
+    std::optional<std::strong_ordering> CompareRatios(std::size_t i, std::size_t j, std::size_t k, std::size_t l) const
+    {
+        if (!m_ratioIntegers) [[unlikely]]
+            FormRatioIntegers();
+        const auto& [x1, x2] = *m_ratioIntegers;
+        if (x1[i] < 0 || x2[j] < 0 || x1[k] < 0 || x2[l] < 0)
+            return std::nullopt;
+        using Wide = unsigned __int128;  // each factor below 2^63
+        return Wide(x1[i]) * Wide(x2[l]) <=> Wide(x1[k]) * Wide(x2[j]);
+    }
+    [[gnu::noinline, gnu::cold]] void FormRatioIntegers() const
+    {
+        int unit = std::numeric_limits<int>::max();
+        for (const ResistorChoice* c : {&m_query.r1, &m_query.r2})
+            for (const Resistance& r : c->values)
+                unit = std::min(unit, static_cast<int>(r.ohms.exponent));
+        const auto form = [unit](const ResistorChoice& choice) {
+            std::vector<std::int64_t> integers(CandidateCount(choice));
+            for (std::size_t k = 0; k < integers.size(); ++k)
+                integers[k] = InUnits(CandidateParts(choice, k), unit);
+            return integers;
+        };
+        m_ratioIntegers.emplace(form(m_query.r1), form(m_query.r2));
+    }
+    // +1 when the pair's exact nominal output lies surely above the wanted one, -1 below, 0
+    // when the estimate cannot tell.
+    int SideOfWanted(std::size_t i, std::size_t j) const
+    {
+        return SideOf(CornerEstimate(m_r1[i].kilohms, (*m_r2)[j].kilohms, m_query.vref, m_ifbTypical), m_query.vout);
+    }
+
     // The partition point in [first, last), probing first, first + 1, first + 3, ... and
     // then bisecting the last gap: few probes when the point lies near first.
     template <class Predicate>
@@ -691,8 +812,26 @@ private:
         const double guard = 1e-16 * (1 + r2Max / r1Min + ifbMagnitude * r2Max / vref);
         const bool separated = Separated(m_r1, guard) && Separated(*m_r2, guard);
         m_scansBand = !(s.RelativeSpread() <= 0.25 && separated);
-        const long double wMin = vref / r2Max + s.TypicalIfb();
+        const long double wMin = s.CentreSlope() / r2Max + s.TypicalIfb();
         m_risesWithR1 = s.TypicalIfb() >= 0 && s.IfbSpread() <= wMin / 4;
+        // A leg of two parts spreads less than one part (down to 1 / sqrt(2)): where R2's
+        // candidates differ in it, the runs take the least of them, which widens no band, and
+        // each pair of a run is then tested with its own; where R1's differ, its runs do not
+        // move only up.
+        const auto least = [](const std::vector<Value>& values) {
+            double v = values.front().variance;
+            for (const Value& x : values)
+                v = std::min(v, x.variance);
+            return v;
+        };
+        const auto varies = [](const std::vector<Value>& values) {
+            return std::any_of(values.begin(), values.end(),
+                               [&](const Value& x) { return x.variance != values.front().variance; });
+        };
+        m_runVariance2 = least(*m_r2);
+        m_bandEach = !m_scansBand && varies(*m_r2);
+        if (varies(m_r1))
+            m_risesWithR1 = false;
     }
 
     // Whether every value of a list lies at least `gap` times itself above the one before.
@@ -705,30 +844,46 @@ private:
         return true;
     }
 
-    Band BandOf(std::size_t i, std::size_t j, double vout) const
-    {
-        return m_spreads->BandAt(vout, m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, (*m_r2)[j].kilohms));
-    }
-
-    // The quick tests of the band's ends for R1 index i, made for the R1 that the search is at.
+    // R1 index i's quick tests of the band's ends, made for the R1 that the search is at, and
+    // its row of the band, made where a record or an end near a bound needs it.
     struct RowEdges {
         std::size_t i = SIZE_MAX;
         OutputSpreads::EdgeTest low, high;
+        std::size_t rowOf = SIZE_MAX;
+        OutputSpreads::Row row;
     };
     const RowEdges& Edges(std::size_t i) const
     {
         if (m_edges.i != i) {
             m_edges.i = i;
-            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->min, true);
-            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, m_query.wanted->max, false);
+            const OutputSpreads::LegStats r1{m_r1[i].variance, m_tcr1};
+            m_edges.low = m_spreads->EdgeOf(m_r1[i].ohms, r1, m_tcr2, m_runVariance2, m_query.wanted->min, true);
+            m_edges.high = m_spreads->EdgeOf(m_r1[i].ohms, r1, m_tcr2, m_runVariance2, m_query.wanted->max, false);
         }
         return m_edges;
     }
-
-    // K sigma of the pair, as BandOf forms it.
-    Extended Reach(std::size_t i, std::size_t j) const
+    const OutputSpreads::Row& Row(std::size_t i) const
     {
-        return m_spreads->Reach(m_spreads->RowOf(m_r1[i].ohms), Div(m_r1[i].kilohms, (*m_r2)[j].kilohms));
+        if (m_edges.rowOf != i) {
+            m_edges.rowOf = i;
+            m_edges.row = m_spreads->RowOf(m_r1[i].ohms, {m_r1[i].variance, m_tcr1}, m_tcr2);
+        }
+        return m_edges.row;
+    }
+
+    // The pair's band, as ComputeForwardStatistics forms it.
+    Band BandOf(std::size_t i, std::size_t j) const
+    {
+        return m_spreads->BandAt(Row(i), (*m_r2)[j].ohms, (*m_r2)[j].variance);
+    }
+
+    // The band's low or high end as the runs take it: with the least variance of R2's candidates.
+    double RunEnd(std::size_t i, std::size_t j, bool low) const
+    {
+        const OutputSpreads::Row& row = Row(i);
+        const Extended ratio = OutputSpreads::Ratio(row, (*m_r2)[j].ohms);
+        const Extended reach = m_spreads->Reach(row, ratio, m_runVariance2), centre = OutputSpreads::Centre(row, ratio);
+        return Store(low ? centre - reach : centre + reach);
     }
 
     // The pair's lowest output is at or above the wanted minimum.
@@ -737,7 +892,7 @@ private:
         if (m_query.fit == FitTest::Rss)
         {
             const int quick = Edges(i).low.Decide((*m_r2)[j].ohms);
-            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) - Reach(i, j)) >= m_query.wanted->min;
+            return quick != 0 ? quick > 0 : RunEnd(i, j, true) >= m_query.wanted->min;
         }
         if (!m_ratioThresholds)
             return CornersPassLow(i, j);
@@ -753,7 +908,7 @@ private:
         if (m_query.fit == FitTest::Rss)
         {
             const int quick = Edges(i).high.Decide((*m_r2)[j].ohms);
-            return quick != 0 ? quick > 0 : Store(NominalOutput(i, j) + Reach(i, j)) <= m_query.wanted->max;
+            return quick != 0 ? quick > 0 : RunEnd(i, j, false) <= m_query.wanted->max;
         }
         if (!m_ratioThresholds)
             return CornersPassHigh(i, j);
@@ -764,6 +919,7 @@ private:
     }
 
     const Query& m_query;
+    bool m_hasIfb = HasIfb(m_query);
     bool m_ratioTest;    // the window's ratio arithmetic forms the records' ranges
     bool m_windowsTest;  // the window's own parameters: its pair test
     bool m_nearest;      // the records hold the doubles nearest the exact voltages
@@ -777,6 +933,8 @@ private:
     mutable std::vector<std::int64_t> m_integers1;  // the candidates InUnits of one unit, -1 where there is none
     mutable std::vector<std::int64_t> m_integers2;
     mutable int m_unit = 0;  // the integers count 10^unit ohms: the smallest exponent of the values
+    // Every candidate of R1 and of R2 as InUnits gives it, for the ratios of ties; formed at the first.
+    mutable std::optional<std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>>> m_ratioIntegers;
     bool m_ratioThresholds = false;  // the window's test, or the exact one without Ifb: ratio thresholds
     RatioThresholds m_lowRatio{};
     RatioThresholds m_highRatio{};
@@ -786,6 +944,9 @@ private:
     std::optional<OutputSpreads> m_spreads;
     mutable RowEdges m_edges;  // a Search serves one thread
     bool m_scansBand = false;  // the band fit tests every pair
+    bool m_bandEach = false;   // the runs hold the pairs whose band may fit; each is tested
+    double m_runVariance2 = 0;  // R2's least variance, which the runs take
+    double m_tcr1 = 0, m_tcr2 = 0;  // the coefficients per kelvin, as the statistics take them
     mutable std::uint32_t m_accepted = 0;  // pairs through Accepts, for the stop check
 };
 
@@ -869,6 +1030,22 @@ std::size_t PreparedQuery::CountFitting() const
     return count;
 }
 
+std::size_t PreparedQuery::CountCandidates() const
+{
+    const PairFinder& finder = m_finder->finder;
+    RunSource::Runs runs;
+    runs.reserve(finder.Count1());
+    std::size_t count = 0;
+    PairFinder::Cursor cursor;
+    for (std::size_t i = 0; i < finder.Count1(); ++i) {
+        const auto [first, last] = finder.Run(i, cursor);
+        runs.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
+        count += last - first;
+    }
+    m_finder->runs = std::move(runs);
+    return count;
+}
+
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
 {
     return PreparedQuery(query).SolveInOrderWhile([&](const Pair& p) {
@@ -902,12 +1079,43 @@ public:
     std::pair<std::size_t, std::size_t> NextRun(std::size_t i) override { return m_runs.Next(i); }
     Pair Record(std::size_t i, std::size_t j) const override { return m_finder.Record(i, j); }
     double TotalOhms(const Pair& p) const override { return m_finder.TotalOhms(p.r1, p.r2); }
-    // The window's error is Vout - wanted rounded once, of the sign of their difference; the
-    // nearest error is the double nearest the exact one, whose sign the nominal double may
-    // not show when it rounds onto the wanted output.
+    // The nearest error is the double nearest the exact one, of its sign (the nominal double
+    // may not show it when it rounds onto the wanted output); the window's, Vout - wanted
+    // rounded once, tells the sign where it lies beyond its error.
     bool AboveWanted(std::size_t i, std::size_t j) const override
     {
-        return m_nearest ? m_finder.Record(i, j).error > 0 : m_finder.NominalOutput(i, j) > m_vout;
+        if (m_nearest)
+            return m_finder.Record(i, j).error > 0;
+        Pair p{};
+        p.r1 = static_cast<std::uint32_t>(i);
+        p.vout = m_finder.NominalOutput(i, j);
+        const double error = Store(Sub(p.vout, m_vout));
+        if (std::fabs(error) > KeyError(SortKey::Error, p))
+            return error > 0;
+        return m_finder.ExactSideOfWanted(i, j) > 0;
+    }
+    // A window's voltage is an estimate of the query's doubles (ExactOutput.h), rounded once
+    // more: within 17.1 v of the exact one relatively to the magnitudes of its terms, v =
+    // 2^-53. Its error, the wanted output's four roundings and the subtraction's added, lies
+    // within 23 v; a span, two voltages and the subtraction, within 36 v. Slack, 64 v, covers
+    // both. The nearest voltages lie within half a unit in the last place each.
+    double KeyError(SortKey key, const Pair& p) const override
+    {
+        if (key == SortKey::Error) {
+            if (m_nearest)
+                return 0;
+            const double ifbTerm = std::fabs(m_finder.TypicalIfbValue() * m_finder.R1Ohms(p.r1));
+            return static_cast<double>(Slack) * (std::fabs(p.vout) + std::fabs(m_vout) + 2 * ifbTerm);
+        }
+        const double magnitudes = std::fabs(p.voutMax) + std::fabs(p.voutMin);
+        if (m_nearest)
+            return 0x1p-51 * magnitudes;
+        return static_cast<double>(Slack) * (magnitudes + m_finder.SpanSlopesOf(p.r1, m_factors).ifbTerms);
+    }
+    std::strong_ordering CompareExactKeys(SortKey key, std::size_t i, std::size_t j, std::size_t k,
+                                          std::size_t l) const override
+    {
+        return m_finder.CompareExactKeys(key == SortKey::Span, i, j, k, l);
     }
     SpanSlopes SpanSlopesOf(std::size_t i) const override { return m_finder.SpanSlopesOf(i, m_factors); }
     double R2Kilohms(std::size_t j) const override { return m_finder.R2Kilohms(j); }
@@ -989,14 +1197,71 @@ Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& 
     return out;
 }
 
+SpreadLeg WithSpreadsOf(const ResistorChoice& choice, const LegParts& leg)
+{
+    const auto part = [&](const Resistance& value) { return PartSpread{value, choice.tolerance, choice.tcrPpm, choice.tcrExact}; };
+    return {leg.join, part(leg.a), part(leg.b)};
+}
+
+LegParts PartsOf(const SpreadLeg& leg) { return {leg.join, leg.a.value, leg.b.value}; }
+
+StatLeg StatLegOf(const SpreadLeg& leg)
+{
+    const auto part = [](const PartSpread& p) {
+        return StatPart{NearestDouble(p.value.ohms), p.tolerance.lower, p.tolerance.upper, p.tcrPpm};
+    };
+    return {leg.join, LegOhms(PartsOf(leg)), part(leg.a), part(leg.b)};
+}
+
+namespace {
+
+bool SameSpreads(const PartSpread& part, const ResistorChoice& choice)
+{
+    return part.tolerance.lower == choice.tolerance.lower && part.tolerance.upper == choice.tolerance.upper
+        && part.tolerance.percent == choice.tolerance.percent && part.tcrPpm == choice.tcrPpm
+        && part.tcrExact == choice.tcrExact;
+}
+
+// Every part of the leg has the resistor's spreads.
+bool AsItsResistor(const SpreadLeg& leg, const ResistorChoice& choice)
+{
+    return SameSpreads(leg.a, choice) && (leg.join == Join::Single || SameSpreads(leg.b, choice));
+}
+
+}  // namespace
+
+Output ComputeForward(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2)
+{
+    if (AsItsResistor(r1, spreads.r1) && AsItsResistor(r2, spreads.r2))
+        return ComputeForward(spreads, PartsOf(r1), PartsOf(r2));
+    // The nominal output is the parts' alone; the ends each part's.
+    Output out = ComputeForward(spreads, PartsOf(r1), PartsOf(r2));
+    if (spreads.voltages == Voltages::Nearest) {
+        const ExactOutput exact(spreads);
+        const ExactFactors a = ExactLegRange(spreads, r1), b = ExactLegRange(spreads, r2);
+        out.voutMin = NearestDouble(exact.LowestOver(a.low, a.high, b.high));
+        out.voutMax = NearestDouble(exact.HighestOver(a.low, a.high, b.low));
+        return out;
+    }
+    const Range a = LegValueRange(spreads, r1.join, r1.a, r1.b), b = LegValueRange(spreads, r2.join, r2.a, r2.b);
+    const Output range = WorstCase(a.min, a.max, b.min, b.max, spreads, 1000);
+    out.voutMin = range.voutMin;
+    out.voutMax = range.voutMax;
+    return out;
+}
+
 ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2)
 {
-    const Output nominal = ComputeForward(spreads, r1, r2);
+    return ComputeForwardStatistics(spreads, WithSpreadsOf(spreads.r1, r1), WithSpreadsOf(spreads.r2, r2));
+}
+
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2)
+{
+    ComputeForward(spreads, r1, r2);  // raises what the output raises
     const OutputSpreads model(spreads, spreads.statistics);
-    const double a = LegOhms(r1);
-    const double b = LegOhms(r2);
+    const StatLeg a = StatLegOf(r1), b = StatLegOf(r2);
     ForwardStatistics out;
-    out.band = model.BandOf(nominal.vout, a, b);
+    out.band = model.BandOf(a, b);
     if (spreads.wanted)
         out.yieldPercent = model.YieldPercent(a, b, *spreads.wanted, spreads.monteCarlo, spreads.yieldThreads);
     return out;

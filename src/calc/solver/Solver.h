@@ -13,6 +13,7 @@
 #include "calc/solver/Rational.h"
 #include "calc/solver/ResistorValues.h"
 #include "calc/solver/Statistics.h"
+#include "rtl/Choices.h"
 
 namespace calc {
 
@@ -70,6 +71,8 @@ enum class FitTest : std::uint8_t {
     WorstCase,  // the lowest and highest output over the corners of the spreads
     Rss,        // the band nominal +- K sigma, sigma the root sum of the spreads' squares (linearised)
 };
+inline constexpr rtl::Choice<FitTest> FitTests[] = {{FitTest::WorstCase, "worst"}, {FitTest::Rss, "rss"}};
+static_assert(rtl::InValueOrder(FitTests));
 
 struct Query {
     ResistorChoice r1;
@@ -152,6 +155,9 @@ enum class SortKey : std::uint8_t {
     Span,   // voutMax - voutMin
     Total,  // R1 + R2
 };
+inline constexpr rtl::Choice<SortKey> SortKeys[] = {
+    {SortKey::Order, "order"}, {SortKey::Error, "error"}, {SortKey::Span, "span"}, {SortKey::Total, "total"}};
+static_assert(rtl::InValueOrder(SortKeys));
 
 enum class Direction : std::uint8_t { Ascending, Descending };
 
@@ -176,6 +182,10 @@ public:
     PreparedQuery& operator=(const PreparedQuery&) = delete;
 
     std::size_t CountFitting() const;
+    // At least the fitting pairs: the pairs of the runs, before the checks that each pair
+    // must still pass one by one (a yield, the current where it is not monotone). Cheap
+    // where those are dear; the passes after it read its runs too.
+    std::size_t CountCandidates() const;
     std::size_t SolveInOrderWhile(const std::function<bool(const Pair&)>& goOn) const;
     std::size_t SolveSortedWhile(SortKey key, Direction direction, const std::function<bool(const Pair&)>& goOn) const;
 
@@ -206,22 +216,41 @@ Output ComputeForward(const Query& spreads, const Resistance& r1, const Resistan
 // one part give the result above.
 Output ComputeForward(const Query& spreads, const LegParts& r1, const LegParts& r2);
 
-// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
-// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads). A leg of two
-// parts counts as one resistor of its value with the resistor's tolerance and coefficient,
-// the parts' spreads taken as one: its spread is then never below the true one.
-struct ForwardStatistics {
-    Band band;
-    std::optional<double> yieldPercent;
-};
-ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2);
-
 // One part of a leg with a spread of its own.
 struct PartSpread {
     Resistance value;
     Factors tolerance{0.95, 1.05};
     double tcrPpm = 0;
+    std::optional<Rational> tcrExact = std::nullopt;  // none: tcrPpm stands for itself
 };
+
+// A leg whose parts each carry their spreads (b is not used for a single part).
+struct SpreadLeg {
+    Join join = Join::Single;
+    PartSpread a;
+    PartSpread b;
+};
+// The leg with every part under the resistor's tolerance and coefficient.
+SpreadLeg WithSpreadsOf(const ResistorChoice& choice, const LegParts& leg);
+LegParts PartsOf(const SpreadLeg& leg);
+// The leg as the statistics see it (Statistics.h).
+StatLeg StatLegOf(const SpreadLeg& leg);
+
+// The pair's sigma and K-sigma band under the query's statistics and, when the query has a
+// wanted range, its Monte Carlo yield in it (on query.yieldThreads threads). The parts of a
+// leg spread independently (OutputSpreads). The band is to the bit the one a search's record
+// of the pair carries.
+struct ForwardStatistics {
+    Band band;
+    std::optional<double> yieldPercent;
+};
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const LegParts& r1, const LegParts& r2);
+ForwardStatistics ComputeForwardStatistics(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2);
+
+// The output of legs whose parts carry their own spreads: each part at its own ends (a leg
+// is lowest with both parts lowest), the nominal output as above. Where every part has its
+// resistor's spreads, the result of the overload above to the bit.
+Output ComputeForward(const Query& spreads, const SpreadLeg& r1, const SpreadLeg& r2);
 
 // A leg's lowest and highest value in kilohms over the query's temperature range, each
 // part under its own tolerance and coefficient (b is not used for a single part).

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "calc/solver/Philox.h"
 #include "calc/solver/Solver.h"
@@ -113,54 +114,49 @@ double Logarithm(double x) { return Log(x); }
 
 double InverseNormal(double p) { return Quantile(p); }
 
-OutputSpreads::OutputSpreads(const Query& q, const StatModel& model) : m_model(model), m_vref(q.vref)
+namespace {
+
+StatPart PartOf(const ResistorChoice& choice)
+{
+    return {0, choice.tolerance.lower, choice.tolerance.upper, choice.tcrPpm};
+}
+
+// The coefficient per kelvin of a part.
+long double PerKelvin(double tcrPpm) { return tcrPpm / 1e6L; }
+
+}  // namespace
+
+OutputSpreads::OutputSpreads(const Query& q, const StatModel& model)
+    : m_model(model), m_part1(PartOf(q.r1)), m_part2(PartOf(q.r2))
 {
     if (!(model.sigmas > 0))
         throw InputError("the number of sigmas must be above 0");
-    m_f1 = Make(q.r1.tolerance.lower, q.r1.tolerance.upper);
-    m_f2 = Make(q.r2.tolerance.lower, q.r2.tolerance.upper);
     m_vrefSpread = Make(q.vrefRange.min, q.vrefRange.max);
+    // A range symmetric about the nominal reference (a --vref-tol) has it as its mean, though
+    // the doubles of its ends may put their midpoint a rounding off.
+    if (ExactMin(q.vrefRange) + ExactMax(q.vrefRange) == 2 * ExactOf(q.vref, q.vrefExact))
+        m_vrefSpread.mid = q.vref;
     m_ifb = Make(q.ifb.min, q.ifb.max);
-    m_drift = q.temperature && (q.r1.tcrPpm != 0 || q.r2.tcrPpm != 0);
-    if (m_drift) {
+    m_hasTemperature = q.temperature.has_value();
+    if (m_hasTemperature)
         m_temperature = Make(q.temperature->min, q.temperature->max);
-        m_a1 = Store(q.r1.tcrPpm / 1e6L);
-        m_a2 = Store(q.r2.tcrPpm / 1e6L);
-    }
-    const long double k = model.sigmas;
-    const long double f1 = m_f1.sigma, f2 = m_f2.sigma;
-    const long double relativeVref = m_vrefSpread.sigma / m_vref;
-    const long double drift = (static_cast<long double>(m_a1) + m_a2) * m_temperature.sigma;
-    m_relativeSpread = Store(k * __builtin_sqrtl(f1 * f1 + f2 * f2 + relativeVref * relativeVref + drift * drift));
-    m_ifbSpread = Store(k * m_ifb.sigma);
+    m_k2 = static_cast<long double>(model.sigmas) * model.sigmas;
+    m_coefficients.tcr1 = -1;  // none yet: the resistors' own are formed below
+    m_coefficients = CoefficientsOf(StatsOf(Single(1, 1)).tcr, StatsOf(Single(2, 1)).tcr);
 
-    // Each derivative of Vout at the nominal point times its variable's sigma is affine in
-    // x = R1 / R2, p x + q:
-    //   f1:   R1 (Vref / R2 + Ifb) s1           p = Vref s1,              q = Ifb R1 s1
-    //   f2:   Vref R1 / R2 s2 (its sign drops)  p = Vref s2,              q = 0
-    //   Vref: (1 + R1 / R2) sV                  p = sV,                   q = sV
-    //   Ifb:  R1 sI                             p = 0,                    q = R1 sI
-    //   T:    (dVout/df1 a1 + Vref x a2) sT     p = Vref (a1 + a2) sT,    q = Ifb R1 a1 sT
-    // so sigma^2, the sum of their squares, is a quadratic in x: sum p^2 x^2 + 2 sum p q x +
-    // sum q^2, where each q but the reference's is a multiple of R1.
-    // The derivatives are taken at the nominal point: the typical Ifb, which a preset may give off the range's midpoint.
-    m_ifbNominal = calc::TypicalIfb(q);
-    const long double v = m_vref, ifb = m_ifbNominal, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
-    const long double p[] = {v * f1, v * f2, sV, 0, v * (static_cast<long double>(m_a1) + m_a2) * sT};
-    const long double qPerOhm[] = {ifb * f1, 0, 0, m_ifb.sigma, ifb * m_a1 * sT};
-    for (int n = 0; n < 5; ++n) {
-        m_fixed.a += p[n] * p[n];
-        m_perOhm.b += 2 * p[n] * qPerOhm[n];
-        m_perOhm.c += qPerOhm[n] * qPerOhm[n];
-    }
-    m_fixed.b = 2 * sV * sV;
-    m_fixed.c = sV * sV;
-    const long double k2 = k * k;
-    m_edgeA = Store(k2 * m_fixed.a);
-    m_edgeB0 = Store(k2 * m_fixed.b);
-    m_edgeB1 = Store(k2 * m_perOhm.b);
-    m_edgeC0 = Store(k2 * m_fixed.c);
-    m_edgeC2 = Store(k2 * m_perOhm.c);
+    // The monotonicity bounds of the search, from each resistor as one part of its spreads.
+    const LegStats s1 = StatsOf(Single(1, 1)), s2 = StatsOf(Single(2, 1));
+    const Row row = RowOf(1, s1, s2.tcr);
+    const long double k = model.sigmas;
+    const long double slope = row.slope;
+    // The terms of sigma that scale with R1 / R2 over the centre's slope: the tolerances, the
+    // reference, the drift (RowOf).
+    const long double a = row.a + row.aPerVariance2 * s2.variance;
+    m_relativeSpread = Store(k * __builtin_sqrtl(a) / slope);
+    const long double d1 = 1 + PerKelvin(m_hasTemperature ? q.r1.tcrPpm : 0) * (m_temperature.mid - 25.0L);
+    m_ifbSpread = Store(k * m_ifb.sigma * d1);
+    m_ifbTypical = Store(m_ifb.mid * d1);
+    m_centreSlope = Store(slope);
 }
 
 OutputSpreads::Variable OutputSpreads::Make(double low, double high) const
@@ -173,39 +169,156 @@ OutputSpreads::Variable OutputSpreads::Make(double low, double high) const
     return v;
 }
 
-Band OutputSpreads::BandOf(double vout, double r1Ohm, double r2Ohm) const
+OutputSpreads::LegStats OutputSpreads::StatsOf(const StatLeg& leg) const
 {
-    return BandAt(vout, RowOf(r1Ohm), static_cast<long double>(r1Ohm) / r2Ohm);
+    const auto relativeSigma = [&](const StatPart& p) { return static_cast<long double>(Make(p.lower, p.upper).sigma); };
+    const long double sa = relativeSigma(leg.a);
+    if (leg.join == Join::Single)
+        return {Store(sa * sa), m_hasTemperature ? Store(PerKelvin(leg.a.tcrPpm)) : 0};
+    // Each part's share of the leg's relative change: Ra / (Ra + Rb) in series, Rb / (Ra + Rb)
+    // in parallel (d ln(Ra Rb / (Ra + Rb)) = wa d ln Ra + wb d ln Rb with wa = Rb / (Ra + Rb)).
+    const long double ra = leg.a.ohms, rb = leg.b.ohms;
+    const long double wa = (leg.join == Join::Series ? ra : rb) / (ra + rb), wb = 1 - wa;
+    const long double sb = relativeSigma(leg.b);
+    const long double variance = (wa * sa) * (wa * sa) + (wb * sb) * (wb * sb);
+    double tcr = 0;
+    if (m_hasTemperature)  // equal coefficients are the leg's, exactly
+        tcr = leg.a.tcrPpm == leg.b.tcrPpm ? Store(PerKelvin(leg.a.tcrPpm))
+                                           : Store(wa * PerKelvin(leg.a.tcrPpm) + wb * PerKelvin(leg.b.tcrPpm));
+    return {Store(variance), tcr};
 }
 
-Band OutputSpreads::BandAt(double vout, const Row& row, long double ratio) const
+OutputSpreads::Coefficients OutputSpreads::CoefficientsOf(double tcr1, double tcr2) const
 {
-    const long double reach = Reach(row, ratio);
-    return {Store(reach / m_model.sigmas), Store(vout - reach), Store(vout + reach)};  // as the search tests them
+    // At the means (f = 1, Vref's and Ifb's midpoints, T's midpoint) R1 is R1 D1 and R2 is
+    // R2 D2, D1 = 1 + a1 (Tm - 25), D2 = 1 - a2 (Tm - 25); with g = D1 / D2 and x = R1 / R2
+    // the centre is Vm (1 + g x) + Im D1 R1. Each derivative there times its variable's sigma
+    // is affine in x, p x + q:
+    //   f1:   Vm g x + Im D1 R1 (times s1)         p = Vm g s1,   q = Im D1 R1 s1
+    //   f2:   Vm g x (its sign drops, times s2)     p = Vm g s2,   q = 0
+    //   Vref: (1 + g x) sV                         p = g sV,      q = sV
+    //   Ifb:  D1 R1 sI                             p = 0,         q = D1 R1 sI
+    //   T:    (Vm x (a1 / D2 + a2 D1 / D2^2) + Im a1 R1) sT
+    //                                              p = Vm (a1 / D2 + a2 D1 / D2^2) sT, q = Im a1 R1 sT
+    // so sigma^2, the sum of their squares, is a quadratic in x: sum p^2 x^2 + 2 sum p q x +
+    // sum q^2. Here its parts that do not depend on R1 or s1, formed once for the resistors'
+    // coefficients: the same numbers whichever pair asks.
+    if (tcr1 == m_coefficients.tcr1 && tcr2 == m_coefficients.tcr2)
+        return m_coefficients;
+    const long double vm = m_vrefSpread.mid, im = m_ifb.mid, sV = m_vrefSpread.sigma, sT = m_temperature.sigma;
+    const long double a1 = tcr1, a2 = tcr2;
+    const long double shift = m_hasTemperature ? m_temperature.mid - 25.0L : 0;
+    const long double d1 = 1 + a1 * shift, d2 = 1 - a2 * shift, g = d1 / d2;
+    const long double pT = vm * (a1 / d2 + a2 * d1 / (d2 * d2)) * sT, qTPerOhm = im * a1 * sT;
+    Coefficients c;
+    c.tcr1 = tcr1;
+    c.tcr2 = tcr2;
+    c.slope = vm * g;
+    c.ifbPerOhm = im * d1;
+    c.aFixed = g * g * sV * sV + pT * pT;
+    c.bFixed = g * sV * sV;
+    c.bPerOhm = pT * qTPerOhm;
+    c.cFixed = sV * sV;
+    c.cPerOhm2 = d1 * m_ifb.sigma * (d1 * m_ifb.sigma) + qTPerOhm * qTPerOhm;
+    // K^2 sigma^2 R2^2 = K^2 (a R1^2 + b R1 R2 + c R2^2) in the terms EdgeOf takes.
+    const long double k2 = m_k2;
+    Edges& e = c.edges;
+    e.slope = Store(c.slope);
+    e.ifbPerOhm = Store(c.ifbPerOhm);
+    e.vref = vm;
+    e.a2 = Store(k2 * c.slope * c.slope);
+    e.aFixed = Store(k2 * c.aFixed);
+    e.bFixed = Store(k2 * 2 * c.bFixed);
+    e.bPerVariance = Store(k2 * 2 * c.slope * c.ifbPerOhm);
+    e.bPerOhm = Store(k2 * 2 * c.bPerOhm);
+    e.cFixed = Store(k2 * c.cFixed);
+    e.cPerVariance = Store(k2 * c.ifbPerOhm * c.ifbPerOhm);
+    e.cPerOhm2 = Store(k2 * c.cPerOhm2);
+    return c;
 }
 
-std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range& wanted, std::uint64_t seed,
+OutputSpreads::Row OutputSpreads::RowOf(double r1Ohm, const LegStats& leg1, double tcr2) const
+{
+    const Coefficients k = CoefficientsOf(leg1.tcr, tcr2);
+    const long double r1 = r1Ohm, v1 = leg1.variance, ifbR1 = k.ifbPerOhm * r1;
+    Row row;
+    row.r1 = r1;
+    row.slope = k.slope;
+    row.vref = m_vrefSpread.mid;
+    row.ifbTerm = ifbR1;
+    row.aPerVariance2 = k.slope * k.slope;
+    row.a = row.aPerVariance2 * v1 + k.aFixed;
+    row.b = 2 * (k.slope * ifbR1 * v1 + k.bFixed + k.bPerOhm * r1);
+    row.c = ifbR1 * ifbR1 * v1 + k.cFixed + k.cPerOhm2 * r1 * r1;
+    return row;
+}
+
+Band OutputSpreads::BandAt(const Row& row, double r2Ohm, double variance2) const
+{
+    const long double ratio = Ratio(row, r2Ohm);
+    const long double reach = Reach(row, ratio, variance2), centre = Centre(row, ratio);
+    return {Store(reach / m_model.sigmas), Store(centre - reach), Store(centre + reach)};  // as the search tests them
+}
+
+Band OutputSpreads::BandOf(const StatLeg& r1, const StatLeg& r2) const
+{
+    const LegStats s2 = StatsOf(r2);
+    return BandAt(RowOf(r1.ohms, StatsOf(r1), s2.tcr), r2.ohms, s2.variance);
+}
+
+OutputSpreads::EdgeTest OutputSpreads::EdgeOf(double r1Ohm, const LegStats& r1, double tcr2, double variance2,
+                                              double bound, bool low) const
+{
+    if (r1.tcr == m_coefficients.tcr1 && tcr2 == m_coefficients.tcr2)
+        return EdgeWith(m_coefficients.edges, r1Ohm, r1.variance, variance2, bound, low);
+    return EdgeWith(CoefficientsOf(r1.tcr, tcr2).edges, r1Ohm, r1.variance, variance2, bound, low);
+}
+
+OutputSpreads::EdgeTest OutputSpreads::EdgeWith(const Edges& e, double r1Ohm, double v1, double variance2, double bound,
+                                                bool low)
+{
+    // RowOf's terms times K^2 in doubles, without forming the row: the margin covers their roundings.
+    const double sign = low ? 1 : -1;
+    const double slopeR1 = e.slope * r1Ohm, ifbTerm = e.ifbPerOhm * r1Ohm;
+    constexpr double margin = 1e-13;
+    return {sign * slopeR1,
+            sign * (e.vref + ifbTerm - bound),
+            margin * (slopeR1 < 0 ? -slopeR1 : slopeR1),
+            margin * (e.vref + (ifbTerm < 0 ? -ifbTerm : ifbTerm) + (bound < 0 ? -bound : bound)),
+            (e.a2 * (v1 + variance2) + e.aFixed) * r1Ohm * r1Ohm,
+            (e.bFixed + (e.bPerVariance * v1 + e.bPerOhm) * r1Ohm) * r1Ohm,
+            e.cFixed + (e.cPerVariance * v1 + e.cPerOhm2) * r1Ohm * r1Ohm};
+}
+
+std::uint64_t OutputSpreads::CountInside(const StatLeg& r1, const StatLeg& r2, const Range& wanted, std::uint64_t seed,
                                          std::uint64_t first, std::uint64_t last) const
 {
     // Sample i, variable n takes words 2 (n % 2) and 2 (n % 2) + 1 of block n / 2 of counter
-    // (i, n / 2): f1, f2 | Vref, Ifb | T. A fixed variable draws nothing, and the others
-    // draw the same words whichever are fixed.
+    // (i, n / 2): f1, f2 | Vref, Ifb | T, f1's second part | f2's second part. A fixed variable
+    // draws nothing, and the others draw the same words whichever are fixed.
     const PhiloxKey key{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
-    const Variable* variables[] = {&m_f1, &m_f2, &m_vrefSpread, &m_ifb, &m_temperature};
-    bool drawn[5];
-    for (int n = 0; n < 5; ++n)
-        drawn[n] = variables[n]->half != 0 && (n < 4 || m_drift);
+    constexpr int Count = 7;
+    const Variable variables[Count] = {Make(r1.a.lower, r1.a.upper), Make(r2.a.lower, r2.a.upper), m_vrefSpread, m_ifb,
+                                       m_temperature, Make(r1.b.lower, r1.b.upper), Make(r2.b.lower, r2.b.upper)};
+    const bool two1 = r1.join != Join::Single, two2 = r2.join != Join::Single;
+    const bool drift = m_hasTemperature
+                    && (r1.a.tcrPpm != 0 || r2.a.tcrPpm != 0 || (two1 && r1.b.tcrPpm != 0) || (two2 && r2.b.tcrPpm != 0));
+    const double a1 = Store(PerKelvin(r1.a.tcrPpm)), a2 = Store(PerKelvin(r2.a.tcrPpm));
+    const double b1 = Store(PerKelvin(r1.b.tcrPpm)), b2 = Store(PerKelvin(r2.b.tcrPpm));
+    bool drawn[Count];
+    for (int n = 0; n < Count; ++n)
+        drawn[n] = variables[n].half != 0 && (n != 4 || drift) && (n != 5 || two1) && (n != 6 || two2);
     // The samples in batches, each step over the whole batch in a short loop of its own, so
     // that the processor overlaps the samples' independent work. In doubles, each step
     // rounded as IEEE 754 defines it: the same bits on every machine.
     constexpr std::size_t Batch = 64;
-    double values[5][Batch];
+    double values[Count][Batch];
     std::uint64_t inside = 0;
     for (std::uint64_t start = first; start < last; start += Batch) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(Batch, last - start));
-        for (int block = 0; block < 3; ++block) {
+        for (int block = 0; block < 4; ++block) {
             const int n0 = 2 * block, n1 = 2 * block + 1;
-            if (!drawn[n0] && !(n1 < 5 && drawn[n1]))
+            if (!drawn[n0] && !(n1 < Count && drawn[n1]))
                 continue;
             // The uniforms first (a whole batch of blocks, lanes past the end unused), then each
             // variable's draws.
@@ -220,12 +333,14 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
             Philox4x32Lanes(words, key);
             for (std::size_t k = 0; k < count; ++k) {
                 values[n0][k] = OpenUnit(words[0][k], words[1][k]);
-                if (n1 < 5)
+                if (n1 < Count)
                     values[n1][k] = OpenUnit(words[2][k], words[3][k]);
             }
         }
-        for (int n = 0; n < 5; ++n) {
-            const Variable& v = *variables[n];
+        for (int n = 0; n < Count; ++n) {
+            const Variable& v = variables[n];
+            if ((n == 5 && !two1) || (n == 6 && !two2))
+                continue;  // no second part
             if (!drawn[n]) {
                 for (std::size_t k = 0; k < count; ++k)
                     values[n][k] = v.mid;
@@ -249,13 +364,35 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
                 for (std::size_t k = 0; k < count; ++k)
                     values[n][k] = v.mid + v.half * (2 * values[n][k] - 1);
         }
-        for (std::size_t k = 0; k < count; ++k) {
-            double a = r1Ohm * values[0][k], b = r2Ohm * values[1][k];
-            if (m_drift) {
-                const double t = values[4][k];
-                a *= 1 + m_a1 * (t - 25);
-                b *= 1 - m_a2 * (t - 25);
+        if (!two1 && !two2) {
+            for (std::size_t k = 0; k < count; ++k) {
+                double a = r1.ohms * values[0][k], b = r2.ohms * values[1][k];
+                if (drift) {
+                    const double t = values[4][k];
+                    a *= 1 + a1 * (t - 25);
+                    b *= 1 - a2 * (t - 25);
+                }
+                const double vout = values[2][k] * (1 + a / b) + values[3][k] * a;
+                inside += vout >= wanted.min && vout <= wanted.max;
             }
+            continue;
+        }
+        // Each part on its own, then the leg of them.
+        const auto joined = [](Join join, double x, double y) {
+            return join == Join::Single ? x : join == Join::Series ? x + y : x * y / (x + y);
+        };
+        const double r1a = two1 ? r1.a.ohms : r1.ohms, r2a = two2 ? r2.a.ohms : r2.ohms;
+        for (std::size_t k = 0; k < count; ++k) {
+            double xa = r1a * values[0][k], xb = two1 ? r1.b.ohms * values[5][k] : 0;
+            double ya = r2a * values[1][k], yb = two2 ? r2.b.ohms * values[6][k] : 0;
+            if (drift) {
+                const double t = values[4][k];
+                xa *= 1 + a1 * (t - 25);
+                xb *= 1 + b1 * (t - 25);
+                ya *= 1 - a2 * (t - 25);
+                yb *= 1 - b2 * (t - 25);
+            }
+            const double a = joined(r1.join, xa, xb), b = joined(r2.join, ya, yb);
             const double vout = values[2][k] * (1 + a / b) + values[3][k] * a;
             inside += vout >= wanted.min && vout <= wanted.max;
         }
@@ -263,7 +400,7 @@ std::uint64_t OutputSpreads::CountInside(double r1Ohm, double r2Ohm, const Range
     return inside;
 }
 
-double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& wanted, const MonteCarlo& run,
+double OutputSpreads::YieldPercent(const StatLeg& r1, const StatLeg& r2, const Range& wanted, const MonteCarlo& run,
                                    unsigned threads) const
 {
     if (run.samples == 0)
@@ -289,7 +426,7 @@ double OutputSpreads::YieldPercent(double r1Ohm, double r2Ohm, const Range& want
                 stopped.store(true, std::memory_order_relaxed);
                 return;
             }
-            counts[k] += CountInside(r1Ohm, r2Ohm, wanted, run.seed, first, first + std::min(Step, last - first));
+            counts[k] += CountInside(r1, r2, wanted, run.seed, first, first + std::min(Step, last - first));
         }
     };
     for (unsigned k = 1; k < threads; ++k)
