@@ -24,16 +24,17 @@ calc::CombineQuery WideQuery(const char* wanted)
     return q;
 }
 
-void BM_CombineBest10(benchmark::State& state)
+// The best 10 for one value, the list made once (as the command makes it before it asks).
+void CombineBest10(benchmark::State& state, const char* wanted)
 {
-    const calc::CombineQuery q = WideQuery(Wanted[state.range(0)]);
+    const calc::CombineQuery q = WideQuery(wanted);
     for (auto _ : state) {
         const std::vector<calc::Combination> best = calc::NearestCombinations(q);
         benchmark::DoNotOptimize(best.data());
     }
-    state.SetLabel(Wanted[state.range(0)]);
 }
-BENCHMARK(BM_CombineBest10)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+std::string BenchName(const char* wanted) { return std::string("BM_CombineBest10_") + wanted; }
 
 // The floor: sorting as many doubles as there are two-part values (1153 values: 1.33 million), shuffled.
 void BM_SortTwoPartsFloor(benchmark::State& state)
@@ -60,16 +61,21 @@ BENCHMARK(BM_SortTwoPartsFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    for (const char* wanted : Wanted)
+        benchmark::RegisterBenchmark(BenchName(wanted).c_str(), CombineBest10, wanted)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     dividra_bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.Median("BM_SortTwoPartsFloor");
     if (floor > 0) {
         std::printf("\nE192 10..10M (1153 values), 1 to 4 parts, the best 10 (medians):\n");
         std::printf("  sorting 1.33 million doubles %8.3f ms (the floor)\n", floor);
-        for (int i = 0; i < 4; ++i) {
-            const double ms = reporter.Median("BM_CombineBest10/" + std::to_string(i));
+        for (const char* wanted : Wanted) {
+            const double ms = reporter.Median(BenchName(wanted));
             if (ms > 0)
-                std::printf("  %-8s                     %8.3f ms  (%.1fx the floor; limit 100 ms: %s)\n", Wanted[i], ms,
+                std::printf("  %-8s                     %8.3f ms  (%.2fx the floor; limit 100 ms: %s)\n", wanted, ms,
                             ms / floor, ms <= 100 ? "met" : "MISSED");
         }
     }
