@@ -107,9 +107,9 @@ Node ParseForm(std::string_view form, std::size_t& at)
     return {join, 0, std::move(kids)};
 }
 
+// A form's tree, flattened as the search's trees are.
 struct Form {
     Node tree;
-    std::string shape;
 };
 
 const std::vector<Form>& Forms()
@@ -120,22 +120,11 @@ const std::vector<Form>& Forms()
             std::size_t at = 0;
             Node tree = ParseForm(t.form, at);
             Flatten(tree);
-            std::string shape = Key(tree, true);
-            out.push_back({std::move(tree), std::move(shape)});
+            out.push_back({std::move(tree)});
         }
         return out;
     }();
     return forms;
-}
-
-std::size_t TopologyOf(const Node& flat)
-{
-    const std::string shape = Key(flat, true);
-    const std::vector<Form>& forms = Forms();
-    for (std::size_t i = 0; i < forms.size(); ++i)
-        if (forms[i].shape == shape)
-            return i;
-    return forms.size();  // never: every tree the search makes is in the table
 }
 
 Rational ValueOf(const Node& node, std::span<const Rational> parts)
@@ -201,6 +190,8 @@ struct TwoParts {
     std::vector<std::uint32_t> tag;  // the pair's number times 2, plus 1 in parallel
     std::vector<std::uint32_t> a;    // by the pair's number
     std::vector<std::uint32_t> b;
+
+    bool Parallel(std::size_t i) const { return tag[i] & 1; }
 
     Node Tree(std::size_t i) const
     {
@@ -353,18 +344,27 @@ public:
         return Worse(std::fabs(value - m_target) - 2 * Margin(value), parts);
     }
 
-    // `make()` gives the candidate's tree, made only where it may count.
+    // `make()` gives the candidate's tree, made only where it may count; `topology` is its
+    // place in the table.
     template <class Make>
-    void Offer(double value, int parts, Make make)
+    void Offer(double value, std::size_t topology, Make make)
     {
         if (m_best.size() == m_limit) {
-            if (Worse(std::fabs(value - m_target) - Margin(value), parts))
+            const double low = std::fabs(value - m_target) - Margin(value);
+            if (Worse(low, Table[topology].parts))
+                return;
+            // Of as many parts as an exact hit kept last, one of a later topology is worse.
+            const Ranked& last = m_best.back();
+            if (sgn(last.distance) == 0 && Table[topology].parts == last.combination.Parts()
+                && topology > last.combination.topology)
                 return;
         }
         Node tree = make();
         Flatten(tree);
         Ranked r;
-        r.combination.topology = TopologyOf(tree);
+        // The walks know the topology from the joins they make; the brute force of the tests
+        // holds every one of them to its form.
+        r.combination.topology = topology;
         r.combination.ohms = ValueOf(tree, m_parts);
         r.distance = abs(r.combination.ohms - m_wanted);
         Arrange(Forms()[r.combination.topology].tree, tree, m_parts, r.combination.slots);
@@ -407,22 +407,22 @@ private:
 // make the target, walking out on both sides until they get too far: `full(y)` is the value
 // that a partner y makes, rising with y, and `make(i)` the tree with partner i. Only
 // partners from index `first` on are taken.
-template <class Full, class Make>
+template <class Full, class Topology, class Make>
 void WalkPartners(Pool& pool, int parts, std::span<const double> values, const Locator& locator, std::size_t first,
-                  double partner, Full full, Make make)
+                  double partner, Full full, Topology topology, Make make)
 {
     const std::size_t start = locator.LowerBound(partner);
     for (std::size_t i = std::max(start, first); i < values.size(); ++i) {
         const double value = full(values[i]);
         if (pool.Beyond(value, parts))
             break;
-        pool.Offer(value, parts, [&] { return make(i); });
+        pool.Offer(value, topology(i), [&] { return make(i); });
     }
     for (std::size_t i = start; i-- > first;) {
         const double value = full(values[i]);
         if (pool.Beyond(value, parts))
             break;
-        pool.Offer(value, parts, [&] { return make(i); });
+        pool.Offer(value, topology(i), [&] { return make(i); });
     }
 }
 
@@ -436,18 +436,21 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
     // How far beyond the target a bound on a value must lie to leave out all it bounds.
     const auto slack = [&](double x) { return pool.Bound() + 1e-13 * (t + x); };
     if (wanted(1))
-        WalkPartners(pool, 1, p, Locator(p), 0, t, [](double y) { return y; }, [](std::size_t i) { return Leaf(static_cast<std::uint32_t>(i)); });
+        WalkPartners(pool, 1, p, Locator(p), 0, t, [](double y) { return y; }, [](std::size_t) { return 0; },
+                     [](std::size_t i) { return Leaf(static_cast<std::uint32_t>(i)); });
     if (q.mostParts < 2)
         return;
     const TwoParts two = MakeTwoParts(p);
     const std::span<const double> v = two.ohms;
     const Locator locator(v);
     if (wanted(2))
-        WalkPartners(pool, 2, v, locator, 0, t, [](double y) { return y; }, [&](std::size_t i) { return two.Tree(i); });
+        WalkPartners(pool, 2, v, locator, 0, t, [](double y) { return y; },
+                     [&](std::size_t i) { return two.Parallel(i) ? 2 : 1; }, [&](std::size_t i) { return two.Tree(i); });
     if (wanted(3)) {
         for (std::uint32_t a = 0; a < n; ++a)
             for (const char join : {'+', '|'})
                 WalkPartners(pool, 3, v, locator, 0, Partner(join, p[a], t), [&](double y) { return Join2(join, p[a], y); },
+                             [&](std::size_t i) { return join == '+' ? (two.Parallel(i) ? 5 : 3) : (two.Parallel(i) ? 4 : 6); },
                              [&](std::size_t i) { return Joined(join, Leaf(a), two.Tree(i)); });
     }
     if (!wanted(4))
@@ -460,6 +463,11 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
             const bool near = join == '+' ? 2 * v[x] <= t + s : v[x] > t - s && v[x] / 2 <= t + s;
             if (near)
                 WalkPartners(pool, 4, v, locator, x, Partner(join, v[x], t), [&](double y) { return Join2(join, v[x], y); },
+                             [&](std::size_t i) {
+                                 const int parallels = two.Parallel(x) + two.Parallel(i);
+                                 return join == '+' ? (parallels == 0 ? 7 : parallels == 1 ? 9 : 12)
+                                                    : (parallels == 2 ? 8 : parallels == 1 ? 10 : 11);
+                             },
                              [&](std::size_t i) { return Joined(join, two.Tree(x), two.Tree(i)); });
         }
     }
@@ -470,11 +478,13 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
             // a + (b | y) lies between a and a + b.
             if (p[a] < t + s && p[a] + p[b] > t - s)
                 WalkPartners(pool, 4, v, locator, 0, Partner('|', p[b], t - p[a]), [&](double y) { return p[a] + Parallel(p[b], y); },
+                             [&](std::size_t i) { return two.Parallel(i) ? 13 : 15; },
                              [&](std::size_t i) { return Joined('+', Leaf(a), Joined('|', Leaf(b), two.Tree(i))); });
             // a | (b + y) lies between a | b and a.
             if (p[a] > t - s && Parallel(p[a], p[b]) < t + s) {
                 const double inner = p[a] > t ? t * p[a] / (p[a] - t) : std::numeric_limits<double>::infinity();
                 WalkPartners(pool, 4, v, locator, 0, inner - p[b], [&](double y) { return Parallel(p[a], p[b] + y); },
+                             [&](std::size_t i) { return two.Parallel(i) ? 16 : 14; },
                              [&](std::size_t i) { return Joined('|', Leaf(a), Joined('+', Leaf(b), two.Tree(i))); });
             }
         }
