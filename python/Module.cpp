@@ -467,7 +467,7 @@ PYBIND11_MODULE(dividra, m)
             texts.value = OptionText("combine", "value", value);
             return RunInterruptibly([&] {
                 const output::CombineSearch search = cli::ReadCombineSearch(texts);
-                return output::CombineRecords(search, cli::SolveCombine(texts, search));
+                return cli::SolveCombine(texts, search);
             });
         },
         py::arg("value"), combineDoc.c_str());

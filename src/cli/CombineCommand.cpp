@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 
 #include "calc/solver/InputError.h"
@@ -106,12 +107,17 @@ output::CombineSearch ReadCombineSearch(const CombineTexts& texts)
     return search;
 }
 
-std::vector<calc::Combination> SolveCombine(const CombineTexts& texts, const output::CombineSearch& search)
+std::vector<output::CombineRecord> SolveCombine(const CombineTexts& texts, const output::CombineSearch& search)
 {
+    const char* option = texts.range ? "--range" : texts.values ? "--values" : "--series";
     try {
-        return calc::NearestCombinations(search.query);
+        return output::CombineRecords(search, calc::NearestCombinations(search.query));
     } catch (const calc::InputError& error) {
-        RaiseUsage(texts.range ? "--range" : texts.values ? "--values" : "--series", error.Message());
+        RaiseUsage(option, error.Message());
+    } catch (const rtl::EOverflow&) {
+        // Four parts near the top of the double range add up beyond it.
+        RaiseUsage(option, "a combination of these values is beyond the range of numbers: use a narrower --parts or "
+                           "smaller values");
     }
 }
 
@@ -126,13 +132,21 @@ std::string NothingToCombine(const CombineTexts& texts, const output::CombineSea
 int RunCombine(const CombineTexts& texts)
 {
     const output::CombineSearch search = ReadCombineSearch(texts);
-    const std::vector<calc::Combination> found = SolveCombine(texts, search);
+    const std::vector<output::CombineRecord> records = SolveCombine(texts, search);
     output::OutputBuffer out;
-    output::WriteCombinations(search, output::CombineRecords(search, found), out);
+    output::WriteCombinations(search, records, out);
     out.Flush();
     if (search.query.parts.empty()) {
         std::fprintf(stderr, "dividra-cli: %s\n", MessageLine(NothingToCombine(texts, search)).c_str());
         return ExitNothingFits;
+    }
+    // The best are listed however far they are; past a percent stderr says so, as search does.
+    if (std::fabs(records.front().deviationPercent) > 1) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%+.4g", records.front().deviationPercent);
+        const std::string note = "the nearest combination (" + records.front().parts + ") is " + percent + " % from "
+                                 + Quoted(texts.value) + ": values nearer it or more --parts may come closer";
+        std::fprintf(stderr, "dividra-cli: %s\n", MessageLine(note).c_str());
     }
     return ExitResults;
 }

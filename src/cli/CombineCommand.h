@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "output/CombineWriter.h"
 
@@ -30,8 +31,9 @@ void AddCombineOptions(CLI::App& command, CombineTexts& texts);
 // parts may be empty: no value of the series or stock lies in the range.
 output::CombineSearch ReadCombineSearch(const CombineTexts& texts);
 
-// The combinations of the search, best first; UsageError for a list too long to combine.
-std::vector<calc::Combination> SolveCombine(const CombineTexts& texts, const output::CombineSearch& search);
+// The records of the search's combinations, best first; UsageError naming the values' option
+// for a list too long to combine, or a combination beyond the range of doubles.
+std::vector<output::CombineRecord> SolveCombine(const CombineTexts& texts, const output::CombineSearch& search);
 
 // Why a search has nothing to combine: the line dividra-cli combine writes to stderr then.
 std::string NothingToCombine(const CombineTexts& texts, const output::CombineSearch& search);

@@ -92,8 +92,13 @@ TEST(CliCombine, JsonAndLinesHoldTheSameRecords)
     EXPECT_EQ(cli_test::Lines(lines.out).front(), "1.5K+1.5K+330  = 3330 ohm  (0.0000 %),  1 %: 3296.7 ~ 3363.3");
 }
 
-TEST(CliCombine, NothingInTheRangeIsExitOneWithTheReason)
+TEST(CliCombine, NothingInTheRangeIsExitOneWithTheReasonAndAFarBestANote)
 {
+    const cli_test::Run far = RunCli({"combine", "100", "--values", "1k,2k", "--parts", "1..2", "--limit", "1"});
+    EXPECT_EQ(far.exitCode, 0);
+    EXPECT_EQ(far.err, "dividra-cli: the nearest combination (1000|1000) is +400 % from '100': values nearer it or "
+                       "more --parts may come closer\n");
+    EXPECT_EQ(RunCli({"combine", "500", "--values", "1k,2k", "--limit", "1"}).err, "");
     const cli_test::Run run = RunCli({"combine", "1k", "--values", "1k,2k", "--range", "5k..6k", "--format", "csv"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "parts,part_count,ohm,ohm_exact,deviation_percent,min_ohm,max_ohm\n");
@@ -122,6 +127,9 @@ TEST(CliCombine, BadInputIsOneLineNamingTheOption)
         {{"combine", "1k", "--series", "E192", "--range", "1..1e12"},
          "--range: 2305 values are more than 2048 to combine: use fewer values or a narrower range"},
         {{"combine", "1k", "--format", "xml"}, "--format: 'xml' is not one of lines, csv, json"},
+        {{"combine", "1e308", "--values", "1e308", "--limit", "20"},
+         "--values: a combination of these values is beyond the range of numbers: use a narrower --parts or smaller "
+         "values"},
     };
     for (const auto& c : cases)
         ExpectRefused(c.args, c.message);
