@@ -166,6 +166,15 @@ void ExpectAsBruteForce(const calc::CombineQuery& q)
     std::vector<Named> unique = named;
     std::sort(unique.begin(), unique.end());
     EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end()) << "a composition twice";
+    // Within a tie the slots decide: the limit's best are the first of every composition ranked.
+    calc::CombineQuery every = q;
+    every.limit = all.size();
+    const std::vector<Combination> ranked = calc::NearestCombinations(every);
+    ASSERT_EQ(ranked.size(), all.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_TRUE(found[i].topology == ranked[i].topology && found[i].slots == ranked[i].slots)
+            << "place " << i << ": " << calc::CombinationText(q.parts, found[i]) << " against "
+            << calc::CombinationText(q.parts, ranked[i]);
 }
 
 TEST(Combine, TheTableHoldsEveryNetworkOnce)
@@ -195,7 +204,7 @@ TEST(Combine, BestAreTheBruteForcesBest)
     const Case cases[] = {
         {odd, "1234", 1, 4, 10},   {odd, "1234", 1, 4, 1},    {odd, "3k3", 2, 3, 25},    {odd, "3k3", 4, 4, 40},
         {odd, "1M", 1, 4, 5},      {odd, "10", 1, 4, 5},      {odd, "99.99", 1, 2, 100000},
-        {ties, "5k", 1, 4, 10},    {ties, "5k", 2, 4, 200},   {ties, "1k5", 3, 3, 7},    {ties, "2400", 1, 4, 30},
+        {ties, "5k", 1, 4, 10},    {ties, "12k", 4, 4, 3},    {ties, "12k", 3, 4, 9},    {ties, "5k", 2, 4, 200},   {ties, "1k5", 3, 3, 7},    {ties, "2400", 1, 4, 30},
         {e12, "12345", 1, 4, 10},  {e12, "777", 3, 4, 20},    {e12, "4k7", 1, 4, 50},
         {Values({"10k"}), "3k", 1, 4, 10},
     };

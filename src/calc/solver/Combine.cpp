@@ -37,6 +37,11 @@ constexpr Topology Table[] = {
     {4, "a|(b+(c|d))"},
 };
 
+// The two forms whose like sides are joins: "(a+b)|(c+d)" and "(a|b)+(c|d)".
+constexpr std::size_t GroupsInParallel = 11;
+constexpr std::size_t GroupsInSeries = 12;
+static_assert(Table[GroupsInParallel].form == "(a+b)|(c+d)" && Table[GroupsInSeries].form == "(a|b)+(c|d)");
+
 // ---- Networks as trees: a part, or a join of two or more. ----
 
 struct Node {
@@ -145,7 +150,8 @@ Rational ValueOf(const Node& node, std::span<const Rational> parts)
 
 // Fills the slots of `form` from the flattened tree of the same shape: each kid of the form
 // takes, among the tree's kids of its shape, the largest in series and the smallest in
-// parallel (equal values: the smaller key).
+// parallel (equal values: the smaller key). Without the parts' values it orders parts by their
+// place in the ascending list, which is all it needs where only parts are alike.
 void Arrange(const Node& form, const Node& tree, std::span<const Rational> parts, std::array<std::uint32_t, 4>& slots)
 {
     if (form.join == 0) {
@@ -161,7 +167,7 @@ void Arrange(const Node& form, const Node& tree, std::span<const Rational> parts
     };
     std::vector<Kid> kids;
     for (const Node& kid : tree.kids)
-        kids.push_back({&kid, Key(kid, true), Key(kid, false), ValueOf(kid, parts), false});
+        kids.push_back({&kid, Key(kid, true), Key(kid, false), parts.empty() ? Rational() : ValueOf(kid, parts), false});
     for (const Node& place : form.kids) {
         const std::string shape = Key(place, true);
         Kid* best = nullptr;
@@ -172,7 +178,8 @@ void Arrange(const Node& form, const Node& tree, std::span<const Rational> parts
                 best = &kid;
                 continue;
             }
-            const int order = cmp(kid.value, best->value);
+            const int order = parts.empty() ? (kid.node->part < best->node->part ? -1 : kid.node->part > best->node->part)
+                                            : cmp(kid.value, best->value);
             const bool before = form.join == '+' ? order > 0 : order < 0;
             if (before || (order == 0 && kid.key < best->key))
                 best = &kid;
@@ -361,6 +368,17 @@ public:
         }
         Node tree = make();
         Flatten(tree);
+        // Of the same topology, and its slots after the last's: worse, and known so without
+        // exact values where only parts are alike (all but two joined pairs of like joins).
+        if (m_best.size() == m_limit && topology != GroupsInParallel && topology != GroupsInSeries) {
+            const Ranked& last = m_best.back();
+            if (sgn(last.distance) == 0 && topology == last.combination.topology) {
+                std::array<std::uint32_t, 4> slots{};
+                Arrange(Forms()[topology].tree, tree, {}, slots);
+                if (slots >= last.combination.slots)
+                    return;
+            }
+        }
         Ranked r;
         // The walks know the topology from the joins they make; the brute force of the tests
         // holds every one of them to its form.
