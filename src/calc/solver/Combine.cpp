@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 
-#include "calc/solver/ExactOutput.h"
 #include "calc/solver/InputError.h"
 #include "rtl/FloatText.h"
 #include "rtl/NumberText.h"
