@@ -207,6 +207,7 @@ TEST(Combine, BestAreTheBruteForcesBest)
         {ties, "5k", 1, 4, 10},    {ties, "12k", 4, 4, 3},    {ties, "12k", 3, 4, 9},    {ties, "5k", 2, 4, 200},   {ties, "1k5", 3, 3, 7},    {ties, "2400", 1, 4, 30},
         {e12, "12345", 1, 4, 10},  {e12, "777", 3, 4, 20},    {e12, "4k7", 1, 4, 50},
         {Values({"10k"}), "3k", 1, 4, 10},
+        {Values({"1e200", "3e200", "4e200", "6e200"}), "7.5e199", 1, 4, 8},
     };
     for (const Case& c : cases) {
         calc::CombineQuery q;

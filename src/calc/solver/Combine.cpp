@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "calc/solver/InputError.h"
@@ -269,6 +270,17 @@ void SortByValue(std::vector<std::pair<double, std::uint32_t>>& keys)
     }
 }
 
+double Series(double x, double y) { return x + y; }
+// x y / (x + y), three roundings; above 1e150 as the smaller over 1 + smaller / larger, also
+// three, whose product cannot leave the double range.
+double Parallel(double x, double y)
+{
+    if (x < 1e150 && y < 1e150)
+        return x * y / (x + y);
+    const double small = std::min(x, y), large = std::max(x, y);
+    return small / (1 + small / large);
+}
+
 TwoParts MakeTwoParts(std::span<const double> p)
 {
     const std::size_t n = p.size();
@@ -283,7 +295,7 @@ TwoParts MakeTwoParts(std::span<const double> p)
             two.a.push_back(i);
             two.b.push_back(j);
             keys.push_back({p[i] + p[j], pair << 1});
-            keys.push_back({p[i] * p[j] / (p[i] + p[j]), pair << 1 | 1});
+            keys.push_back({Parallel(p[i], p[j]), pair << 1 | 1});
         }
     if (keys.empty())
         return two;
@@ -297,15 +309,14 @@ TwoParts MakeTwoParts(std::span<const double> p)
     return two;
 }
 
-double Series(double x, double y) { return x + y; }
-double Parallel(double x, double y) { return x * y / (x + y); }
 
 // The y that joined to x makes `target`: +inf where none does in parallel, <= 0 in series.
 double Partner(char join, double x, double target)
 {
     if (join == '+')
         return target - x;
-    return x > target ? target * x / (x - target) : std::numeric_limits<double>::infinity();
+    // target x / (x - target), with no product that leaves the double range.
+    return x > target ? target / (1 - target / x) : std::numeric_limits<double>::infinity();
 }
 
 // A candidate on exact values: what ranks it.
@@ -360,7 +371,7 @@ public:
             if (Worse(low, Table[topology].parts))
                 return;
             // Of as many parts as an exact hit kept last, one of a later topology is worse.
-            const Ranked& last = m_best.back();
+            const Ranked& last = Last();
             if (sgn(last.distance) == 0 && Table[topology].parts == last.combination.Parts()
                 && topology > last.combination.topology)
                 return;
@@ -370,7 +381,7 @@ public:
         // Of the same topology, and its slots after the last's: worse, and known so without
         // exact values where only parts are alike (all but two joined pairs of like joins).
         if (m_best.size() == m_limit && topology != GroupsInParallel && topology != GroupsInSeries) {
-            const Ranked& last = m_best.back();
+            const Ranked& last = Last();
             if (sgn(last.distance) == 0 && topology == last.combination.topology) {
                 std::array<std::uint32_t, 4> slots{};
                 Arrange(Forms()[topology].tree, tree, {}, slots);
@@ -385,38 +396,49 @@ public:
         r.combination.ohms = ValueOf(tree, m_parts);
         r.distance = abs(r.combination.ohms - m_wanted);
         Arrange(Forms()[r.combination.topology].tree, tree, m_parts, r.combination.slots);
-        if (m_best.size() == m_limit && !Before(r, m_best.back()))
+        if (m_best.size() == m_limit && !Before(r, Last()))
             return;
-        const auto at = std::upper_bound(m_best.begin(), m_best.end(), r, Before);
-        // The same composition met another way has the same keys.
-        if (at != m_best.begin() && !Before(*(at - 1), r))
+        // The same composition met another way has the same keys: the set keeps it once.
+        if (!m_best.insert(std::move(r)).second)
             return;
-        m_best.insert(at, std::move(r));
         if (m_best.size() > m_limit)
-            m_best.pop_back();
+            m_best.erase(std::prev(m_best.end()));
         if (m_best.size() == m_limit)
-            m_lastHigh = NearestDouble(m_best.back().distance) * (1 + 0x1p-52);
+            m_lastHigh = NearestDouble(Last().distance) * (1 + 0x1p-52);
     }
 
     // Whether a candidate at least `low` away, of `parts` parts, is worse than the last kept
     // one: further, or not nearer and of more parts (nothing is nearer than an exact hit).
     bool Worse(double low, int parts) const
     {
-        const Ranked& last = m_best.back();
+        const Ranked& last = Last();
         return low > m_lastHigh || ((low >= m_lastHigh || sgn(last.distance) == 0) && parts > last.combination.Parts());
     }
 
     // A bound on the last kept one's distance; infinite while fewer are kept.
     double Bound() const { return m_best.size() < m_limit ? std::numeric_limits<double>::infinity() : m_lastHigh; }
 
-    std::vector<Ranked>& Best() { return m_best; }
+    // The best in their order, taken out of the pool.
+    std::vector<Ranked> Take()
+    {
+        std::vector<Ranked> best;
+        best.reserve(m_best.size());
+        while (!m_best.empty())
+            best.push_back(std::move(m_best.extract(m_best.begin()).value()));
+        return best;
+    }
 
 private:
     double m_target;
     const Rational& m_wanted;
     std::span<const Rational> m_parts;
     std::size_t m_limit;
-    std::vector<Ranked> m_best;
+    const Ranked& Last() const { return *std::prev(m_best.end()); }
+
+    struct Order {
+        bool operator()(const Ranked& x, const Ranked& y) const { return Before(x, y); }
+    };
+    std::set<Ranked, Order> m_best;
     double m_lastHigh = std::numeric_limits<double>::infinity();
 };
 
@@ -499,7 +521,7 @@ void SearchAll(const CombineQuery& q, std::span<const double> p, Pool& pool)
                              [&](std::size_t i) { return Joined('+', Leaf(a), Joined('|', Leaf(b), two.Tree(i))); });
             // a | (b + y) lies between a | b and a.
             if (p[a] > t - s && Parallel(p[a], p[b]) < t + s) {
-                const double inner = p[a] > t ? t * p[a] / (p[a] - t) : std::numeric_limits<double>::infinity();
+                const double inner = Partner('|', p[a], t);
                 WalkPartners(pool, 4, v, locator, 0, inner - p[b], [&](double y) { return Parallel(p[a], p[b] + y); },
                              [&](std::size_t i) { return two.Parallel(i) ? 16 : 14; },
                              [&](std::size_t i) { return Joined('|', Leaf(a), Joined('+', Leaf(b), two.Tree(i))); });
@@ -536,8 +558,7 @@ std::vector<Combination> NearestCombinations(const CombineQuery& q)
     Pool pool(NearestDouble(q.wanted.ohms), wanted, exact, q.limit);
     SearchAll(q, p, pool);
     std::vector<Combination> out;
-    out.reserve(pool.Best().size());
-    for (Ranked& r : pool.Best())
+    for (Ranked& r : pool.Take())
         out.push_back(std::move(r.combination));
     return out;
 }
