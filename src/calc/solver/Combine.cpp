@@ -315,8 +315,10 @@ double Partner(char join, double x, double target)
 {
     if (join == '+')
         return target - x;
-    // target x / (x - target), with no product that leaves the double range.
-    return x > target ? target / (1 - target / x) : std::numeric_limits<double>::infinity();
+    if (!(x > target))
+        return std::numeric_limits<double>::infinity();
+    // target x / (x - target); above 1e150 without a product that leaves the double range.
+    return x < 1e150 && target < 1e150 ? target * x / (x - target) : target / (1 - target / x);
 }
 
 // A candidate on exact values: what ranks it.
