@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <new>
 #include <numeric>
 
 
@@ -176,41 +177,65 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 
 void ResultsModel::sort(int column, Qt::SortOrder order)
 {
+    (void)Sort(column, order);
+}
+
+bool ResultsModel::Sort(int column, Qt::SortOrder order)
+{
     if (!m_search || m_count == 0 || column < 0 || column >= ColumnCount)
-        return;
+        return true;
     calc::PairRow* rows = RowData();
     const calc::Query& q = m_search->query;
     const calc::RowKey key = Columns[column].key;
-    const calc::RowKeys sortKeys = calc::KeysOf(q, Rows(), key);
+    // Everything the sort needs is allocated before the view hears of it: memory that is
+    // refused leaves the rows as they were.
+    calc::RowKeys sortKeys;
+    std::vector<std::uint32_t> places;
+    std::vector<calc::PairRow> sorted;
+    std::vector<int> newPlace;
+    QModelIndexList before;
+    QModelIndexList after;
+    try {
+        sortKeys = calc::KeysOf(q, Rows(), key);
+        places.resize(m_count);
+        sorted.resize(m_count);
+        before = persistentIndexList();
+        if (!before.isEmpty()) {
+            newPlace.resize(m_count);
+            after.reserve(before.size());
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     const std::vector<double>& keys = sortKeys.keys;
-    // The places sorted by key, then the rows moved once.
-    std::vector<std::uint32_t> places(m_count);
+    // The places sorted by key, then the rows moved once. Rows whose keys are equal keep the
+    // window's order, R1 then R2 ascending, in either direction, as every output has them.
     std::iota(places.begin(), places.end(), 0u);
     const bool ascending = order == Qt::AscendingOrder;
-    std::stable_sort(places.begin(), places.end(), [&](std::uint32_t a, std::uint32_t b) {
+    std::sort(places.begin(), places.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (keys[a] != keys[b])
             return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
-        if (sortKeys.exact)
-            return false;
-        const auto c = calc::CompareTotals(q, rows[a], rows[b]);
-        return ascending ? c < 0 : c > 0;
+        if (!sortKeys.exact) {
+            const auto c = calc::CompareTotals(q, rows[a], rows[b]);
+            if (c != 0)
+                return ascending ? c < 0 : c > 0;
+        }
+        if (rows[a].r1 != rows[b].r1)
+            return rows[a].r1 < rows[b].r1;
+        return rows[a].r2 < rows[b].r2;
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<calc::PairRow> sorted(m_count);
     for (std::size_t i = 0; i < places.size(); ++i)
         sorted[i] = rows[places[i]];
     std::copy(sorted.begin(), sorted.end(), rows);
     if (!before.isEmpty()) {
-        std::vector<int> newPlace(places.size());
         for (std::size_t i = 0; i < places.size(); ++i)
             newPlace[places[i]] = static_cast<int>(i);
-        QModelIndexList after;
-        after.reserve(before.size());
         for (const QModelIndex& index : before)
             after.append(this->index(newPlace[static_cast<std::size_t>(index.row())], index.column()));
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }

@@ -37,8 +37,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Stable: rows that tie keep the order they had.
+    // Rows whose keys are equal in R1, then R2 order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The same; false, the rows unchanged, when the memory for the sort is refused.
+    bool Sort(int column, Qt::SortOrder order);
 
     // The cell's text as the view shows it.
     QString Text(const calc::PairRow& row, int column) const;

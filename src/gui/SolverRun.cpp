@@ -1,7 +1,10 @@
 // The worker of a search: the pairs counted first, then each one written into the store and published at once.
 #include "SolverRun.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <new>
 #include <utility>
@@ -13,11 +16,25 @@ namespace {
 // Short enough for the string's own room: setting it allocates nothing, where memory has run out.
 constexpr const char* kOutOfMemory = "out of memory";
 
+// Ends a run whose rows the table cannot take, before anything is allocated.
+struct TooManyRows {};
+
 }  // namespace
 
-SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake)
+std::size_t SolverRun::DefaultMaxRows()
+{
+    std::size_t rows = INT_MAX;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        rows = std::min(rows, static_cast<std::size_t>(pages) / 2 / sizeof(calc::PairRow) * static_cast<std::size_t>(pageSize));
+    return rows;
+}
+
+SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake,
+                     std::size_t maxRows)
     : m_search(std::move(search)), m_wake(std::move(wake)),
-      m_ranked(!output::InWindowOrder(*m_search))
+      m_ranked(!output::InWindowOrder(*m_search)), m_maxRows(maxRows)
 {
     m_thread = std::thread([this] { Work(); });
 }
@@ -58,6 +75,10 @@ void SolverRun::Work()
         // The store holds the rows that the search will hand over at most: its count, or the
         // limit of a search that is not counted first.
         handler.begin = [&](std::size_t records, bool) {
+            if (records > m_maxRows) {
+                m_refused.store(records, std::memory_order_release);
+                throw TooManyRows{};
+            }
             expected = records;
             auto store = std::make_shared<RowStore>(records);
             rows = store->data.get();
@@ -80,6 +101,8 @@ void SolverRun::Work()
         handler.stop = &m_stop;
         output::RunSearch(*m_search, handler);
         publish();
+    } catch (const TooManyRows&) {
+        // Refused() tells of it.
     } catch (const std::bad_alloc&) {
         error = kOutOfMemory;
     } catch (const std::exception& e) {

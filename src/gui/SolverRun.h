@@ -26,7 +26,10 @@ public:
     // Starts at once; the query must stay unchanged while the run lives. `wake` is called on
     // the worker's thread when the first rows are there and when the run ends, so that the
     // taker need not wait for its next turn then.
-    explicit SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake = {});
+    // A search that would hand over more than `maxRows` rows ends before its store is
+    // allocated, with Refused() its count.
+    explicit SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake = {},
+                       std::size_t maxRows = DefaultMaxRows());
     ~SolverRun();  // stops and waits for the thread
     SolverRun(const SolverRun&) = delete;
     SolverRun& operator=(const SolverRun&) = delete;
@@ -47,6 +50,12 @@ public:
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
     // The arithmetic or input error that ended the run, or "".
     std::string Error() const;
+    // The rows of a search refused for the table's room, or 0.
+    std::size_t Refused() const { return m_refused.load(std::memory_order_acquire); }
+
+    // The most rows a table takes: what the view can index, and at most half the machine's
+    // memory.
+    static std::size_t DefaultMaxRows();
 
 private:
     void Work();
@@ -61,6 +70,8 @@ private:
     std::atomic<std::size_t> m_total{0};  // what m_done counts up to; 0 while unknown
     std::atomic<std::size_t> m_published{0};
     std::atomic<bool> m_ended{false};
+    std::size_t m_maxRows;
+    std::atomic<std::size_t> m_refused{0};
 
     mutable std::mutex m_mutex;  // the store's pointer and the error
     std::shared_ptr<RowStore> m_store;

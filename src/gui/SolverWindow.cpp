@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "QueryForm.h"
 #include "ResultsModel.h"
 #include "SolverRun.h"
+#include "TableExport.h"
 #include "calc/solver/Breakdown.h"
 #include "calc/solver/Leg.h"
 
@@ -48,6 +50,23 @@ QString KeptKey(const cli::OptionTarget& option)
     return QString::fromStdString(option.name.substr(2));
 }
 
+// Each option's text in turn, to tell two forms apart.
+std::vector<std::string> Words(cli::SearchTexts texts)
+{
+    std::vector<std::string> words;
+    for (const cli::OptionTarget& option : cli::SearchOptionTargets(texts)) {
+        words.push_back(option.name);
+        if (const auto* text = std::get_if<cli::Text*>(&option.value))
+            words.push_back(**text ? "=" + ***text : std::string());
+        else if (const auto* flag = std::get_if<bool*>(&option.value))
+            words.push_back(**flag ? "true" : "");
+        else
+            for (const std::string& file : *std::get<std::vector<std::string>*>(option.value))
+                words.push_back("=" + file);
+    }
+    return words;
+}
+
 QString EndName(calc::End end, bool r)
 {
     if (r)
@@ -64,7 +83,7 @@ QString CornerText(const calc::Corner& c)
 }  // namespace
 
 SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
-    : QMainWindow(parent), m_settingsFile(settingsFile)
+    : QMainWindow(parent), m_settingsFile(settingsFile), m_maxRows(SolverRun::DefaultMaxRows())
 {
     setWindowTitle(tr("Dividra 求解器"));
     setObjectName(QStringLiteral("SolverWindow"));
@@ -124,8 +143,14 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     controls->addWidget(m_progress, 1);
     controls->addWidget(m_count);
 
+    m_stale = new QLabel(tr("结果对应上一次计算：查询已改动，按“计算”更新。"));
+    m_stale->setAccessibleName(tr("结果已过时"));
+    m_stale->setWordWrap(true);
+    m_stale->hide();
+
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
+    layout->addWidget(m_stale);
     layout->addWidget(m_splitter, 1);
     layout->addLayout(controls);
     setCentralWidget(central);
@@ -150,7 +175,10 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, this, &SolverWindow::Stop);
 
-    connect(m_form, &QueryForm::Changed, this, [this] { m_form->Validate(false); });
+    connect(m_form, &QueryForm::Changed, this, [this] {
+        m_form->Validate(false);
+        ShowStale();
+    });
     connect(m_form, &QueryForm::Submitted, this, [this] { Compute(); });
     connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
     m_poll.setInterval(16);  // about once a frame
@@ -183,6 +211,9 @@ bool SolverWindow::Compute()
     m_run.reset();
     m_poll.stop();
     m_search = search;
+    m_searchTexts = m_form->Texts();
+    m_complete = false;
+    ShowStale();
     m_sortColumn = -1;
     m_table->horizontalHeader()->setSortIndicatorShown(false);
     m_model->Reset(m_search);
@@ -193,7 +224,8 @@ bool SolverWindow::Compute()
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
     // The first rows and the end are taken as soon as they are there, the rows between once a frame.
-    m_run = std::make_unique<SolverRun>(m_search, [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); });
+    m_run = std::make_unique<SolverRun>(
+        m_search, [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); }, m_maxRows);
     m_poll.start();
     return true;
 }
@@ -232,14 +264,21 @@ void SolverWindow::EndRun()
     m_poll.stop();
     const std::string error = m_run->Error();
     const bool stopped = m_run->Stopped();
+    const std::size_t refused = m_run->Refused();
     m_run.reset();
+    // A refused result is still the query's whole output: export writes it straight to the file.
+    m_complete = error.empty() && !stopped;
     if (stopped)
         m_model->Trim();
     m_stop->setEnabled(false);
     m_progress->setRange(0, 1000);
     m_progress->setValue(1000);
     const int rows = m_model->rowCount();
-    if (!error.empty())
+    if (refused)
+        SetStatus(tr("%1 个组合放不进表格（约需 %2 GB 内存）：请设置上限，或用“导出”直接写入文件。")
+                      .arg(QLocale().toString(static_cast<qulonglong>(refused)),
+                           QString::number(static_cast<double>(refused) * sizeof(calc::PairRow) / 1e9, 'f', 1)));
+    else if (!error.empty())
         SetStatus(tr("搜索出错：%1").arg(QString::fromStdString(error)));
     else if (stopped)
         SetStatus(tr("已停止：%n 个组合", nullptr, rows));
@@ -255,13 +294,27 @@ void SolverWindow::SortBy(int column)
 {
     if (Running())
         return;  // rows still arrive in the solver's order
-    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                              : Qt::AscendingOrder;
+    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                            : Qt::AscendingOrder;
+    if (!m_model->Sort(column, order)) {
+        SetStatus(tr("内存不足，无法排序 %n 行；表格保持原样。", nullptr, m_model->rowCount()));
+        return;
+    }
     m_sortColumn = column;
+    m_sortOrder = order;
     QHeaderView* header = m_table->horizontalHeader();
     header->setSortIndicator(column, m_sortOrder);
     header->setSortIndicatorShown(true);
-    m_model->sort(column, m_sortOrder);
+}
+
+bool SolverWindow::Stale() const
+{
+    return m_search && Words(m_form->Texts()) != Words(m_searchTexts);
+}
+
+void SolverWindow::ShowStale()
+{
+    m_stale->setVisible(Stale());
 }
 
 QString SolverWindow::Details() const
@@ -351,10 +404,11 @@ void SolverWindow::Copy()
 
 bool SolverWindow::ExportTo(const QString& path, output::Format format)
 {
-    cli::SearchTexts texts = m_form->Texts();
-    texts.format = rtl::ChoiceName(output::Formats, format);
+    if (!m_search || Running()) {
+        SetStatus(Running() ? tr("搜索还在进行：停止或等它完成后再导出。") : tr("还没有结果可导出：请先计算。"));
+        return false;
+    }
     try {
-        const output::SearchQuery search = cli::ReadSearchQuery(texts);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             SetStatus(tr("无法写入 %1：%2").arg(path, file.errorString()));
@@ -362,7 +416,7 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
         }
         {
             output::OutputBuffer out(file.handle());
-            output::WriteSearchResults(search, out);
+            WriteTable(*m_search, format, m_model->Rows(), m_complete, m_sortColumn >= 0, out);
             out.Flush();
         }
         if (!file.commit()) {
@@ -370,7 +424,8 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
             return false;
         }
     } catch (const std::bad_alloc&) {
-        vcl::EndOutOfMemory();
+        SetStatus(tr("内存不足，无法导出。"));
+        return false;
     } catch (const std::exception& error) {
         SetStatus(tr("无法导出：%1").arg(QString::fromStdString(error.what())));
         return false;

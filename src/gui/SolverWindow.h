@@ -37,9 +37,16 @@ public:
     void Stop();
     bool Running() const { return m_run != nullptr; }
 
-    // Writes what dividra-cli search writes for the form's query in that format, through a
-    // file that appears only when complete; false with the reason in the status line.
+    // Writes what the table holds in that format, through a file that appears only when
+    // complete: the query that made it (not the form as edited since), in its order, a
+    // stopped run's rows; what dividra-cli search writes for that query when the table is
+    // complete and unsorted, or was refused as too large. False with the reason in the
+    // status line.
     bool ExportTo(const QString& path, output::Format format);
+    // Whether the form differs from the query that the table holds; the table says so.
+    bool Stale() const;
+    // The most rows the table takes; a larger result is refused before it is allocated.
+    void SetMaxRows(std::size_t rows) { m_maxRows = rows; }
     // The selected rows as tab-separated text under a header row, as Ctrl+C copies them.
     QString SelectedText() const;
 
@@ -73,6 +80,7 @@ private:
     void LoadSettings();
     std::unique_ptr<QSettings> OpenSettings() const;
     void SetStatus(const QString& text);
+    void ShowStale();
 
     QString m_settingsFile;
     QueryForm* m_form;
@@ -85,8 +93,12 @@ private:
     QProgressBar* m_progress;
     QLabel* m_count;
     QLabel* m_status;
+    QLabel* m_stale;
 
     std::shared_ptr<const output::SearchQuery> m_search;
+    cli::SearchTexts m_searchTexts;  // the form as it was at the table's compute
+    bool m_complete = false;         // the table holds every record of its query
+    std::size_t m_maxRows;
     std::unique_ptr<SolverRun> m_run;
     QTimer m_poll;
     int m_sortColumn = -1;

@@ -3,12 +3,16 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "DarkDesktop.h"
@@ -210,7 +214,37 @@ TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
     EXPECT_GT(dark.lightest, 200) << "no light text on the dark face";
 }
 
-TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
+// What dividra-cli search writes for the words in that format.
+QByteArray CompanionOutput(const std::vector<std::string>& words, const char* format)
+{
+    QStringList arguments{QStringLiteral("search")};
+    for (const std::string& word : words)
+        arguments.append(QString::fromStdString(word));
+    arguments << QStringLiteral("--format") << QString::fromLatin1(format);
+    QProcess cli;
+    cli.start(QStringLiteral(DIVIDRA_CLI_PROGRAM), arguments);
+    if (!cli.waitForFinished(60000))
+        ADD_FAILURE() << "dividra-cli did not end";
+    return cli.readAllStandardOutput();
+}
+
+const std::vector<std::string> ReadmeWords = {"--vout", "3.3", "--vout-tol", "1", "--vref", "0.8", "--vref-tol", "0.5",
+                                              "--series", "E192", "--range", "10k..1M", "--tol", "0.1"};
+
+class Exported : public solver_test::WindowTest {
+protected:
+    // The window's export of its table in that format.
+    QByteArray ExportOf(SolverWindow& window, const char* format)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
+        if (!window.ExportTo(path, std::strcmp(format, "csv") == 0 ? output::Format::Csv : output::Format::Json))
+            ADD_FAILURE() << window.StatusText().toStdString();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Exported, TheTablesQueryAsTheCompanionWritesItByteForByteThoughTheFormWasEditedSince)
 {
     const std::vector<std::vector<std::string>> queries = {
         {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"},
@@ -232,26 +266,106 @@ TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
     };
     auto window = NewWindow();
     for (const std::vector<std::string>& words : queries) {
+        SCOPED_TRACE(words[1] + " V");
+        ASSERT_TRUE(RunToEnd(*window, words));
+        EXPECT_FALSE(window->Stale());
+        // Edited without a compute: the table and its export stay the last query's.
+        std::vector<std::string> edited = words;
+        edited[1] = "5.5";
+        window->Form()->SetTexts(TextsOf(edited));
+        EXPECT_TRUE(window->Stale());
         for (const char* format : {"csv", "json"}) {
-            SCOPED_TRACE(std::string(format) + " of " + words[1] + " V");
-            QStringList arguments{QStringLiteral("search")};
-            for (const std::string& word : words)
-                arguments.append(QString::fromStdString(word));
-            arguments << QStringLiteral("--format") << QString::fromLatin1(format);
-            QProcess cli;
-            cli.start(QStringLiteral(DIVIDRA_CLI_PROGRAM), arguments);
-            ASSERT_TRUE(cli.waitForFinished(20000));
-            const QByteArray expected = cli.readAllStandardOutput();
-
-            window->Form()->SetTexts(TextsOf(words));
-            const QString path = m_dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
-            ASSERT_TRUE(window->ExportTo(path, std::strcmp(format, "csv") == 0 ? output::Format::Csv : output::Format::Json))
-                << window->StatusText().toStdString();
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), expected);
+            SCOPED_TRACE(format);
+            EXPECT_EQ(ExportOf(*window, format), CompanionOutput(words, format));
         }
     }
+}
+
+TEST_F(Exported, AHeaderSortIsWrittenInTheTablesOrder)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    ASSERT_EQ(window->Model()->rowCount(), 284);
+    QHeaderView* header = window->Table()->horizontalHeader();
+    ResultsModel* model = window->Model();
+    for (const int column : {ResultsModel::ErrorMillivolts, ResultsModel::Span, ResultsModel::Total, ResultsModel::R2}) {
+        SCOPED_TRACE(column);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, 5));
+        const QList<QByteArray> lines = ExportOf(*window, "csv").split('\n');
+        ASSERT_EQ(lines.size(), 284 + 2);  // the header and the last line's end
+        const auto rows = model->Rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString pair = model->data(model->index(static_cast<int>(i), ResultsModel::R1), Qt::ToolTipRole).toString()
+                                 + model->data(model->index(static_cast<int>(i), ResultsModel::R2), Qt::ToolTipRole).toString();
+            const QList<QByteArray> fields = lines[static_cast<int>(i) + 1].split(',');
+            ASSERT_EQ(pair, SolverWindow::tr("%1 Ω").arg(QString::fromLatin1(fields[0]))
+                                + SolverWindow::tr("%1 Ω").arg(QString::fromLatin1(fields[1])))
+                << "row " << i;
+        }
+    }
+    // The total's keys are exact: the table's order is the companion's to the byte.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(ResultsModel::Total) + 5, 5));
+    std::vector<std::string> words = ReadmeWords;
+    words.insert(words.end(), {"--sort", "total"});
+    EXPECT_EQ(ExportOf(*window, "csv"), CompanionOutput(words, "csv"));
+}
+
+TEST_F(Exported, AStoppedRunsRowsAreTheCompanionsFirstOnes)
+{
+    auto window = NewWindow();
+    const std::vector<std::string> words = {"--vout", "1", "--vref", "0.5", "--series", "E192", "--range", "10..10M",
+                                            "--window", "0..1e9"};
+    window->Form()->SetTexts(TextsOf(words));
+    QObject::connect(window.get(), &SolverWindow::FirstRows, window.get(), [&] { window->Stop(); });
+    ASSERT_TRUE(window->Compute());
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
+    const std::size_t rows = window->Model()->Rows().size();
+    ASSERT_GT(rows, 0u);
+    ASSERT_LT(rows, 1329409u) << "the stop came too late to test anything";
+    std::vector<std::string> limited = words;
+    limited.insert(limited.end(), {"--limit", std::to_string(rows)});
+    EXPECT_EQ(ExportOf(*window, "json"), CompanionOutput(limited, "json"));
+}
+
+TEST_F(Exported, AResultTooLargeForTheTableIsRefusedAndExportStreamsIt)
+{
+    auto window = NewWindow();
+    window->SetMaxRows(100);
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    EXPECT_EQ(window->Model()->rowCount(), 0);
+    EXPECT_EQ(window->Model()->Bytes(), 0u) << "the table's store was allocated";
+    EXPECT_TRUE(window->StatusText().contains(QStringLiteral("284"))) << window->StatusText().toStdString();
+    EXPECT_EQ(ExportOf(*window, "csv"), CompanionOutput(ReadmeWords, "csv"));
+}
+
+TEST_F(Exported, TheTableSaysWhenTheFormNoLongerMatchesIt)
+{
+    auto window = NewWindow();
+    window->show();
+    const auto marked = [&] {
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->isVisible() && l->text().contains(SolverWindow::tr("结果对应上一次计算"));
+        });
+    };
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    EXPECT_FALSE(marked());
+    auto* vout = qobject_cast<QLineEdit*>(window->Form()->FieldOf("--vout"));
+    ASSERT_NE(vout, nullptr);
+    vout->setFocus();
+    QTest::keyClick(vout, Qt::Key_Backspace);
+    QTest::keyClicks(vout, QStringLiteral("5"));
+    EXPECT_TRUE(marked());
+    // Typed back as it was: the table is the form's again.
+    QTest::keyClick(vout, Qt::Key_Backspace);
+    QTest::keyClicks(vout, QStringLiteral("3"));
+    EXPECT_FALSE(marked());
+    QTest::keyClick(vout, Qt::Key_Backspace);
+    QTest::keyClicks(vout, QStringLiteral("5"));
+    ASSERT_TRUE(window->Compute());
+    EXPECT_FALSE(marked());
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
+    window->hide();
 }
 
 }  // namespace
