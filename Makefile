@@ -5,7 +5,7 @@ CMAKE_ARGS ?=
 
 # Everything that the build, the tests and the running program need.
 DEB_PACKAGES := cmake ninja-build g++ pkg-config \
-    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev libxcb1-dev \
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n qt6-tools-dev libgl-dev libxcb1-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     libcli11-dev nlohmann-json3-dev help2man libgmp-dev desktop-file-utils \
     libfontconfig-dev fonts-arphic-uming fonts-liberation fonts-urw-base35 \

@@ -19,6 +19,7 @@
 #include <utility>
 #include <variant>
 
+#include "FormWheel.h"
 #include "calc/solver/ResistorValues.h"
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
@@ -159,10 +160,13 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     limitsForm->addRow(tr("最多"), m_limit);
     layout->addWidget(limits);
 
+    // The message stands under its field's row (PlaceMessage); a screen reader reads its text.
     m_message = new QLabel(this);
     m_message->setWordWrap(true);
-    m_message->setAccessibleName(tr("输入错误"));
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setFocusPolicy(Qt::NoFocus);  // Tab goes to the fields; the status line says it too
+    m_message->setStyleSheet(QStringLiteral("color: #e0362c;"));
+    m_message->hide();
     layout->addWidget(m_message);
     layout->addStretch(1);
 
@@ -203,6 +207,100 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
         changed();
     });
     UpdateEnabled();
+    OrderTabs();
+    LeaveWheelToScrolling(this);
+}
+
+namespace {
+
+// The controls that Tab reaches, in the order their layouts show them.
+void CollectTabStops(QLayout* layout, QList<QWidget*>& stops);
+
+void CollectTabStops(QLayoutItem* item, QList<QWidget*>& stops)
+{
+    if (!item)
+        return;
+    if (QLayout* inner = item->layout()) {
+        CollectTabStops(inner, stops);
+        return;
+    }
+    QWidget* widget = item->widget();
+    if (!widget)
+        return;
+    if (widget->focusPolicy() & Qt::TabFocus)
+        stops.append(widget);
+    if (widget->layout())
+        CollectTabStops(widget->layout(), stops);
+}
+
+void CollectTabStops(QLayout* layout, QList<QWidget*>& stops)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        // A form's items come in the order they were added; its rows are the order shown.
+        for (int row = 0; row < form->rowCount(); ++row)
+            for (const QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                CollectTabStops(form->itemAt(row, role), stops);
+        return;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        CollectTabStops(layout->itemAt(i), stops);
+}
+
+}  // namespace
+
+void QueryForm::OrderTabs()
+{
+    // The fields are made before the choice of their form (a range or ± %) beside them.
+    QList<QWidget*> stops;
+    CollectTabStops(layout(), stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+void QueryForm::PlaceMessage(QWidget* field)
+{
+    // Out of where it stood, then under the row that holds the field, or at the form's end.
+    auto* outer = static_cast<QBoxLayout*>(layout());
+    outer->removeWidget(m_message);
+    for (QFormLayout* form : findChildren<QFormLayout*>()) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(m_message, &row, &role);
+        if (row >= 0)
+            form->takeRow(row);
+    }
+    const auto holds = [field](QLayoutItem* item) {
+        if (!item)
+            return false;
+        if (QWidget* widget = item->widget())
+            return widget == field || widget->isAncestorOf(field);
+        return item->layout() && LayoutHolds(item->layout(), field);
+    };
+    if (field) {
+        for (QFormLayout* form : findChildren<QFormLayout*>()) {
+            for (int row = 0; row < form->rowCount(); ++row) {
+                if (holds(form->itemAt(row, QFormLayout::FieldRole)) || holds(form->itemAt(row, QFormLayout::SpanningRole))) {
+                    m_message->setParent(form->parentWidget());
+                    form->insertRow(row + 1, m_message);
+                    return;
+                }
+            }
+        }
+    }
+    m_message->setParent(this);
+    outer->insertWidget(outer->count() - 1, m_message);  // before the stretch
+}
+
+bool QueryForm::LayoutHolds(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() && (item->widget() == widget || item->widget()->isAncestorOf(widget)))
+            return true;
+        if (item->layout() && LayoutHolds(item->layout(), widget))
+            return true;
+    }
+    return false;
 }
 
 QComboBox* QueryForm::AddRangeRow(QFormLayout* form, const QString& name, QLineEdit* range, QLineEdit* percent,
@@ -585,8 +683,13 @@ QString QueryForm::Validate(bool markEmpty)
     const auto* field = qobject_cast<QLineEdit*>(bad);
     const bool shown = markEmpty || !field || !field->text().isEmpty();
     Mark(shown ? bad : nullptr);
-    m_messageText = shown ? message : QString();
-    m_message->setText(m_messageText);
+    const QString shownText = shown ? message : QString();
+    if (shownText != m_messageText || m_message->isHidden() != shownText.isEmpty()) {
+        m_messageText = shownText;
+        PlaceMessage(shown ? bad : nullptr);
+        m_message->setText(m_messageText);
+        m_message->setVisible(!m_messageText.isEmpty());
+    }
     return message;
 }
 

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -72,6 +73,11 @@ private:
     // What the chosen preset gives the empty reference fields, shown in them, and its divider.
     void ShowPreset();
     void Mark(QWidget* field);
+    // Tab follows the rows as they are shown, a row's controls left to right.
+    void OrderTabs();
+    // The message under the row of its field; at the form's end when it has none.
+    void PlaceMessage(QWidget* field);
+    static bool LayoutHolds(const QLayout* layout, const QWidget* widget);
     QString LabelOf(QWidget* field) const;
 
     QLineEdit* m_vout;

@@ -2,6 +2,7 @@
 #include "SolverEntry.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QShortcut>
@@ -9,18 +10,32 @@
 
 #include "QueryForm.h"
 #include "SolverWindow.h"
+#include "vcl/Signals.h"
 
-bool LoadSolverTranslation()
+namespace {
+
+bool Install(const QString& file, const QString& directory = QString())
 {
-    const QStringList languages = QLocale::system().uiLanguages();
-    if (languages.isEmpty() || !languages.front().startsWith(QLatin1String("en")))
-        return false;
     auto* translator = new QTranslator(qApp);
-    if (!translator->load(QStringLiteral(":/i18n/dividra_en.qm"))) {
+    if (!translator->load(file, directory)) {
         delete translator;
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+bool LoadSolverTranslation()
+{
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (languages.isEmpty() || !languages.front().startsWith(QLatin1String("en"))) {
+        // Our texts stay Chinese, and so do Qt's own (the file dialog, the context menus, the
+        // questions) where Qt's translations are installed; without them they stay English.
+        Install(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        return false;
+    }
+    return Install(QStringLiteral(":/i18n/dividra_en.qm"));
 }
 
 void InstallSolverShortcut(QWidget* window)
@@ -56,5 +71,7 @@ int RunSolverAlone(const StartOptions& options)
     window.show();
     if (options.queryGiven)
         window.Compute();
+    // SIGINT, SIGTERM and SIGHUP close the window as its close box does: the query is kept.
+    const vcl::TCloseOnSignals closeOnSignals(&window);
     return QApplication::exec();
 }

@@ -7,7 +7,7 @@ class QWidget;
 class SolverWindow;
 
 // Installs the solver window's English texts when the user's first UI language is
-// English; true when it did.
+// English, true when it did; otherwise Qt's own Chinese texts where they are installed.
 bool LoadSolverTranslation();
 
 // F2 in `window` opens the solver window (one, kept while `window` lives) and raises it.

@@ -5,23 +5,29 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +36,7 @@
 
 #include "QueryForm.h"
 #include "ResultsModel.h"
+#include "ResultsTable.h"
 #include "SolverRun.h"
 #include "TableExport.h"
 #include "calc/solver/Breakdown.h"
@@ -39,6 +46,7 @@
 #include "cli/OptionText.h"
 #include "output/OutputBuffer.h"
 #include "output/PairWriters.h"
+#include "vcl/Application.h"
 #include "vcl/Resources.h"
 
 namespace {
@@ -89,18 +97,18 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     setObjectName(QStringLiteral("SolverWindow"));
 
     m_form = new QueryForm;
-    auto* formScroll = new QScrollArea;
-    formScroll->setWidget(m_form);
-    formScroll->setWidgetResizable(true);
-    formScroll->setAccessibleName(tr("查询"));
-    formScroll->setMinimumWidth(m_form->sizeHint().width() + 24);
+    m_formScroll = new QScrollArea;
+    m_formScroll->setWidget(m_form);
+    m_formScroll->setWidgetResizable(true);
+    m_formScroll->setAccessibleName(tr("查询"));
+    m_formScroll->setMinimumWidth(m_form->sizeHint().width() + 24);
+    // Tab goes from field to field; the area around them is no stop of its own.
+    m_formScroll->setFocusPolicy(Qt::NoFocus);
 
     m_model = new ResultsModel(this);
-    m_table = new QTableView;
+    m_table = new ResultsTable;
     m_table->setModel(m_model);
     m_table->setAccessibleName(tr("电阻组合"));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -115,9 +123,10 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_details = new QTextBrowser;
     m_details->setAccessibleName(tr("所选组合的分析"));
     m_details->setPlaceholderText(tr("选择一个组合，查看它的输出与偏差来源。"));
+    m_details->setTabChangesFocus(true);
 
     m_splitter = new QSplitter(Qt::Horizontal);
-    m_splitter->addWidget(formScroll);
+    m_splitter->addWidget(m_formScroll);
     m_splitter->addWidget(m_table);
     m_splitter->addWidget(m_details);
     m_splitter->setStretchFactor(1, 3);
@@ -132,8 +141,9 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     m_progress->setAccessibleName(tr("进度"));
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
+    // The count and the status line have no name of their own: a screen reader reads their text,
+    // and Qt announces each new one as a change of the name.
     m_count = new QLabel(tr("%n 个组合", nullptr, 0));
-    m_count->setAccessibleName(tr("组合数"));
     connect(m_compute, &QPushButton::clicked, this, [this] { Compute(); });
     connect(m_stop, &QPushButton::clicked, this, &SolverWindow::Stop);
 
@@ -156,7 +166,6 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     setCentralWidget(central);
 
     m_status = new QLabel;
-    m_status->setAccessibleName(tr("状态"));
     statusBar()->addWidget(m_status, 1);
 
     QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
@@ -170,13 +179,50 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     // Ctrl+C copies rows only from the table; in a field it copies the field's text.
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_table->addAction(copy);
+    QAction* selectAll = edit->addAction(tr("选择所有行(&A)"), this, [this] { m_table->selectAll(); });
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_table->addAction(selectAll);
+    edit->addSeparator();
     QAction* run = edit->addAction(tr("计算(&R)"), this, [this] { Compute(); });
     run->setShortcut(Qt::Key_F5);
-    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stop, &QShortcut::activated, this, &SolverWindow::Stop);
+    QAction* stop = edit->addAction(tr("停止(&S)"), this, &SolverWindow::Stop);
+    stop->setShortcut(Qt::Key_Escape);
+    QMenu* view = menuBar()->addMenu(tr("视图(&V)"));
+    QAction* next = view->addAction(tr("下一区域(&N)"), this, [this] { CyclePane(true); });
+    next->setShortcut(Qt::Key_F6);
+    QAction* previous = view->addAction(tr("上一区域(&P)"), this, [this] { CyclePane(false); });
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    view->addSeparator();
+    m_mainWindowAction = view->addAction(tr("主窗口(&M)"), this, [this] {
+        if (auto* main = qobject_cast<QWidget*>(property("openedBy").value<QObject*>())) {
+            main->show();
+            main->raise();
+            main->activateWindow();
+        }
+    });
+    m_mainWindowAction->setShortcut(Qt::Key_F2);
+    m_mainWindowAction->setVisible(false);
+    QMenu* help = menuBar()->addMenu(tr("帮助(&H)"));
+    help->addAction(tr("键盘快捷键(&K)"), this, &SolverWindow::ShowShortcuts);
+    help->addAction(tr("使用手册(&M)"), this, &SolverWindow::OpenManual);
 
+    // The form's fields come into view as the keyboard reaches them.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_form->isAncestorOf(now)) {
+            m_lastFormField = now;
+            m_formScroll->ensureWidgetVisible(now);
+        }
+    });
     connect(m_form, &QueryForm::Changed, this, [this] {
         m_form->Validate(false);
+        // The field's fault shows in the status line at once; with the fault gone, the run's last word again.
+        const QString message = m_form->Message();
+        if (!message.isEmpty())
+            ShowStatus(message);
+        else if (m_statusIsFormMessage)
+            ShowStatus(m_runStatus);
+        m_statusIsFormMessage = !message.isEmpty();
         ShowStale();
     });
     connect(m_form, &QueryForm::Submitted, this, [this] { Compute(); });
@@ -203,7 +249,8 @@ bool SolverWindow::Compute()
         vcl::EndOutOfMemory();
     } catch (const std::exception& error) {
         const QString message = m_form->Validate();
-        SetStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
+        ShowStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
+        m_statusIsFormMessage = true;
         if (QWidget* bad = m_form->BadField())
             bad->setFocus(Qt::OtherFocusReason);
         return false;
@@ -357,7 +404,8 @@ void SolverWindow::ShowSelected()
     html += tr("<p>标称输出：<b>%1 V</b></p>").arg(volts(b.output.vout));
     html += tr("<p>最低：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMin), CornerText(b.lowest));
     html += tr("<p>最高：<b>%1 V</b><br>在 %2</p>").arg(volts(b.output.voutMax), CornerText(b.highest));
-    html += tr("<p>温度在离 25 °C 最远的一端。</p>");
+    if (q.temperature)
+        html += tr("<p>温度在离 25 °C 最远的一端。</p>");
     if (statistics) {
         html += tr("<p>σ = %1 V，±%2σ 带：%3 ~ %4 V</p>")
                     .arg(QString::number(statistics->band.sigma, 'g', 4), QString::number(q.statistics.sigmas),
@@ -430,26 +478,144 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
         SetStatus(tr("无法导出：%1").arg(QString::fromStdString(error.what())));
         return false;
     }
+    // The next export offers the same folder, in this window and the next.
+    m_exportFolder = QFileInfo(path).absolutePath();
     SetStatus(tr("已导出到 %1").arg(path));
     return true;
 }
 
-void SolverWindow::Export()
+std::unique_ptr<QFileDialog> SolverWindow::ExportDialog()
 {
     const QString csv = tr("CSV (*.csv)");
     const QString json = tr("JSON (*.json)");
-    QString filter = csv;
-    const QString path = QFileDialog::getSaveFileName(this, tr("导出结果"), QString(), csv + QStringLiteral(";;") + json,
-                                                      &filter);
-    if (path.isEmpty())
+    const QString folder = !m_exportFolder.isEmpty() && QFileInfo(m_exportFolder).isDir() ? m_exportFolder : QDir::homePath();
+    auto dialog = std::make_unique<QFileDialog>(this, tr("导出结果"), folder);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters({csv, json});
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(QStringLiteral("dividra.csv"));
+    // The name's extension follows the chosen format.
+    QFileDialog* shown = dialog.get();
+    connect(shown, &QFileDialog::filterSelected, shown, [shown, json](const QString& filter) {
+        const QString suffix = filter == json ? QStringLiteral("json") : QStringLiteral("csv");
+        shown->setDefaultSuffix(suffix);
+        const QString name = QFileInfo(shown->selectedFiles().value(0)).completeBaseName();
+        shown->selectFile((name.isEmpty() ? QStringLiteral("dividra") : name) + QLatin1Char('.') + suffix);
+    });
+    return dialog;
+}
+
+void SolverWindow::Export()
+{
+    const std::unique_ptr<QFileDialog> dialog = ExportDialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const bool isJson = filter == json || path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    const QString path = dialog->selectedFiles().front();
+    const bool isJson = dialog->selectedNameFilter() == dialog->nameFilters().value(1)
+                        || path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
     ExportTo(path, isJson ? output::Format::Json : output::Format::Csv);
 }
 
 void SolverWindow::SetStatus(const QString& text)
 {
-    m_status->setText(text);
+    m_runStatus = text;
+    m_statusIsFormMessage = false;
+    ShowStatus(text);
+}
+
+void SolverWindow::ShowStatus(const QString& text)
+{
+    // Pasted marks that turn the text's direction would turn the line: written out, as the main window does.
+    m_status->setText(vcl::TApplication::VisibleText(text));
+}
+
+void SolverWindow::CyclePane(bool forward)
+{
+    QWidget* const panes[] = {m_formScroll, m_table, m_details};
+    constexpr int count = 3;
+    int at = -1;
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < count; ++i)
+        if (focus && (focus == panes[i] || panes[i]->isAncestorOf(focus)))
+            at = i;
+    // From outside the three (the buttons, the menus) F6 starts at the form, Shift+F6 at the pane.
+    const int to = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    if (panes[to] == m_formScroll) {
+        QWidget* field = m_lastFormField && m_lastFormField->isVisibleTo(m_form) && m_lastFormField->isEnabled()
+                             ? m_lastFormField.data()
+                             : m_form->FieldOf("--vout");
+        field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (panes[to] == m_table && !m_table->currentIndex().isValid() && m_model->rowCount() > 0)
+        m_table->setCurrentIndex(m_model->index(0, 0));
+    panes[to]->setFocus(Qt::OtherFocusReason);
+}
+
+void SolverWindow::showEvent(QShowEvent* event)
+{
+    // F2 goes back to the window that opened this one; alone, there is none.
+    m_mainWindowAction->setVisible(property("openedBy").value<QObject*>() != nullptr);
+    QMainWindow::showEvent(event);
+}
+
+QString SolverWindow::ManualPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/doc/dividra/windows.md"));
+}
+
+void SolverWindow::OpenManual()
+{
+    const QString path = QDir::cleanPath(ManualPath());
+    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        SetStatus(tr("无法打开手册 %1").arg(path));
+}
+
+QList<QAction*> SolverWindow::MenuActions() const
+{
+    QList<QAction*> actions;
+    for (QAction* menu : menuBar()->actions())
+        if (menu->menu())
+            for (QAction* action : menu->menu()->actions())
+                if (!action->isSeparator() && action->isVisible())
+                    actions.append(action);
+    return actions;
+}
+
+QString SolverWindow::MenuText(QString text)
+{
+    // "导出(&E)…" reads "导出…", "&Export…" reads "Export…".
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&[^)]\\)"));
+    return text.remove(mnemonic).remove(QLatin1Char('&'));
+}
+
+QString SolverWindow::ShortcutsText() const
+{
+    // The menus' own shortcuts, so that the list cannot drift from them, and the keys no menu holds.
+    QString html = QStringLiteral("<table>");
+    const auto row = [&html](const QString& keys, const QString& what) {
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(keys.toHtmlEscaped(), what.toHtmlEscaped());
+    };
+    for (QAction* action : MenuActions())
+        if (!action->shortcut().isEmpty())
+            row(action->shortcut().toString(QKeySequence::NativeText), MenuText(action->text()));
+    if (!m_mainWindowAction->isVisible())
+        row(m_mainWindowAction->shortcut().toString(QKeySequence::NativeText), tr("在主窗口中：打开求解器窗口"));
+    row(tr("Tab, Shift+Tab"), tr("下一个、上一个控件（表格用方向键）"));
+    row(tr("Enter"), tr("在字段中：计算"));
+    html += QStringLiteral("</table>");
+    html += tr("<p>手册：<a href=\"%1\">%2</a></p>")
+                .arg(QUrl::fromLocalFile(QDir::cleanPath(ManualPath())).toString(QUrl::FullyEncoded),
+                     QDir::cleanPath(ManualPath()).toHtmlEscaped());
+    return html;
+}
+
+void SolverWindow::ShowShortcuts()
+{
+    QMessageBox box(QMessageBox::NoIcon, tr("键盘快捷键"), ShortcutsText(), QMessageBox::Close, this);
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    box.exec();
 }
 
 QString SolverWindow::StatusText() const
@@ -498,6 +664,8 @@ void SolverWindow::SaveSettings()
     settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
     settings->setValue(QStringLiteral("table/header"), m_table->horizontalHeader()->saveState());
+    if (!m_exportFolder.isEmpty())
+        settings->setValue(QStringLiteral("export/folder"), m_exportFolder);
     settings->sync();
 }
 
@@ -514,7 +682,7 @@ void SolverWindow::LoadSettings()
     }
     // Every key and value is checked before anything is used: a foreign file changes nothing.
     const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
-                                    QStringLiteral("table/header")};
+                                    QStringLiteral("table/header"), QStringLiteral("export/folder")};
     for (const QString& key : settings->allKeys()) {
         if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
             note(tr("内容不符"));
@@ -548,8 +716,10 @@ void SolverWindow::LoadSettings()
     const QVariant geometry = settings->value(QStringLiteral("window/geometry"));
     const QVariant splitter = settings->value(QStringLiteral("window/splitter"));
     const QVariant header = settings->value(QStringLiteral("table/header"));
+    const QVariant folder = settings->value(QStringLiteral("export/folder"));
     const auto bytes = [](const QVariant& v) { return !v.isValid() || v.typeId() == QMetaType::QByteArray; };
-    if (!good || !bytes(geometry) || !bytes(splitter) || !bytes(header)) {
+    if (!good || !bytes(geometry) || !bytes(splitter) || !bytes(header)
+        || (folder.isValid() && folder.typeId() != QMetaType::QString)) {
         note(tr("内容不符"));
         return;
     }
@@ -568,4 +738,5 @@ void SolverWindow::LoadSettings()
     }
     if (!keys.isEmpty())
         m_form->SetTexts(texts);
+    m_exportFolder = folder.toString();
 }

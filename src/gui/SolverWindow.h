@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -12,8 +13,11 @@
 #include "calc/solver/PairRow.h"
 #include "cli/Options.h"
 
+class QAction;
+class QFileDialog;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QSettings;
 class QPushButton;
 class QSplitter;
@@ -47,6 +51,8 @@ public:
     bool Stale() const;
     // The most rows the table takes; a larger result is refused before it is allocated.
     void SetMaxRows(std::size_t rows) { m_maxRows = rows; }
+    // The dialog that Export shows: a file name in the last folder exported to, its extension the format's.
+    std::unique_ptr<QFileDialog> ExportDialog();
     // The selected rows as tab-separated text under a header row, as Ctrl+C copies them.
     QString SelectedText() const;
 
@@ -55,6 +61,12 @@ public:
     QTableView* Table() const { return m_table; }
     QString Details() const;
     QString StatusText() const;
+    // The keys of the menus and the others, as Help shows them.
+    QString ShortcutsText() const;
+    // Where the manual is installed beside the program.
+    static QString ManualPath();
+    // F6 and Shift+F6: the focus to the next or the previous of the form, the table and the pane.
+    void CyclePane(bool forward);
     // The note on a settings file that could not be read, or "".
     QString SettingsNote() const { return m_settingsNote; }
 
@@ -67,6 +79,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Takes what the run has published; queued from the worker by name, so that the hand-over
@@ -79,11 +92,20 @@ private:
     void Copy();
     void LoadSettings();
     std::unique_ptr<QSettings> OpenSettings() const;
+    // The run's (or the window's) word in the status line, kept for when a field's fault is mended.
     void SetStatus(const QString& text);
     void ShowStale();
+    void ShowStatus(const QString& text);
+    QList<QAction*> MenuActions() const;
+    static QString MenuText(QString text);
+    void ShowShortcuts();
+    void OpenManual();
 
     QString m_settingsFile;
     QueryForm* m_form;
+    QScrollArea* m_formScroll;
+    QPointer<QWidget> m_lastFormField;
+    QAction* m_mainWindowAction;
     ResultsModel* m_model;
     QTableView* m_table;
     QTextBrowser* m_details;
@@ -104,4 +126,7 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_settingsNote;
+    QString m_runStatus;
+    QString m_exportFolder;
+    bool m_statusIsFormMessage = false;
 };

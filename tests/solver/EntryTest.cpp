@@ -1,5 +1,6 @@
 // The ways into the solver window: F2 in the main window, the program's command line, the launcher's action, the English texts.
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -9,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/types.h>
+
+#include "ServeUntil.h"
 #include "SolverEntry.h"
 #include "SolverFixture.h"
 #include "Unit1.h"
@@ -106,16 +112,60 @@ TEST(SolverEntry, TheCommandLineAnswersWithoutADisplay)
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(option))) << option;
 }
 
+// Whether the process has its own handler for the signal (Linux's status file says so).
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST(SolverEntry, TheWindowAloneClosesOnASignalToEndAndKeepsTheQuery)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        QTemporaryDir config;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(DIVIDRA_PROGRAM), {QStringLiteral("--solver"), QStringLiteral("--vout"), QStringLiteral("3.3"),
+                                                        QStringLiteral("--vout-tol"), QStringLiteral("3"), QStringLiteral("--vref"),
+                                                        QStringLiteral("0.8")});
+        ASSERT_TRUE(process.waitForStarted());
+        // Until the window serves its events the signal would still end the program outright.
+        ASSERT_TRUE(dividra_test::ServeUntil([&] {
+            return Catches(process.processId(), signal) || process.state() == QProcess::NotRunning;
+        }));
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QSettings kept(config.filePath(QStringLiteral("dividra/solver.ini")), QSettings::IniFormat);
+        EXPECT_EQ(kept.value(QStringLiteral("query/vout")).toString(), QStringLiteral("3.3"));
+        EXPECT_EQ(kept.value(QStringLiteral("query/vref")).toString(), QStringLiteral("0.8"));
+    }
+}
+
 TEST(SolverEntry, TheEnglishTextsLoadUnderAnEnglishUiLanguage)
 {
     struct Case {
         const char* language;
         const char* output;
     };
+    // Qt's own texts follow ours where Qt's translations are installed.
+    const bool qtChinese = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm"));
+    const char* undo = qtChinese ? "撤消(&U)" : "&Undo";
+    const std::string chinese = std::string("0\nDividra 求解器\n计算\n") + undo + "\n";
     const Case cases[] = {
-        {"en_GB:en", "1\nDividra Solver\nCompute\n"},
-        {"zh_CN:zh", "0\nDividra 求解器\n计算\n"},
-        {"de_DE", "0\nDividra 求解器\n计算\n"},
+        {"en_GB:en", "1\nDividra Solver\nCompute\n&Undo\n"},
+        {"zh_CN:zh", chinese.c_str()},
+        {"de_DE", chinese.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);

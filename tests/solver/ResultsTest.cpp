@@ -2,11 +2,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,6 +182,11 @@ TEST_F(Results, TheSelectedPairIsBrokenDownBesideTheTable)
     for (const char* part : {"R1 = 3000 Ω", "R2 = 1000 Ω", "5.00000 V", "4.45714 V", "5.61053 V", "R1 最小，R2 最大，基准 最低"})
         EXPECT_TRUE(details.contains(QString::fromUtf8(part))) << part << "\n" << details.toStdString();
     EXPECT_TRUE(details.contains(QStringLiteral("0.00 mV（0.0%）"))) << "Ifb and temperature add nothing here";
+    // Where the temperature stands is said only where it has a range.
+    EXPECT_FALSE(details.contains(QStringLiteral("25 °C"))) << details.toStdString();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--tcr", "100", "--temp=-40..85"}));
+    window->Table()->selectRow(0);
+    EXPECT_TRUE(window->Details().contains(QStringLiteral("25 °C"))) << window->Details().toStdString();
 }
 
 TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
@@ -366,6 +374,40 @@ TEST_F(Exported, TheTableSaysWhenTheFormNoLongerMatchesIt)
     EXPECT_FALSE(marked());
     ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
     window->hide();
+}
+
+TEST_F(Results, ExportOffersANamedFileInTheLastFolder)
+{
+    QTemporaryDir folder;
+    {
+        auto window = NewWindow();
+        const std::unique_ptr<QFileDialog> first = window->ExportDialog();
+        EXPECT_EQ(QFileInfo(first->selectedFiles().value(0)).fileName(), QStringLiteral("dividra.csv"));
+        // The other format gives the name its extension.
+        first->selectNameFilter(first->nameFilters().value(1));
+        emit first->filterSelected(first->nameFilters().value(1));
+        EXPECT_EQ(QFileInfo(first->selectedFiles().value(0)).fileName(), QStringLiteral("dividra.json"));
+
+        ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25"}));
+        ASSERT_TRUE(window->ExportTo(folder.filePath(QStringLiteral("a.csv")), output::Format::Csv));
+        EXPECT_EQ(QFileInfo(window->ExportDialog()->directory().path()), QFileInfo(folder.path()));
+        window->close();
+    }
+    // The next window offers it too.
+    auto window = NewWindow();
+    EXPECT_TRUE(window->SettingsNote().isEmpty()) << window->SettingsNote().toStdString();
+    EXPECT_EQ(QFileInfo(window->ExportDialog()->directory().path()), QFileInfo(folder.path()));
+}
+
+TEST_F(Results, TheStatusLineWritesOutMarksThatTurnTheText)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25"}));
+    // A pasted name whose right-to-left override would show the line backwards.
+    const QString path = m_dir.filePath(QStringLiteral("missing/\u202Evsc.txt"));
+    EXPECT_FALSE(window->ExportTo(path, output::Format::Csv));
+    EXPECT_FALSE(window->StatusText().contains(QChar(0x202E))) << window->StatusText().toStdString();
+    EXPECT_TRUE(window->StatusText().contains(QStringLiteral("\\u202Evsc.txt"))) << window->StatusText().toStdString();
 }
 
 }  // namespace

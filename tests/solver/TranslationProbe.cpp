@@ -1,4 +1,4 @@
-// Prints the solver window's title and its compute button's text under the user's UI language, then ends.
+// Prints the solver window's title, its compute button's text and a text of Qt's own under the user's UI language, then ends.
 #include <QApplication>
 #include <QPushButton>
 
@@ -17,6 +17,9 @@ int main(int argc, char** argv)
     for (QPushButton* button : window.findChildren<QPushButton*>())
         if (button->isDefault())
             compute = button->text();
-    std::printf("%d\n%s\n%s\n", loaded ? 1 : 0, window.windowTitle().toUtf8().constData(), compute.toUtf8().constData());
+    // The first entry of a field's context menu.
+    const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
+    std::printf("%d\n%s\n%s\n%s\n", loaded ? 1 : 0, window.windowTitle().toUtf8().constData(), compute.toUtf8().constData(),
+                undo.toUtf8().constData());
     return 0;
 }

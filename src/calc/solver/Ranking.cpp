@@ -29,10 +29,10 @@ struct Keyed {
     std::uint32_t r2;
 };
 
-// A bound as a float at or above it.
+// A bound as a float at or above it: raised by more than a float's rounding first.
 float Above(double bound)
 {
-    const float rounded = static_cast<float>(bound);
+    const float rounded = static_cast<float>(bound * (1 + 0x1p-20));
     return rounded >= bound ? rounded : std::nextafter(rounded, INFINITY);
 }
 

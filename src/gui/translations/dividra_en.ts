@@ -128,10 +128,6 @@
         <translation>At most</translation>
     </message>
     <message>
-        <source>输入错误</source>
-        <translation>Input error</translation>
-    </message>
-    <message>
         <source>自备数值</source>
         <translation>Own values</translation>
     </message>
@@ -253,7 +249,7 @@
     </message>
     <message>
         <source>%，需要最多条数</source>
-        <translation>%; needs At most</translation>
+        <translation>%; needs a number in At most</translation>
     </message>
     <message>
         <source>最低良率</source>
@@ -412,14 +408,6 @@
     <message>
         <source>进度</source>
         <translation>Progress</translation>
-    </message>
-    <message>
-        <source>组合数</source>
-        <translation>Pair count</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
     </message>
     <message>
         <source>文件(&amp;F)</source>
@@ -612,6 +600,74 @@
     <message>
         <source>%1 mV（%2%）</source>
         <translation>%1 mV (%2%)</translation>
+    </message>
+    <message>
+        <source>选择所有行(&amp;A)</source>
+        <translation>Select &amp;all rows</translation>
+    </message>
+    <message>
+        <source>停止(&amp;S)</source>
+        <translation>&amp;Stop</translation>
+    </message>
+    <message>
+        <source>视图(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>下一区域(&amp;N)</source>
+        <translation>&amp;Next pane</translation>
+    </message>
+    <message>
+        <source>上一区域(&amp;P)</source>
+        <translation>&amp;Previous pane</translation>
+    </message>
+    <message>
+        <source>主窗口(&amp;M)</source>
+        <translation>&amp;Main window</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>键盘快捷键(&amp;K)</source>
+        <translation>&amp;Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>使用手册(&amp;M)</source>
+        <translation>&amp;Manual</translation>
+    </message>
+    <message>
+        <source>无法打开手册 %1</source>
+        <translation>Cannot open the manual %1</translation>
+    </message>
+    <message>
+        <source>在主窗口中：打开求解器窗口</source>
+        <translation>In the main window: open the solver window</translation>
+    </message>
+    <message>
+        <source>Tab, Shift+Tab</source>
+        <translation>Tab, Shift+Tab</translation>
+    </message>
+    <message>
+        <source>下一个、上一个控件（表格用方向键）</source>
+        <translation>Next, previous control (the arrows in the table)</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>在字段中：计算</source>
+        <translation>In a field: compute</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;手册：&lt;a href=&quot;%1&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Manual: &lt;a href=&quot;%1&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>键盘快捷键</source>
+        <translation>Keyboard shortcuts</translation>
     </message>
 </context>
 </TS>
