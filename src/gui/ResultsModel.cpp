@@ -187,17 +187,27 @@ bool ResultsModel::Sort(int column, Qt::SortOrder order)
     calc::PairRow* rows = RowData();
     const calc::Query& q = m_search->query;
     const calc::RowKey key = Columns[column].key;
+    // Each place beside its key and its pair, so that the sort reads one array in order.
     // Everything the sort needs is allocated before the view hears of it: memory that is
     // refused leaves the rows as they were.
-    calc::RowKeys sortKeys;
-    std::vector<std::uint32_t> places;
+    struct Entry {
+        double key;
+        std::uint64_t pair;  // R1's index, then R2's: the window's order
+        std::uint32_t place;
+    };
+    std::vector<Entry> entries;
     std::vector<calc::PairRow> sorted;
     std::vector<int> newPlace;
     QModelIndexList before;
     QModelIndexList after;
+    bool exact = true;
     try {
-        sortKeys = calc::KeysOf(q, Rows(), key);
-        places.resize(m_count);
+        calc::RowKeys sortKeys = calc::KeysOf(q, Rows(), key);
+        exact = sortKeys.exact;
+        entries.resize(m_count);
+        for (std::uint32_t i = 0; i < m_count; ++i)
+            entries[i] = {sortKeys.keys[i], (std::uint64_t{rows[i].r1} << 32) | rows[i].r2, i};
+        sortKeys = {};
         sorted.resize(m_count);
         before = persistentIndexList();
         if (!before.isEmpty()) {
@@ -207,31 +217,27 @@ bool ResultsModel::Sort(int column, Qt::SortOrder order)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const std::vector<double>& keys = sortKeys.keys;
-    // The places sorted by key, then the rows moved once. Rows whose keys are equal keep the
-    // window's order, R1 then R2 ascending, in either direction, as every output has them.
-    std::iota(places.begin(), places.end(), 0u);
+    // Rows whose keys are equal keep the window's order, R1 then R2 ascending, in either
+    // direction, as every output has them.
     const bool ascending = order == Qt::AscendingOrder;
-    std::sort(places.begin(), places.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (keys[a] != keys[b])
-            return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
-        if (!sortKeys.exact) {
-            const auto c = calc::CompareTotals(q, rows[a], rows[b]);
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.key != b.key)
+            return ascending ? a.key < b.key : a.key > b.key;
+        if (!exact) {
+            const auto c = calc::CompareTotals(q, rows[a.place], rows[b.place]);
             if (c != 0)
                 return ascending ? c < 0 : c > 0;
         }
-        if (rows[a].r1 != rows[b].r1)
-            return rows[a].r1 < rows[b].r1;
-        return rows[a].r2 < rows[b].r2;
+        return a.pair < b.pair;
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    for (std::size_t i = 0; i < places.size(); ++i)
-        sorted[i] = rows[places[i]];
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        sorted[i] = rows[entries[i].place];
     std::copy(sorted.begin(), sorted.end(), rows);
     if (!before.isEmpty()) {
-        for (std::size_t i = 0; i < places.size(); ++i)
-            newPlace[places[i]] = static_cast<int>(i);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            newPlace[entries[i].place] = static_cast<int>(i);
         for (const QModelIndex& index : before)
             after.append(this->index(newPlace[static_cast<std::size_t>(index.row())], index.column()));
         changePersistentIndexList(before, after);
