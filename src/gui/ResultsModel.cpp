@@ -25,18 +25,19 @@ struct ColumnEntry {
     ResultsModel::Column column;
     const char* header;
     calc::RowKey key;
+    std::optional<output::PairField> field;  // the record's field of the same figure
 };
 constexpr ColumnEntry Columns[] = {
-    {ResultsModel::R1, QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1},
-    {ResultsModel::R2, QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2},
-    {ResultsModel::Vout, QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout},
-    {ResultsModel::VoutMin, QT_TRANSLATE_NOOP("ResultsModel", "最低 (V)"), calc::RowKey::VoutMin},
-    {ResultsModel::VoutMax, QT_TRANSLATE_NOOP("ResultsModel", "最高 (V)"), calc::RowKey::VoutMax},
-    {ResultsModel::ErrorMillivolts, QT_TRANSLATE_NOOP("ResultsModel", "误差 (mV)"), calc::RowKey::Error},
-    {ResultsModel::ErrorPercent, QT_TRANSLATE_NOOP("ResultsModel", "误差 (%)"), calc::RowKey::Error},
-    {ResultsModel::Span, QT_TRANSLATE_NOOP("ResultsModel", "跨度 (mV)"), calc::RowKey::Span},
-    {ResultsModel::Total, QT_TRANSLATE_NOOP("ResultsModel", "R1 + R2 (Ω)"), calc::RowKey::Total},
-    {ResultsModel::Current, QT_TRANSLATE_NOOP("ResultsModel", "电流 (µA)"), calc::RowKey::Current},
+    {ResultsModel::R1, QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1, output::PairField::R1Ohm},
+    {ResultsModel::R2, QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2, output::PairField::R2Ohm},
+    {ResultsModel::Vout, QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout, output::PairField::Vout},
+    {ResultsModel::VoutMin, QT_TRANSLATE_NOOP("ResultsModel", "最低 (V)"), calc::RowKey::VoutMin, output::PairField::VoutMin},
+    {ResultsModel::VoutMax, QT_TRANSLATE_NOOP("ResultsModel", "最高 (V)"), calc::RowKey::VoutMax, output::PairField::VoutMax},
+    {ResultsModel::ErrorMillivolts, QT_TRANSLATE_NOOP("ResultsModel", "误差 (mV)"), calc::RowKey::Error, output::PairField::VoutError},
+    {ResultsModel::ErrorPercent, QT_TRANSLATE_NOOP("ResultsModel", "误差 (%)"), calc::RowKey::Error, std::nullopt},
+    {ResultsModel::Span, QT_TRANSLATE_NOOP("ResultsModel", "跨度 (mV)"), calc::RowKey::Span, std::nullopt},
+    {ResultsModel::Total, QT_TRANSLATE_NOOP("ResultsModel", "R1 + R2 (Ω)"), calc::RowKey::Total, output::PairField::RTotalOhm},
+    {ResultsModel::Current, QT_TRANSLATE_NOOP("ResultsModel", "电流 (µA)"), calc::RowKey::Current, output::PairField::CurrentA},
 };
 static_assert(std::size(Columns) == ResultsModel::ColumnCount);
 
@@ -164,6 +165,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+std::optional<output::PairField> ResultsModel::FieldOf(int column)
+{
+    return column >= 0 && column < ColumnCount ? Columns[column].field : std::nullopt;
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const

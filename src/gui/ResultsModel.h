@@ -4,11 +4,13 @@
 #include <QAbstractTableModel>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "calc/solver/PairRow.h"
 #include "cli/Options.h"
+#include "output/PairFields.h"
 
 struct RowStore;
 
@@ -41,6 +43,9 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // The same; false, the rows unchanged, when the memory for the sort is refused.
     bool Sort(int column, Qt::SortOrder order);
+
+    // The record's field (a CSV column) that holds the column's figure in its own units.
+    static std::optional<output::PairField> FieldOf(int column);
 
     // The cell's text as the view shows it.
     QString Text(const calc::PairRow& row, int column) const;

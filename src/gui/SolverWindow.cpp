@@ -179,6 +179,10 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     // Ctrl+C copies rows only from the table; in a field it copies the field's text.
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_table->addAction(copy);
+    QAction* copyCell = edit->addAction(tr("复制单元格的值(&V)"), this, &SolverWindow::CopyCell);
+    copyCell->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyCell->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_table->addAction(copyCell);
     QAction* selectAll = edit->addAction(tr("选择所有行(&A)"), this, [this] { m_table->selectAll(); });
     selectAll->setShortcut(QKeySequence::SelectAll);
     selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -428,26 +432,69 @@ QString SolverWindow::SelectedText() const
 {
     QModelIndexList selected = m_table->selectionModel()->selectedRows();
     std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QString text;
-    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
-        text += m_model->headerData(column, Qt::Horizontal).toString();
-        text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
-    }
-    for (const QModelIndex& index : selected) {
-        const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(index.row())];
-        for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
-            text += m_model->Text(row, column);
-            text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
+    if (!m_model->Search())
+        return {};
+    // The records' own numbers, in ohms, volts and amperes, under their names.
+    const auto line = [](const std::vector<std::string>& fields) {
+        QString text;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            text += QString::fromStdString(fields[i]);
+            text += i + 1 < fields.size() ? QLatin1Char('\t') : QLatin1Char('\n');
         }
-    }
+        return text;
+    };
+    const RowRecords records(*m_model->Search());
+    QString text = line(records.Names());
+    for (const QModelIndex& index : selected)
+        text += line(records.Fields(m_model->Rows()[static_cast<std::size_t>(index.row())]));
     return text;
+}
+
+QString SolverWindow::CurrentCellText() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid() || !m_model->Search())
+        return {};
+    const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(current.row())];
+    const std::optional<output::PairField> field = ResultsModel::FieldOf(current.column());
+    if (!field)
+        return m_model->Text(row, current.column());  // a figure that no record holds: as shown
+    const RowRecords records(*m_model->Search());
+    const auto at = std::find(records.Names().begin(), records.Names().end(), output::FieldName(*field));
+    return QString::fromStdString(records.Fields(row)[static_cast<std::size_t>(at - records.Names().begin())]);
 }
 
 void SolverWindow::Copy()
 {
-    if (m_table->selectionModel()->selectedRows().isEmpty())
+    const qsizetype rows = m_table->selectionModel()->selectedRows().size();
+    if (rows == 0)
         return;
-    QApplication::clipboard()->setText(SelectedText());
+    if (rows > MaxCopiedRows) {
+        SetStatus(tr("%n 行太多，不宜复制：请用“导出”写入文件。", nullptr, static_cast<int>(rows)));
+        return;
+    }
+    QString text;
+    try {
+        text = SelectedText();
+    } catch (const std::bad_alloc&) {
+        SetStatus(tr("内存不足，无法复制 %n 行。", nullptr, static_cast<int>(rows)));
+        return;
+    } catch (const std::exception& error) {
+        SetStatus(tr("无法复制：%1").arg(QString::fromStdString(error.what())));
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void SolverWindow::CopyCell()
+{
+    try {
+        const QString text = CurrentCellText();
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(text);
+    } catch (const std::exception& error) {
+        SetStatus(tr("无法复制：%1").arg(QString::fromStdString(error.what())));
+    }
 }
 
 bool SolverWindow::ExportTo(const QString& path, output::Format format)

@@ -53,8 +53,13 @@ public:
     void SetMaxRows(std::size_t rows) { m_maxRows = rows; }
     // The dialog that Export shows: a file name in the last folder exported to, its extension the format's.
     std::unique_ptr<QFileDialog> ExportDialog();
-    // The selected rows as tab-separated text under a header row, as Ctrl+C copies them.
+    // The selected rows as tab-separated text under a header row, as Ctrl+C copies them: each
+    // row's record with the CSV's names and numbers.
     QString SelectedText() const;
+    // The current cell's value as Ctrl+Shift+C copies it: its figure as the record has it.
+    QString CurrentCellText() const;
+    // More selected rows than this are not copied: the window suggests Export.
+    static constexpr qsizetype MaxCopiedRows = 100000;
 
     QueryForm* Form() const { return m_form; }
     ResultsModel* Model() const { return m_model; }
@@ -90,6 +95,7 @@ private:
     void SortBy(int column);
     void Export();
     void Copy();
+    void CopyCell();
     void LoadSettings();
     std::unique_ptr<QSettings> OpenSettings() const;
     // The run's (or the window's) word in the status line, kept for when a field's fault is mended.

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "calc/solver/ExactOutput.h"
+#include "calc/solver/Leg.h"
 #include "cli/Options.h"
 #include "output/PairStream.h"
 #include "output/PairWriters.h"
@@ -16,6 +18,15 @@ namespace {
 std::uint64_t KeyOf(std::uint32_t r1, std::uint32_t r2)
 {
     return (std::uint64_t{r1} << 32) | r2;
+}
+
+// The search as the CSV writes it.
+output::SearchQuery AsCsv(const output::SearchQuery& search)
+{
+    output::SearchQuery csv = search;
+    csv.format = output::Format::Csv;
+    csv.query.voltages = cli::VoltagesFor(output::Format::Csv);
+    return csv;
 }
 
 }  // namespace
@@ -69,4 +80,48 @@ void WriteTable(const output::SearchQuery& search, output::Format format, std::s
         stream.Add(records[i]);
     stream.Finish();
     writer->End(out, order.size());
+}
+
+struct RowRecords::Parts {
+    explicit Parts(const output::SearchQuery& search)
+        : csv(AsCsv(search)), exact(csv.query), voltages(exact, 1), writer(output::MakePairFormat(csv))
+    {
+    }
+    output::SearchQuery csv;
+    calc::ExactOutput exact;
+    calc::RecordVoltages voltages;  // the exact error's nearest double
+    std::unique_ptr<output::PairFormat> writer;
+};
+
+RowRecords::RowRecords(const output::SearchQuery& search) : m_parts(std::make_unique<Parts>(search))
+{
+    for (const output::PairField field : output::SearchFields(m_parts->csv))
+        m_names.emplace_back(output::FieldName(field));
+}
+
+RowRecords::~RowRecords() = default;
+
+std::vector<std::string> RowRecords::Fields(const calc::PairRow& row) const
+{
+    const calc::Query& q = m_parts->csv.query;
+    const calc::LegParts r1 = calc::CandidateParts(q.r1, row.r1);
+    const calc::LegParts r2 = calc::CandidateParts(q.r2, row.r2);
+    const calc::Output output = calc::ComputeForward(q, r1, r2);
+    calc::Pair pair = calc::ExpandRow(q, {row.r1, row.r2, output.vout, output.voutMin, output.voutMax});
+    pair.error = m_parts->voltages.ExactNearestError(r1, r2);
+    if (q.withBand || q.fit == calc::FitTest::Rss || q.minYieldPercent) {
+        const calc::ForwardStatistics statistics = calc::ComputeForwardStatistics(q, r1, r2);
+        pair.band = statistics.band;
+        pair.yieldPercent = statistics.yieldPercent.value_or(0);
+    }
+    std::string line(m_parts->writer->MaxLength(pair), '\0');
+    line.resize(static_cast<std::size_t>(m_parts->writer->Write(line.data(), pair, true) - line.data()));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    return fields;
 }

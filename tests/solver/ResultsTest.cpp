@@ -162,13 +162,67 @@ TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
     table->setFocus();
     QApplication::clipboard()->clear();
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("R1\tR2\t")));
-    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).size(), ResultsModel::ColumnCount);
-    // The window's first 5% pair: 3K and 1K, then the third one 3.6K and 1.2K.
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3k\t1k\t5.0000\t4.4571\t5.6105"))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3.6k\t1.2k\t"))) << lines[2].toStdString();
+    // The records' numbers as a spreadsheet computes with them: the window's first 5% pair,
+    // 3K and 1K, then the third one, 3.6K and 1.2K.
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "r1_ohm\tr2_ohm\tvout\tvout_min\tvout_max\tvout_error\tr_total_ohm\tcurrent_a\n"
+              "3000\t1000\t5\t4.457142857142857\t5.610526315789474\t0\t4000\t0.00125\n"
+              "3600\t1200\t5\t4.457142857142857\t5.610526315789474\t0\t4800\t0.0010416666666666667\n");
+    // Ctrl+Shift+C: the current cell's value alone, in its record's unit.
+    const struct {
+        int column;
+        const char* value;
+    } cells[] = {{ResultsModel::R1, "3600"}, {ResultsModel::Current, "0.0010416666666666667"}, {ResultsModel::ErrorPercent, "0.000"}};
+    for (const auto& cell : cells) {
+        table->setCurrentIndex(window->Model()->index(2, cell.column));
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), cell.value) << "column " << cell.column;
+    }
+    window->hide();
+}
+
+TEST_F(Results, ACopysRowsAreTheCompanionsCsvRecords)
+{
+    // Each row's record is formed anew from its pair: legs, spreads and the band included.
+    const std::vector<std::vector<std::string>> queries = {
+        {"--vout", "3.3", "--vout-tol", "1", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E192", "--range",
+         "10k..1M", "--tol", "0.1", "--ifb", "10e-9..50e-9", "--tcr", "25", "--temp=-40..85", "--limit", "40"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E24", "--tol", "1",
+         "--leg", "any", "--limit", "30"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E96", "--tol", "1",
+         "--stats", "--fit", "rss", "--sort", "span", "--limit", "20"},
+    };
+    auto window = NewWindow();
+    for (const std::vector<std::string>& words : queries) {
+        SCOPED_TRACE(words[5]);
+        ASSERT_TRUE(RunToEnd(*window, words));
+        window->Table()->selectAll();
+        QStringList arguments{QStringLiteral("search")};
+        for (const std::string& word : words)
+            arguments.append(QString::fromStdString(word));
+        arguments << QStringLiteral("--format") << QStringLiteral("csv");
+        QProcess cli;
+        cli.start(QStringLiteral(DIVIDRA_CLI_PROGRAM), arguments);
+        ASSERT_TRUE(cli.waitForFinished(20000));
+        EXPECT_EQ(window->SelectedText().toStdString(), QString::fromUtf8(cli.readAllStandardOutput()).replace(QLatin1Char(','), QLatin1Char('\t')).toStdString());
+    }
+}
+
+TEST_F(Results, AnOverlargeCopyIsLeftToExport)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "1", "--vref", "0.5", "--series", "E192", "--range", "10..10M",
+                                   "--window", "0..1e9"}));
+    ASSERT_GT(window->Model()->rowCount(), SolverWindow::MaxCopiedRows);
+    window->Table()->selectAll();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Table()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(window->Table(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(window->StatusText().contains(SolverWindow::tr("导出"))) << window->StatusText().toStdString();
     window->hide();
 }
 

@@ -518,6 +518,22 @@
         <translation>Exported to %1</translation>
     </message>
     <message>
+        <source>无法复制：%1</source>
+        <translation>Cannot copy: %1</translation>
+    </message>
+    <message>
+        <source>复制单元格的值(&amp;V)</source>
+        <translation>Copy cell <translation>Copy Cell &amp;Value</translation>amp;value</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行太多，不宜复制：请用“导出”写入文件。</source>
+        <translation><numerusform>%n row is too many to copy: use Export to write them to a file.</numerusform><numerusform>%n rows are too many to copy: use Export to write them to a file.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>内存不足，无法复制 %n 行。</source>
+        <translation><numerusform>Not enough memory to copy %n row.</numerusform><numerusform>Not enough memory to copy %n rows.</numerusform></translation>
+    </message>
+    <message>
         <source>结果对应上一次计算：查询已改动，按“计算”更新。</source>
         <translation>The results are from the last computation: the query has changed since; press Compute to update.</translation>
     </message>
