@@ -668,7 +668,8 @@ QString QueryForm::Validate(bool markEmpty)
     QString message;
     QWidget* bad = nullptr;
     try {
-        (void)cli::ReadSearchQuery(Texts());
+        // While typing only the texts are read: files and legs wait for the compute.
+        (void)cli::ReadSearchQuery(Texts(), {.files = markEmpty, .standardInput = false});
     } catch (const cli::UsageError& error) {
         // The message keeps the bytes of what it quotes (a preset file's name, a line of it): escaped
         // once as on a terminal, so that it stays one line.

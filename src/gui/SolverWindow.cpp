@@ -247,7 +247,7 @@ bool SolverWindow::Compute()
     // The query is read once; only when it fails is the form asked which field to mark.
     std::shared_ptr<const output::SearchQuery> search;
     try {
-        search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
+        search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(m_form->Texts(), {.files = true, .standardInput = false}));
     } catch (const std::bad_alloc&) {
         // Qt may have been half way through a change: the program cannot go on.
         vcl::EndOutOfMemory();

@@ -523,7 +523,7 @@
     </message>
     <message>
         <source>复制单元格的值(&amp;V)</source>
-        <translation>Copy cell <translation>Copy Cell &amp;Value</translation>amp;value</translation>
+        <translation>Copy cell &amp;value</translation>
     </message>
     <message numerus="yes">
         <source>%n 行太多，不宜复制：请用“导出”写入文件。</source>
