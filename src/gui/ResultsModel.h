@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,6 +52,15 @@ public:
     QString Text(const calc::PairRow& row, int column) const;
 
 private:
+    // A row's place in a sort beside its key and its pair.
+    struct SortEntry {
+        double key;
+        std::uint64_t pair;  // R1's index, then R2's: the window's order
+        std::uint32_t place;
+    };
+    // Orders the runs of sorted entries whose keys lie too near to tell by the exact keys.
+    void SettleNearKeys(std::vector<SortEntry>& entries, calc::RowKey key, bool ascending) const;
+
     const calc::PairRow* RowData() const;
     calc::PairRow* RowData();
 

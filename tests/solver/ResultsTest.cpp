@@ -365,11 +365,39 @@ TEST_F(Exported, AHeaderSortIsWrittenInTheTablesOrder)
                 << "row " << i;
         }
     }
-    // The total's keys are exact: the table's order is the companion's to the byte.
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(ResultsModel::Total) + 5, 5));
-    std::vector<std::string> words = ReadmeWords;
-    words.insert(words.end(), {"--sort", "total"});
-    EXPECT_EQ(ExportOf(*window, "csv"), CompanionOutput(words, "csv"));
+    // Sorted by an exact key, ties in R1, then R2 order: the companion's sort to the byte.
+    // Six pairs give exactly 3.3 V, 47.5k/15.2k first.
+    const struct {
+        int column;
+        const char* sort;
+        bool reverse;
+    } sorts[] = {{ResultsModel::ErrorMillivolts, "error", false}, {ResultsModel::Span, "span", false},
+                 {ResultsModel::Span, "span", true}, {ResultsModel::Total, "total", false}};
+    std::vector<std::string> withIfb = ReadmeWords;
+    withIfb[3] = "3";  // --vout-tol
+    withIfb.push_back("--ifb=-20e-9..50e-9");
+    for (const std::vector<std::string>& query : {ReadmeWords, withIfb}) {
+        ASSERT_TRUE(RunToEnd(*window, query));
+        for (const auto& sort : sorts) {
+            SCOPED_TRACE(std::string(sort.sort) + (sort.reverse ? " reversed" : "") + " of " + std::to_string(query.size()));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(ResultsModel::R1) + 5, 5));
+            for (int click = 0; click < (sort.reverse ? 2 : 1); ++click)
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(sort.column) + 5, 5));
+            std::vector<std::string> words = query;
+            words.insert(words.end(), {"--sort", sort.sort});
+            if (sort.reverse)
+                words.push_back("--reverse");
+            EXPECT_EQ(ExportOf(*window, "csv"), CompanionOutput(words, "csv"));
+        }
+    }
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(ResultsModel::Vout) + 5, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(ResultsModel::ErrorMillivolts) + 5, 5));
+    QStringList firstThree;
+    for (std::size_t i = 0; i < 3; ++i)
+        firstThree << model->Text(model->Rows()[i], ResultsModel::R1) + QLatin1Char('/') + model->Text(model->Rows()[i], ResultsModel::R2);
+    EXPECT_EQ(firstThree.join(QLatin1Char(' ')).toStdString(), "47.5k/15.2k 75k/24k 82.5k/26.4k");
 }
 
 TEST_F(Exported, AStoppedRunsRowsAreTheCompanionsFirstOnes)
