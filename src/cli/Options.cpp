@@ -102,8 +102,7 @@ public:
     ValueReader(const SpreadTexts& texts, const Reading& reading) : m_texts(texts), m_reading(reading)
     {
         // The presets are read first: a preset file from standard input takes it.
-        if (texts.regulator && std::find(texts.regulatorFiles.begin(), texts.regulatorFiles.end(), "-")
-                                   != texts.regulatorFiles.end())
+        if (std::find(texts.regulatorFiles.begin(), texts.regulatorFiles.end(), "-") != texts.regulatorFiles.end())
             m_standardInputBy = "--regulators";
     }
 
