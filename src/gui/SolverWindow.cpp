@@ -246,11 +246,13 @@ bool SolverWindow::Compute()
 {
     // The query is read once; only when it fails is the form asked which field to mark.
     std::shared_ptr<const output::SearchQuery> search;
+    const cli::SearchTexts texts = m_form->Texts();
     try {
-        search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(m_form->Texts(), {.files = true, .standardInput = false}));
+        search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(texts, {.files = true, .standardInput = false}));
     } catch (const std::bad_alloc&) {
-        // Qt may have been half way through a change: the program cannot go on.
-        vcl::EndOutOfMemory();
+        // The query's own lists (a stock file, legs): refused, the table as it was.
+        ShowStatus(tr("内存不足，无法读取这个查询的电阻值。"));
+        return false;
     } catch (const std::exception& error) {
         const QString message = m_form->Validate();
         ShowStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
@@ -262,7 +264,7 @@ bool SolverWindow::Compute()
     m_run.reset();
     m_poll.stop();
     m_search = search;
-    m_searchTexts = m_form->Texts();
+    m_searchTexts = texts;
     m_complete = false;
     ShowStale();
     m_sortColumn = -1;
@@ -392,7 +394,8 @@ void SolverWindow::ShowSelected()
         if (q.withBand || q.fit == calc::FitTest::Rss || q.minYieldPercent)
             statistics = calc::ComputeForwardStatistics(q, r1, r2);
     } catch (const std::bad_alloc&) {
-        vcl::EndOutOfMemory();
+        m_details->setPlainText(tr("内存不足，无法分析这个组合。"));
+        return;
     } catch (const std::exception& error) {
         m_details->setPlainText(QString::fromStdString(error.what()));
         return;

@@ -518,6 +518,14 @@
         <translation>Exported to %1</translation>
     </message>
     <message>
+        <source>内存不足，无法读取这个查询的电阻值。</source>
+        <translation>Not enough memory to read this query's resistor values.</translation>
+    </message>
+    <message>
+        <source>内存不足，无法分析这个组合。</source>
+        <translation>Not enough memory to break this pair down.</translation>
+    </message>
+    <message>
         <source>无法复制：%1</source>
         <translation>Cannot copy: %1</translation>
     </message>
