@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "cli/OptionText.h"
 #include "output/SearchRun.h"
 
 namespace {
@@ -33,10 +34,28 @@ std::size_t SolverRun::DefaultMaxRows()
 
 SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake,
                      std::size_t maxRows)
-    : m_search(std::move(search)), m_wake(std::move(wake)),
-      m_ranked(!output::InWindowOrder(*m_search)), m_maxRows(maxRows)
+    : m_search(std::move(search)), m_wake(std::move(wake)), m_maxRows(maxRows)
 {
     m_thread = std::thread([this] { Work(); });
+}
+
+SolverRun::SolverRun(const cli::SearchTexts& texts, const cli::Reading& reading, std::function<void()> wake,
+                     std::size_t maxRows)
+    : m_texts(texts), m_reading(reading), m_wake(std::move(wake)), m_maxRows(maxRows)
+{
+    m_thread = std::thread([this] { Work(); });
+}
+
+std::shared_ptr<const output::SearchQuery> SolverRun::Search() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_search;
+}
+
+std::string SolverRun::BadOption() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_badOption;
 }
 
 SolverRun::~SolverRun()
@@ -59,7 +78,14 @@ std::shared_ptr<RowStore> SolverRun::Store() const
 void SolverRun::Work()
 {
     std::string error;
+    std::string badOption;
     try {
+        if (m_texts) {
+            auto search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(*m_texts, m_reading));
+            std::lock_guard lock(m_mutex);
+            m_search = std::move(search);
+        }
+        m_ranked = !output::InWindowOrder(*m_search);
         // Rows are published in steps, and the first one at once: the window takes them once a
         // frame, and a step keeps the stream's own work per row to a store.
         constexpr std::size_t Step = 1024;
@@ -101,6 +127,13 @@ void SolverRun::Work()
         handler.stop = &m_stop;
         output::RunSearch(*m_search, handler);
         publish();
+    } catch (const cli::UsageError& e) {
+        try {
+            error = e.Message();
+            badOption = e.Option();
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemory;
+        }
     } catch (const TooManyRows&) {
         // Refused() tells of it.
     } catch (const std::bad_alloc&) {
@@ -115,6 +148,7 @@ void SolverRun::Work()
     {
         std::lock_guard lock(m_mutex);
         m_error = std::move(error);
+        m_badOption = std::move(badOption);
     }
     m_ended.store(true, std::memory_order_release);
     Wake();

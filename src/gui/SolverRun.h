@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,12 +31,20 @@ public:
     // allocated, with Refused() its count.
     explicit SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake = {},
                        std::size_t maxRows = DefaultMaxRows());
+    // The same for the query of these texts, read on the worker: its files and lists too.
+    SolverRun(const cli::SearchTexts& texts, const cli::Reading& reading, std::function<void()> wake,
+              std::size_t maxRows = DefaultMaxRows());
     ~SolverRun();  // stops and waits for the thread
     SolverRun(const SolverRun&) = delete;
     SolverRun& operator=(const SolverRun&) = delete;
 
     // The run ends at its next pair, or inside a pair's yield; every pair found until then is kept.
     void Stop();
+
+    // The query once it is read, else null.
+    std::shared_ptr<const output::SearchQuery> Search() const;
+    // The option whose text the worker's reading of the query refused, or "": Error() says why.
+    std::string BadOption() const;
 
     // The store once the search has begun handing over its pairs, else null; the rows below
     // Published() are final.
@@ -62,7 +71,9 @@ private:
     // Calls `wake`; a wake that cannot be posted for want of memory is left to the taker's poll.
     void Wake() noexcept;
 
-    std::shared_ptr<const output::SearchQuery> m_search;
+    std::optional<cli::SearchTexts> m_texts;  // the query still to read, with m_reading
+    cli::Reading m_reading;
+    std::shared_ptr<const output::SearchQuery> m_search;  // set once, under m_mutex when read on the worker
     std::function<void()> m_wake;
     bool m_ranked = false;  // sorted by a key, not in the window's order
     std::atomic<bool> m_stop{false};
@@ -76,6 +87,7 @@ private:
     mutable std::mutex m_mutex;  // the store's pointer and the error
     std::shared_ptr<RowStore> m_store;
     std::string m_error;
+    std::string m_badOption;
 
     std::thread m_thread;
 };

@@ -244,18 +244,11 @@ SolverWindow::~SolverWindow() = default;
 
 bool SolverWindow::Compute()
 {
-    // The query is read once; only when it fails is the form asked which field to mark.
-    std::shared_ptr<const output::SearchQuery> search;
+    // The texts are checked here; what needs files or lists (stock, presets, legs) is read
+    // on the worker, and a fault it finds is marked when the run ends.
     const cli::SearchTexts texts = m_form->Texts();
-    try {
-        search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(texts, {.files = true, .standardInput = false}));
-    } catch (const std::bad_alloc&) {
-        // The query's own lists (a stock file, legs): refused, the table as it was.
-        ShowStatus(tr("内存不足，无法读取这个查询的电阻值。"));
-        return false;
-    } catch (const std::exception& error) {
-        const QString message = m_form->Validate();
-        ShowStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
+    if (const QString message = m_form->Validate(true, false); !message.isEmpty()) {
+        ShowStatus(message);
         m_statusIsFormMessage = true;
         if (QWidget* bad = m_form->BadField())
             bad->setFocus(Qt::OtherFocusReason);
@@ -263,7 +256,7 @@ bool SolverWindow::Compute()
     }
     m_run.reset();
     m_poll.stop();
-    m_search = search;
+    m_search.reset();
     m_searchTexts = texts;
     m_complete = false;
     ShowStale();
@@ -278,7 +271,8 @@ bool SolverWindow::Compute()
     SetStatus(tr("正在搜索…"));
     // The first rows and the end are taken as soon as they are there, the rows between once a frame.
     m_run = std::make_unique<SolverRun>(
-        m_search, [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); }, m_maxRows);
+        texts, cli::Reading{.files = true, .standardInput = false},
+        [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); }, m_maxRows);
     m_poll.start();
     return true;
 }
@@ -293,6 +287,13 @@ void SolverWindow::Poll()
 {
     if (!m_run)
         return;
+    if (!m_search) {
+        if (std::shared_ptr<const output::SearchQuery> search = m_run->Search()) {
+            m_search = std::move(search);
+            m_model->Reset(m_search);
+            ShowStale();
+        }
+    }
     const bool hadRows = m_model->rowCount() > 0;
     const bool ended = m_run->Ended();
     if (std::shared_ptr<RowStore> store = m_run->Store()) {
@@ -316,6 +317,7 @@ void SolverWindow::EndRun()
 {
     m_poll.stop();
     const std::string error = m_run->Error();
+    const std::string badOption = m_run->BadOption();
     const bool stopped = m_run->Stopped();
     const std::size_t refused = m_run->Refused();
     m_run.reset();
@@ -327,7 +329,14 @@ void SolverWindow::EndRun()
     m_progress->setRange(0, 1000);
     m_progress->setValue(1000);
     const int rows = m_model->rowCount();
-    if (refused)
+    if (!m_search) {
+        // The query's files or lists could not be read: the field is marked as a text's fault is.
+        const QString message = m_form->ShowFault(badOption, error);
+        ShowStatus(message);
+        m_statusIsFormMessage = true;
+        if (QWidget* bad = m_form->BadField())
+            bad->setFocus(Qt::OtherFocusReason);
+    } else if (refused)
         SetStatus(tr("%1 个组合放不进表格（约需 %2 GB 内存）：请设置上限，或用“导出”直接写入文件。")
                       .arg(QLocale().toString(static_cast<qulonglong>(refused)),
                            QString::number(static_cast<double>(refused) * sizeof(calc::PairRow) / 1e9, 'f', 1)));

@@ -110,10 +110,13 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         EXPECT_TRUE(form->BadField()->property("bad").toBool());
         EXPECT_TRUE(message.startsWith(form->BadField()->accessibleName())) << message.toStdString();
 
-        // The compute button stays usable: it reports the field and starts nothing.
-        EXPECT_FALSE(window->Compute());
-        EXPECT_FALSE(window->Running());
+        // The compute button stays usable: it reports the field and shows no rows, a text's
+        // fault at once, a preset's once its worker has read the presets files.
+        const bool readsFiles = std::string(c.option) == "--regulator";
+        EXPECT_EQ(window->Compute(), readsFiles);
+        ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
         EXPECT_EQ(window->StatusText(), message);
+        EXPECT_EQ(form->BadField(), form->FieldOf(c.option));
         // What the user typed is still there, as typed.
         const std::string typed = c.words.back().substr(c.words.back().find('=') + 1);
         if (auto* field = qobject_cast<QLineEdit*>(form->BadField())) {
@@ -182,8 +185,11 @@ TEST_F(Form, TheCheckWhileTypingReadsNoFile)
     vout->setFocus();
     QTest::keyClicks(vout, QStringLiteral("1"));
     EXPECT_TRUE(form->Message().isEmpty()) << form->Message().toStdString();
-    EXPECT_FALSE(window->Compute());
+    // The compute reads the file on its worker, and the field is marked when it ends.
+    ASSERT_TRUE(window->Compute());
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
     EXPECT_EQ(form->BadField(), form->FieldOf("--values"));
+    EXPECT_EQ(window->Model()->rowCount(), 0);
     EXPECT_TRUE(window->StatusText().contains(QString::fromStdString(stock))) << window->StatusText().toStdString();
 }
 
