@@ -478,7 +478,11 @@ QString SolverWindow::CurrentCellText() const
 
 void SolverWindow::Copy()
 {
-    const qsizetype rows = m_table->selectionModel()->selectedRows().size();
+    // Counted by the selection's ranges: a list of every selected row is itself the work
+    // that a large copy is refused for.
+    qsizetype rows = 0;
+    for (const QItemSelectionRange& range : m_table->selectionModel()->selection())
+        rows += range.height();
     if (rows == 0)
         return;
     if (rows > MaxCopiedRows) {
