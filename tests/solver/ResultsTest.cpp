@@ -191,10 +191,12 @@ TEST_F(Results, ACopysRowsAreTheCompanionsCsvRecords)
          "--leg", "any", "--limit", "30"},
         {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E96", "--tol", "1",
          "--stats", "--fit", "rss", "--sort", "span", "--limit", "20"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E96", "--tol", "1",
+         "--fit", "rss", "--min-yield", "95", "--samples", "2000", "--limit", "3"},
     };
     auto window = NewWindow();
     for (const std::vector<std::string>& words : queries) {
-        SCOPED_TRACE(words[5]);
+        SCOPED_TRACE(words.back());
         ASSERT_TRUE(RunToEnd(*window, words));
         window->Table()->selectAll();
         QStringList arguments{QStringLiteral("search")};
