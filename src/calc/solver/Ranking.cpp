@@ -16,25 +16,19 @@ namespace {
 using rtl::Store;
 using rtl::Sub;
 
-std::strong_ordering Compare(double a, double b)
-{
-    return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
-}
-
-// A pair's place in the output: its key and its place in the window's order.
+// A pair's place in the output: the range its exact key lies in, in the output's order
+// (descending, the negated key), and its place in the window's order. Two pairs whose
+// ranges do not meet are ordered by one comparison; only the others are settled exactly.
 struct Keyed {
-    double key;   // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
-    float error;  // at least how far the key may lie from the exact one (the error and the span): small to move
+    double low;   // at or below the exact key
+    double high;  // at or above it
     std::uint32_t r1;
     std::uint32_t r2;
 };
 
-// A bound as a float at or above it: raised by more than a float's rounding first.
-float Above(double bound)
-{
-    const float rounded = static_cast<float>(bound * (1 + 0x1p-20));
-    return rounded >= bound ? rounded : std::nextafter(rounded, INFINITY);
-}
+// A double at or below (Down) or above (Up) the value that `x` was rounded from to nearest.
+double Down(double x) { return x - std::fabs(x) * 0x1p-52; }
+double Up(double x) { return x + std::fabs(x) * 0x1p-52; }
 
 // The order of the output: the key in the direction, ties in the window's order.
 class Ranking {
@@ -48,48 +42,70 @@ public:
 
     Keyed KeyOf(const Pair& p) const
     {
+        double low = 0, high = 0;
         switch (m_key) {
         case SortKey::Order:
             break;
         case SortKey::Error:
-            return {std::fabs(p.error), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
-        case SortKey::Span:
-            return {Store(Sub(p.voutMax, p.voutMin)), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
-        case SortKey::Total:
-            return {m_runs.TotalOhms(p), 0, p.r1, p.r2};
+        case SortKey::Span: {
+            // The record's key lies within KeyError of the exact one (raised past the bound's own
+            // rounding); a key of no error is the double nearest the exact key, and equal doubles
+            // are settled exactly.
+            const double key = m_key == SortKey::Error ? std::fabs(p.error) : Store(Sub(p.voutMax, p.voutMin));
+            const double error = m_runs.KeyError(m_key, p) * (1 + 0x1p-20);
+            low = error == 0 ? key : Down(key - error);
+            high = error == 0 ? key : Up(key + error);
+            break;
         }
-        return {0, 0, p.r1, p.r2};
+        case SortKey::Total: {
+            // Each total lies within a little over 2^-52 of the exact sum relatively (two values
+            // rounded to double, their sum rounded once): 2^-50 of it holds the exact sum.
+            const double total = m_runs.TotalOhms(p);
+            low = total - total * 0x1p-50;
+            high = total + total * 0x1p-50;
+            break;
+        }
+        }
+        if (m_descending)
+            return {-high, -low, p.r1, p.r2};
+        return {low, high, p.r1, p.r2};
     }
 
     // Less: comes first. The keys are compared as exact values, so that every format (whose
-    // records' voltages are rounded differently) gives one order: where two keys lie
-    // further apart than their errors the doubles tell it, else it is settled exactly.
+    // records' voltages are rounded differently) gives one order: where two keys' ranges do
+    // not meet the doubles tell it, else it is settled exactly.
     std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
     {
-        std::strong_ordering ascending = Compare(a.key, b.key);
-        if (m_key == SortKey::Total) {
-            // Each total lies within a little over 2^-52 of the exact sum relatively (two values
-            // rounded to double, their sum rounded once): totals further apart than 2^-50 are in
-            // the exact order, nearer ones are settled exactly.
-            if (std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
-                ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
-        } else if (m_key != SortKey::Order && !(std::fabs(a.key - b.key) > double(a.error) + double(b.error))) {
-            // Doubles nearest their exact keys (no error) that differ are in the exact order.
-            ascending = a.r1 == b.r1 && a.r2 == b.r2 ? std::strong_ordering::equal
-                                                     : m_runs.CompareExactKeys(m_key, a.r1, a.r2, b.r1, b.r2);
-        }
-        return m_descending ? 0 <=> ascending : ascending;
+        if (a.high < b.low)
+            return std::strong_ordering::less;
+        if (b.high < a.low)
+            return std::strong_ordering::greater;
+        return CompareExactly(a, b);
     }
 
     bool Before(const Keyed& a, const Keyed& b) const
     {
-        const std::strong_ordering byKey = CompareKey(a, b);
+        if (a.high < b.low)
+            return true;
+        if (b.high < a.low)
+            return false;
+        const std::strong_ordering byKey = CompareExactly(a, b);
         if (byKey != 0)
             return byKey < 0;
         return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
     }
 
 private:
+    [[gnu::noinline]] std::strong_ordering CompareExactly(const Keyed& a, const Keyed& b) const
+    {
+        if (m_key == SortKey::Order || (a.r1 == b.r1 && a.r2 == b.r2))
+            return std::strong_ordering::equal;
+        const std::strong_ordering ascending =
+            m_key == SortKey::Total ? CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2)
+                                    : m_runs.CompareExactKeys(m_key, a.r1, a.r2, b.r1, b.r2);
+        return m_descending ? 0 <=> ascending : ascending;
+    }
+
     const Query& m_query;
     const RankedRuns& m_runs;
     SortKey m_key;
@@ -410,11 +426,14 @@ public:
         // exact spans, and the first of them goes out once the heap's top lies beyond the
         // nearest far end of their spans (no pair in the heap can then come before it).
         std::vector<Piece> contenders;  // backwards: the first to go out is the last
+        double reach = 0;               // the nearest far end of the contenders' spans
         std::size_t count = 0;
         while (!heap.Empty() || !contenders.empty()) {
-            if (!contenders.empty() && (heap.Empty() || Beyond(heap.Top().bound, Reach(contenders)))) {
+            if (!contenders.empty() && (heap.Empty() || Beyond(heap.Top().bound, reach))) {
                 const Piece first = contenders.back();
                 contenders.pop_back();
+                if (!contenders.empty() && first.far == reach)
+                    reach = Reach(contenders);
                 Pair p = m_waitingAt[first.i] == first.lo ? m_waiting[first.i] : m_runs.Record(first.i, first.lo);
                 if (!m_runs.Keeps(p))
                     continue;
@@ -426,9 +445,12 @@ public:
             const Piece top = heap.Top();
             if (top.hi - top.lo == 1) {
                 heap.Pop();
-                auto at = contenders.end();
-                while (at != contenders.begin() && ExactlyBefore(*(at - 1), top))
-                    --at;
+                // A pair that leaves the heap comes after those that left it before as a rule:
+                // its place is looked for from the last to go out.
+                auto at = contenders.begin();
+                while (at != contenders.end() && !ExactlyBefore(*at, top))
+                    ++at;
+                reach = contenders.empty() || Beyond(reach, top.far) ? top.far : reach;
                 contenders.insert(at, top);
                 continue;
             }
