@@ -403,6 +403,7 @@ public:
         };
         Heap<Piece, decltype(before)> heap(before);
         m_peel.resize(all.size());
+        m_slopes.resize(all.size());
         m_firstOut.resize(all.size());
         m_waiting.resize(all.size());
         m_waitingAt.assign(all.size(), NoPair);
@@ -411,7 +412,7 @@ public:
             if (first == last)
                 continue;
             // The end where the span is lowest (highest, descending): +1 the highest R2, -1 the lowest.
-            const SpanSlopes g = m_runs.SpanSlopesOf(i);
+            const SpanSlopes g = m_slopes[i] = m_runs.SpanSlopesOf(i);
             const bool rises = g.low >= 0, falls = g.high <= 0;
             m_peel[i] = rises ? (m_descending ? -1 : 1) : falls ? (m_descending ? 1 : -1) : 0;
             const Pair a = m_runs.Record(i, first);
@@ -541,7 +542,7 @@ private:
             return {m_descending ? high : low, i, lo, hi, maxLo, minLo, maxHi, minHi, m_descending ? low : high};
         }
         using rtl::Extended;
-        const SpanSlopes g = m_runs.SpanSlopesOf(i);
+        const SpanSlopes& g = m_slopes[i];
         const Extended margin = rtl::Mul(
             Margin, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
                         + g.ifbTerms);
@@ -582,7 +583,8 @@ private:
 
     RankedRuns& m_runs;
     bool m_descending;
-    std::vector<std::int8_t> m_peel;  // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
+    std::vector<SpanSlopes> m_slopes;  // per run, formed once
+    std::vector<std::int8_t> m_peel;   // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
     std::vector<Pair> m_firstOut;     // per peeled run: the record at that end of its piece
     std::vector<Pair> m_waiting;      // per run: the record of a pair left in the heap alone
     std::vector<std::uint32_t> m_waitingAt;  // its R2 index, or NoPair
