@@ -237,6 +237,7 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
 struct Cursor {
     Pair head;                     // its next pair, when it has one
     Pair ahead;                    // walking down, with hasAhead: the record at high - 1
+    Keyed aheadKey;                // and its key
     std::uint32_t i;
     std::uint32_t low, high;       // the indices not yet read
     std::uint32_t next, groupEnd;  // walking down: what is left of the tie group
@@ -248,30 +249,35 @@ class CursorMerge {
 public:
     CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
 
-    // Moves the cursor's head on; false when it has no pair left.
-    bool Advance(Cursor& c)
+    // Moves the cursor's head on and sets its key; false when it has no pair left. Walking
+    // down, each record's key is formed once: the one below a group is kept for the next.
+    bool Advance(Cursor& c, Keyed& key)
     {
         if (!c.down) {
             if (c.low == c.high)
                 return false;
             c.head = m_runs.Record(c.i, c.low++);
+            key = m_ranking.KeyOf(c.head);
             return true;
         }
         for (;;) {
             if (c.next < c.groupEnd) {
                 c.head = m_runs.Record(c.i, c.next++);
+                key = m_ranking.KeyOf(c.head);
                 return true;
             }
             if (c.low == c.high)
                 return false;
             const Pair top = c.hasAhead ? c.ahead : m_runs.Record(c.i, c.high - 1);
-            const Keyed topKey = m_ranking.KeyOf(top);
+            const Keyed topKey = c.hasAhead ? c.aheadKey : m_ranking.KeyOf(top);
             c.hasAhead = false;
             std::uint32_t bottom = c.high - 1;
             while (bottom > c.low) {
                 const Pair below = m_runs.Record(c.i, bottom - 1);
-                if (m_ranking.CompareKey(m_ranking.KeyOf(below), topKey) != 0) {
+                const Keyed belowKey = m_ranking.KeyOf(below);
+                if (m_ranking.CompareKey(belowKey, topKey) != 0) {
                     c.ahead = below;
+                    c.aheadKey = belowKey;
                     c.hasAhead = true;
                     break;
                 }
@@ -283,6 +289,7 @@ public:
             if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
                 c.next = c.groupEnd;
                 c.head = top;
+                key = topKey;
                 return true;
             }
         }
@@ -294,7 +301,7 @@ public:
         cursors.reserve(key == SortKey::Error ? 2 * all.size() : all.size());
         const auto add = [&](std::size_t i, std::uint32_t low, std::uint32_t high, bool down) {
             if (low < high)
-                cursors.push_back({Pair{}, Pair{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
+                cursors.push_back({Pair{}, Pair{}, Keyed{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
         };
         const bool descending = m_ranking.Descending();
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -324,8 +331,8 @@ public:
         const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.keyed, b.keyed); };
         Heap<Head, decltype(before)> heap(before);
         for (std::size_t c = 0; c < cursors.size(); ++c)
-            if (Advance(cursors[c]))
-                heap.Push({m_ranking.KeyOf(cursors[c].head), static_cast<std::uint32_t>(c)});
+            if (Keyed key; Advance(cursors[c], key))
+                heap.Push({key, static_cast<std::uint32_t>(c)});
         std::size_t count = 0;
         while (!heap.Empty()) {
             Cursor& cursor = cursors[heap.Top().cursor];
@@ -334,8 +341,8 @@ public:
                 if (!goOn(cursor.head))
                     return count;
             }
-            if (Advance(cursor))
-                heap.ReplaceTop({m_ranking.KeyOf(cursor.head), heap.Top().cursor});
+            if (Keyed key; Advance(cursor, key))
+                heap.ReplaceTop({key, heap.Top().cursor});
             else
                 heap.Pop();
         }
