@@ -28,17 +28,6 @@ bool SameSpreads(const calc::OwnSpreads& x, const calc::OwnSpreads& y)
     return x.tolerancePercent == y.tolerancePercent && x.tcrPpm == y.tcrPpm;
 }
 
-// A part as the grammar writes it: its ohms, then its spreads.
-std::string PartText(const calc::Resistance& value, const calc::OwnSpreads& own)
-{
-    std::string text = calc::ToText(value.ohms);
-    if (own.tolerancePercent)
-        text += "@" + calc::ToText(*own.tolerancePercent) + "%";
-    if (own.tcrPpm)
-        text += "@" + calc::ToText(*own.tcrPpm) + "ppm";
-    return text;
-}
-
 // The written leg reads back from its parts' texts with their spreads.
 void CheckWrittenLeg(const std::string& text)
 {
@@ -46,9 +35,7 @@ void CheckWrittenLeg(const std::string& text)
     if (!parsed)
         return;
     const calc::WrittenLeg& leg = *parsed;
-    std::string written = PartText(leg.parts.a, leg.a);
-    if (leg.parts.join != calc::Join::Single)
-        written += (leg.parts.join == calc::Join::Series ? "+" : "||") + PartText(leg.parts.b, leg.b);
+    const std::string written = calc::WrittenLegText(leg);
     calc::WrittenLeg again;
     try {
         again = calc::ParseWrittenLeg(written);

@@ -293,8 +293,8 @@ output::ForwardQuery ReadForward(const ForwardTexts& texts)
     if (!texts.r1 || !texts.r2)
         RaiseUsage(texts.r1 ? "--r2" : "--r1", "both resistors are required");
     output::ForwardQuery input;
-    const calc::WrittenLeg r1 = ReadWrittenLeg("--r1", *texts.r1);
-    const calc::WrittenLeg r2 = ReadWrittenLeg("--r2", *texts.r2);
+    const calc::WrittenLeg& r1 = input.r1Written = ReadWrittenLeg("--r1", *texts.r1);
+    const calc::WrittenLeg& r2 = input.r2Written = ReadWrittenLeg("--r2", *texts.r2);
     input.r1 = r1.parts;
     input.r2 = r2.parts;
     input.spreads = ReadSpreads(texts.spreads, input.r1Source, input.r2Source, input.regulator);

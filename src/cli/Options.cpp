@@ -102,8 +102,7 @@ public:
     explicit ValueReader(const SpreadTexts& texts) : m_texts(texts)
     {
         // The presets are read first: a preset file from standard input takes it.
-        if (texts.regulator && std::find(texts.regulatorFiles.begin(), texts.regulatorFiles.end(), "-")
-                                   != texts.regulatorFiles.end())
+        if (std::find(texts.regulatorFiles.begin(), texts.regulatorFiles.end(), "-") != texts.regulatorFiles.end())
             m_standardInputBy = "--regulators";
     }
 

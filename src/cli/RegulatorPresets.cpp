@@ -70,8 +70,12 @@ int RunRegulators(const RegulatorsTexts& texts)
 
 SpreadTexts WithRegulator(const SpreadTexts& given)
 {
-    if (!given.regulator)
+    if (!given.regulator) {
+        // Read all the same: a file that is missing or bad is said, not passed over.
+        if (!given.regulatorFiles.empty())
+            (void)LoadPresets(given.regulatorFiles);
         return given;
+    }
     const regulators::Catalogue catalogue = LoadPresets(given.regulatorFiles);
     const Regulator* found = catalogue.Find(*given.regulator);
     if (!found)

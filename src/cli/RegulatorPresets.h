@@ -21,7 +21,7 @@ int RunRegulators(const RegulatorsTexts& texts);
 
 // The texts with the named regulator's typical reference for --vref, its range for --vref-range and its
 // pin current for --ifb, each where no option gives it, and the regulator's name as the presets spell
-// it. Unchanged without --regulator.
+// it. Unchanged without --regulator, though the presets files are still read (a bad one is refused).
 SpreadTexts WithRegulator(const SpreadTexts& texts);
 
 }  // namespace cli

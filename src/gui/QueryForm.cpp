@@ -266,8 +266,12 @@ void QueryForm::PlaceMessage(QWidget* field)
         int row = -1;
         QFormLayout::ItemRole role;
         form->getWidgetPosition(m_message, &row, &role);
-        if (row >= 0)
-            form->takeRow(row);
+        if (row >= 0) {
+            // The row's items are ours to delete; the message widget itself is not.
+            const QFormLayout::TakeRowResult taken = form->takeRow(row);
+            delete taken.labelItem;
+            delete taken.fieldItem;
+        }
     }
     const auto holds = [field](QLayoutItem* item) {
         if (!item)

@@ -79,6 +79,11 @@ void WriteForward(const ForwardQuery& query, const calc::Output& result,
             json[Key(PairField::R2Parts)] = calc::PartsText(r2);
         }
         json.update(SpreadsJson(spreads, query.r1Source, query.r2Source, query.regulator));
+        // Parts with spreads of their own, as written: the tolerances above are the resistors'.
+        for (const auto& [key, written] : {std::pair{"r1_parts_with_spreads", &query.r1Written},
+                                           std::pair{"r2_parts_with_spreads", &query.r2Written}})
+            if (written->a.Any() || written->b.Any())
+                json[key] = calc::WrittenLegText(*written);
         Json values{{Key(PairField::Vout), result.vout},
                     {Key(PairField::VoutMin), result.voutMin},
                     {Key(PairField::VoutMax), result.voutMax}};

@@ -15,6 +15,8 @@ namespace output {
 struct ForwardQuery {
     calc::LegParts r1;
     calc::LegParts r2;
+    calc::WrittenLeg r1Written;  // as written, with the parts' own spreads
+    calc::WrittenLeg r2Written;
     calc::SpreadLeg r1Spreads;  // the same with each part's spreads: its own where written, else the resistor's
     calc::SpreadLeg r2Spreads;
     calc::Query spreads;

@@ -215,13 +215,16 @@ TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
         const char* tcrA;
         const char* tolB;
         const char* tcrB;
+        const char* written;  // WrittenLegText
     } cases[] = {
-        {"4k7@0.1+220@1", "4700+220", "1", "", "0.1", ""},
-        {"4k7@0.1%@25ppm||10k", "4700|10000", "0.1", "25", "", ""},
-        {"10k@25ppm@0.5|4k7", "4700|10000", "", "", "0.5", "25"},
-        {"1e+3@1e-1+1e+2@0ppm", "1000+100", "", "0", "0.1", ""},
-        {"4k7@0.05", "4700", "0.05", "", "0.05", ""},
-        {"4k7+220", "4700+220", "", "", "", ""},
+        {"4k7@0.1+220@1", "4700+220", "1", "", "0.1", "", "4700@0.1%+220@1%"},
+        {"4k7@0.1%@25ppm||10k", "4700|10000", "0.1", "25", "", "", "4700@0.1%@25ppm|10000"},
+        {"10k@25ppm@0.5|4k7", "4700|10000", "", "", "0.5", "25", "4700|10000@0.5%@25ppm"},
+        {"1e+3@1e-1+1e+2@0ppm", "1000+100", "", "0", "0.1", "", "1000@0.1%+100@0ppm"},
+        {"4k7@0.05", "4700", "0.05", "", "0.05", "", "4700@0.05%"},
+        {"4k7+220", "4700+220", "", "", "", "", "4700+220"},
+        {"4@2+4", "4+4", "", "", "2", "", "4@2%+4"},
+        {"4@2|4", "4|4", "2", "", "", "", "4@2%|4"},
     };
     const auto text = [](const std::optional<calc::Decimal>& d) { return d ? calc::ToText(*d) : std::string(); };
     for (const auto& c : cases) {
@@ -232,6 +235,9 @@ TEST(WrittenLeg, PartsCarryTheirOwnSpreads)
         EXPECT_EQ(text(leg.a.tcrPpm), c.tcrA);
         EXPECT_EQ(text(leg.b.tolerancePercent), c.tolB);
         EXPECT_EQ(text(leg.b.tcrPpm), c.tcrB);
+        EXPECT_EQ(calc::WrittenLegText(leg), c.written);
+        const calc::WrittenLeg again = calc::ParseWrittenLeg(c.written);
+        EXPECT_EQ(calc::WrittenLegText(again), c.written);
     }
     const struct {
         const char* text;
@@ -349,6 +355,37 @@ TEST(LegSpread, MixedSpreadsTakeEachPartAtItsOwnEnds)
         }
     EXPECT_NEAR(parallel.min, static_cast<double>(lowest), 1e-14);
     EXPECT_NEAR(parallel.max, static_cast<double>(highest), 1e-14);
+}
+
+// forward with each part's own spreads: the worst case takes every part to its own ends, in
+// the window's arithmetic and as the doubles nearest the exact corners. R1 = 4k7 at 0.1% + 220
+// at 5% drifting 200 ppm/K over 65 K, R2 = 10k at 1%, Vref 0.8 V +-1%: the lowest output is
+// 0.792 (1 + (4695.3 + 209 (1 - 0.013)) / 10100), the highest 0.808 (1 + (4704.7 + 231
+// (1 + 0.013)) / 9900). A leg whose parts have the resistor's spreads is the overload's result.
+TEST(LegSpread, ForwardTakesEachPartToItsOwnEnds)
+{
+    calc::Query q;
+    q.vref = 0.8;
+    q.vrefExact = dividra_test::Exactly("0.8");
+    q.vrefRange = dividra_test::Spread("0.8", "1");
+    q.r1.tolerance = q.r2.tolerance = Tol("1");
+    q.temperature = dividra_test::Between("-40", "85");
+    const calc::PartSpread small{R("220"), Tol("5"), 200, dividra_test::Exactly("200")};
+    const calc::PartSpread large{R("4k7"), Tol("0.1"), 0, std::nullopt};
+    const calc::SpreadLeg r1{Join::Series, small, large};
+    const calc::SpreadLeg r2 = calc::WithSpreadsOf(q.r2, calc::ParseLegParts("10k"));
+    const Ext lowest = 0.792L * (1 + (4695.3L + 209 * (1 - 0.013L)) / 10100);
+    const Ext highest = 0.808L * (1 + (4704.7L + 231 * (1 + 0.013L)) / 9900);
+    for (const calc::Voltages voltages : {calc::Voltages::Window, calc::Voltages::Nearest}) {
+        q.voltages = voltages;
+        const calc::Output out = calc::ComputeForward(q, r1, r2);
+        EXPECT_NEAR(out.voutMin, static_cast<double>(lowest), 1e-15);
+        EXPECT_NEAR(out.voutMax, static_cast<double>(highest), 1e-15);
+        const calc::Output plain = calc::ComputeForward(q, calc::ParseLegParts("4k7+220"), calc::ParseLegParts("10k"));
+        EXPECT_TRUE(SameBits(out.vout, plain.vout));
+        const calc::Output same = calc::ComputeForward(q, calc::WithSpreadsOf(q.r1, calc::ParseLegParts("4k7+220")), r2);
+        EXPECT_TRUE(SameBits(same.voutMin, plain.voutMin) && SameBits(same.voutMax, plain.voutMax));
+    }
 }
 
 // ---- the search over legs ----

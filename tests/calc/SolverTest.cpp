@@ -1000,6 +1000,36 @@ TEST(YieldFilter, RankedAndLimitedKeepsThePairsThatReachTheYield)
     }
 }
 
+// A kept pair of legs carries the yield of the pair alone, each part drawn on its own.
+TEST(YieldFilter, LegsCarryTheYieldOfThePairAlone)
+{
+    Query q;
+    q.r1.values = calc::SeriesValues("E12", {calc::ParseResistanceValue("1k"), calc::ParseResistanceValue("10k")});
+    q.r1.tolerance = calc::PercentFactors(calc::ParseDecimal("1"));
+    q.r2 = q.r1;
+    calc::SetLeg(q.r1, calc::LegKind::Any);
+    calc::SetLeg(q.r2, calc::LegKind::Parallel);
+    q.vref = 0.8;
+    q.vrefRange = {0.79, 0.81};
+    q.vout = 3.3;
+    q.wanted = calc::Range{3.2, 3.4};
+    q.fit = calc::FitTest::Rss;
+    q.minYieldPercent = 99;
+    q.monteCarlo = {2000, 3};
+    const std::vector<Pair> kept = calc::SolveRanked(q, calc::SortKey::Error, 12);
+    ASSERT_EQ(kept.size(), 12u);
+    std::size_t twoParts = 0;
+    for (const Pair& p : kept) {
+        const calc::LegParts r1 = calc::CandidateParts(q.r1, p.r1), r2 = calc::CandidateParts(q.r2, p.r2);
+        twoParts += r1.join != calc::Join::Single;
+        const calc::ForwardStatistics alone = calc::ComputeForwardStatistics(q, r1, r2);
+        ASSERT_TRUE(alone.yieldPercent);
+        EXPECT_TRUE(SameBits(*alone.yieldPercent, p.yieldPercent)) << calc::PartsText(r1) << " / " << calc::PartsText(r2);
+        EXPECT_GE(p.yieldPercent, 99);
+    }
+    EXPECT_GT(twoParts, 0u);
+}
+
 TEST(YieldFilter, BandFitAndYieldNeedAWindow)
 {
     Query q;

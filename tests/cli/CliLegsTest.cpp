@@ -205,6 +205,13 @@ TEST(CliLegs, ForwardTakesEachPartsOwnSpreads)
     const cli_test::Run same = RunCli({"forward", "--r1", "4k7@1+220", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
     const cli_test::Run written = RunCli({"forward", "--r1", "4k7+220", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
     EXPECT_EQ(same.out, written.out);
+    // JSON says the parts' own spreads in the leg grammar beside the resistors' own.
+    const cli_test::Run json = RunCli({"forward", "--r1", "4k7@0.1+220@5", "--r2", "10k", "--vref", "0.8", "--tol", "1",
+                                       "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json query = nlohmann::json::parse(json.out).at("query");
+    EXPECT_EQ(query.at("r1_parts_with_spreads"), "4700@0.1%+220@5%");
+    EXPECT_FALSE(query.contains("r2_parts_with_spreads"));
     // The window's lines take the parts' ends as well.
     const cli_test::Run lines = RunCli({"forward", "--r1", "4k7@0.1+220@5", "--r2", "10k", "--vref", "0.8", "--tol", "1"});
     ASSERT_EQ(lines.exitCode, 0) << lines.err;

@@ -159,6 +159,8 @@ TEST_F(CliRegulators, AFileFromStandardInputIsReadOnce)
     const std::vector<Case> cases = {
         {{"search", "--vout", "1", "--regulator", "MINE", "--regulators", "-", "--values", "-"}, list,
          "--values: standard input is already read by --regulators; give a file or a list"},
+        {{"search", "--vout", "1", "--vref", "0.5", "--regulators", "-", "--values", "-"}, list,
+         "--values: standard input is already read by --regulators; give a file or a list"},
         {{"regulators", "--regulators", "-", "--regulators", "-"}, list,
          "--regulators: standard input is already read by --regulators; give a file"},
         {{"regulators", "--regulators", "-"}, "", "standard input: the file is empty"},
@@ -228,6 +230,11 @@ TEST_F(CliRegulators, RefusesABadFileAnUnknownNameAndAReferenceOutsideTheRange)
         {{"forward", "--r1", "1k", "--r2", "1k", "--regulator", "LM317", "--vref", "1.35"},
          "--vref: '1.35' is outside LM317's reference range 1.2..1.3 (give --vref-range or --vref-tol)"},
         {{"forward", "--r1", "1k", "--r2", "1k"}, "--vref: the reference voltage is required (or give --regulator)"},
+        // Named files are read without --regulator too: a bad or missing one is not passed over.
+        {{"forward", "--r1", "1k", "--r2", "1k", "--vref", "0.8", "--regulators", badKicad},
+         badKicad + ":3: 'A': '1.2,5' is not a number"},
+        {{"search", "--vout", "1", "--vref", "0.8", "--regulators", tree.root().string() + "/none.json"},
+         tree.root().string() + "/none.json: cannot read it: No such file or directory"},
     });
 }
 

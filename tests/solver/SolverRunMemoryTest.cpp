@@ -1,14 +1,14 @@
 // Memory running out on the solver window's worker ends its run with an error, not the program.
 //
-// This test program replaces the global operator new, so that allocations fail on purpose.
+// This test program replaces the global operator new (FailingNew.h), so that allocations fail on purpose.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <thread>
 
+#include "FailingNew.h"
 #include "SolverRun.h"
 #include "cli/Options.h"
 
@@ -20,24 +20,9 @@ std::thread::id g_main;
 
 }  // namespace
 
-void* operator new(std::size_t size)
+bool dividra_test::ShouldFailAllocation()
 {
-    if (g_failOffMain.load(std::memory_order_acquire) && std::this_thread::get_id() != g_main)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-// Not inlined: where the compiler sees new and free meet it takes them for a mismatch.
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
+    return g_failOffMain.load(std::memory_order_acquire) && std::this_thread::get_id() != g_main;
 }
 
 namespace {
@@ -65,7 +50,7 @@ TEST(SolverRunMemory, EveryAllocationOfTheWorkerFailingEndsTheRunWithOutOfMemory
         EXPECT_EQ(run.Error(), "out of memory");
         EXPECT_EQ(run.Published(), 0u);
     }
-    // The worker wakes the window after it has ended: its allocations fail until it is joined.
+    // Only once the run's thread has been joined: its last wake comes after its end.
     g_failOffMain = false;
     EXPECT_EQ(wakes, 0);
 }

@@ -32,3 +32,19 @@ void* operator new(std::size_t size)
 {
     std::free(p);
 }
+
+// The arrays too: a sanitizer's own array new does not go through the one above.
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+[[gnu::noinline]] void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}

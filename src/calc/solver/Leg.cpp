@@ -567,7 +567,9 @@ WrittenLeg ParseWrittenLeg(std::string_view text)
         Resistance a = ParsePart(part, leg.a);
         part = text.substr(at + width);
         Resistance b = ParsePart(part, leg.b);
-        if (b < a) {
+        // In PartsText's order a series leg's larger part comes first: of two equal ones the
+        // first written is b, so that each part keeps its spreads through WrittenLegText.
+        if (b < a || (join == Join::Series && !(a < b))) {
             std::swap(a, b);
             std::swap(leg.a, leg.b);
         }
@@ -664,6 +666,19 @@ std::strong_ordering CompareLegSums(const LegParts& w, const LegParts& x, const 
 std::string PartsText(const LegParts& leg)
 {
     return JoinedText(leg, [](const Resistance& part) { return OhmsText(part); });
+}
+
+std::string WrittenLegText(const WrittenLeg& leg)
+{
+    return JoinedText(leg.parts, [&](const Resistance& part) {
+        const OwnSpreads& own = &part == &leg.parts.a ? leg.a : leg.b;
+        std::string text = OhmsText(part);
+        if (own.tolerancePercent)
+            text += "@" + ToText(*own.tolerancePercent) + "%";
+        if (own.tcrPpm)
+            text += "@" + ToText(*own.tcrPpm) + "ppm";
+        return text;
+    });
 }
 
 std::string LegOhmsText(const LegParts& leg)

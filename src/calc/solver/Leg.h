@@ -90,6 +90,9 @@ struct WrittenLeg {
 };
 // The grammar of ParseLegParts with the spreads; InputError naming the text and the part.
 WrittenLeg ParseWrittenLeg(std::string_view text);
+// The leg in that grammar, in PartsText's order, each part with its own spreads:
+// "4700@0.1%+220@1%", "10000@25ppm|22000"; it reads back to the same leg.
+std::string WrittenLegText(const WrittenLeg& leg);
 
 // The candidate's parts from the list it was made of.
 LegParts PartsOf(std::span<const Resistance> parts, const LegCandidate& candidate);

@@ -69,7 +69,7 @@ enum class Voltages : std::uint8_t {
 // What a pair must keep inside the wanted range.
 enum class FitTest : std::uint8_t {
     WorstCase,  // the lowest and highest output over the corners of the spreads
-    Rss,        // the band nominal +- K sigma, sigma the root sum of the spreads' squares (linearised)
+    Rss,        // the band mean +- K sigma, sigma the root sum of the spreads' squares (linearised)
 };
 inline constexpr rtl::Choice<FitTest> FitTests[] = {{FitTest::WorstCase, "worst"}, {FitTest::Rss, "rss"}};
 static_assert(rtl::InValueOrder(FitTests));
