@@ -280,6 +280,18 @@ std::vector<Keyword> ForwardKeywords()
     return Keywords<cli::ForwardTexts>("forward", cli::AddForwardOptions);
 }
 
+std::vector<Keyword> CombineKeywords()
+{
+    return Keywords<cli::CombineTexts>("combine", cli::AddCombineOptions);
+}
+
+cli::CombineTexts CombineTexts(const py::kwargs& options)
+{
+    cli::CombineTexts texts = Parse<cli::CombineTexts>("combine", options, cli::AddCombineOptions);
+    texts.format = "csv";
+    return texts;
+}
+
 std::string KeywordsDoc(const char* function, const std::vector<Keyword>& keywords, const std::string& summary,
                         const std::string& returns)
 {

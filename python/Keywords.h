@@ -6,6 +6,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "cli/CombineCommand.h"
 #include "cli/Options.h"
 
 namespace pydividra {
@@ -30,6 +31,7 @@ struct Keyword {
 };
 std::vector<Keyword> SearchKeywords();
 std::vector<Keyword> ForwardKeywords();
+std::vector<Keyword> CombineKeywords();
 
 // The docstring of a function of keywords alone: its text signature (which inspect.signature
 // reads), the summary, each keyword with its type and help, and what it returns (a type, a
@@ -40,5 +42,7 @@ std::string KeywordsDoc(const char* function, const std::vector<Keyword>& keywor
 cli::SearchTexts SearchTexts(const py::kwargs& options);
 cli::ForwardTexts ForwardTexts(const py::kwargs& options);
 cli::RegulatorsTexts RegulatorsTexts(const py::kwargs& options);
+// combine's options after its value, which the caller sets.
+cli::CombineTexts CombineTexts(const py::kwargs& options);
 
 }  // namespace pydividra

@@ -1,4 +1,4 @@
-// The Python module dividra: search, forward, nearest, series and regulators, read and checked as dividra-cli reads its options.
+// The Python module dividra: search, forward, nearest, combine, series and regulators, read and checked as dividra-cli reads its options.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -22,7 +22,9 @@
 #include "calc/SeriesDigits.h"
 #include "calc/solver/Leg.h"
 #include "dividra/Version.h"
+#include "cli/CombineCommand.h"
 #include "cli/Commands.h"
+#include "output/CombineWriter.h"
 #include "cli/OptionText.h"
 #include "cli/RegulatorPresets.h"
 #include "output/NearestWriter.h"
@@ -118,6 +120,12 @@ py::str PresetText(const std::string& text)
     if (!decoded)
         throw py::error_already_set();
     return py::reinterpret_steal<py::str>(decoded);
+}
+
+// A combination's attribute is its record's field name, as the CSV column and the JSON key.
+const char* CombineName(output::CombineField field)
+{
+    return output::CombineFieldNames[static_cast<std::size_t>(field)].data();
 }
 
 std::string ReprNumber(double value)
@@ -428,6 +436,41 @@ PYBIND11_MODULE(dividra, m)
                     "command's message, Ctrl+C a KeyboardInterrupt while it runs.",
                     "Results\n    the pairs in the search's order; where none fits, its reason")
             .c_str());
+
+    py::class_<output::CombineRecord>(m, "Combination", "One way to make a resistance of parts, as dividra-cli combine writes it.")
+        .def_readonly(CombineName(output::CombineField::Parts), &output::CombineRecord::parts, "the network in ohms: '4700+220', '10000+(2200|4700)'")
+        .def_readonly(CombineName(output::CombineField::PartCount), &output::CombineRecord::partCount)
+        .def_readonly(CombineName(output::CombineField::Ohm), &output::CombineRecord::ohmValue, "the float nearest the exact value")
+        .def_readonly(CombineName(output::CombineField::OhmExact), &output::CombineRecord::ohmExact,
+                      "the exact value: a decimal, or a fraction in lowest terms ('2000/3'), as fractions.Fraction reads it")
+        .def_readonly(CombineName(output::CombineField::DeviationPercent), &output::CombineRecord::deviationPercent)
+        .def_readonly(CombineName(output::CombineField::MinOhm), &output::CombineRecord::minOhm, "every part at -tol")
+        .def_readonly(CombineName(output::CombineField::MaxOhm), &output::CombineRecord::maxOhm, "every part at +tol")
+        .def("__repr__", [](const output::CombineRecord& c) {
+            return "Combination(parts='" + c.parts + "', ohm=" + ReprNumber(c.ohmValue)
+                   + ", deviation_percent=" + ReprNumber(c.deviationPercent) + ")";
+        });
+    std::string combineDoc = KeywordsDoc(
+        "combine", CombineKeywords(),
+        "The closest ways to make one resistance of one to four parts in series and parallel, as\n"
+        "dividra-cli combine finds them: best first by |deviation|, then fewer parts.\n\n"
+        "The keywords are the command's options; a bad value raises ValueError with its message, and\n"
+        "a range that holds no value gives an empty list.",
+        "list[Combination]\n    the best combinations, at most limit of them");
+    combineDoc.replace(combineDoc.find("combine(*"), 9, "combine(value, *");
+    const std::string parameters = "----------\n";
+    combineDoc.insert(combineDoc.find(parameters) + parameters.size(), "value : float | str\n    the wanted resistance\n");
+    DefineFunction(
+        m, "combine",
+        [](py::handle value, py::kwargs options) {
+            cli::CombineTexts texts = CombineTexts(options);
+            texts.value = OptionText("combine", "value", value);
+            return RunInterruptibly([&] {
+                const output::CombineSearch search = cli::ReadCombineSearch(texts);
+                return cli::SolveCombine(texts, search);
+            });
+        },
+        py::arg("value"), combineDoc.c_str());
 
     py::class_<ForwardValues> forward(m, "Forward", "The output of one resistor pair: nominal and worst case.");
     FieldAttribute(forward, PairField::R1Ohm, &ForwardValues::r1Ohm);

@@ -78,9 +78,12 @@ def function_stub(name, function):
             annotation += " | None"
         parameters.append(parameter.replace(annotation=annotation))
     # One parameter a line: search has forty.
-    listed = "".join(f"    {str(p).replace(chr(39), '')},\n" for p in parameters)
-    if any(p.kind == p.KEYWORD_ONLY for p in parameters):
-        listed = "    *,\n" + listed
+    # The bare star stands before the first keyword-only parameter (combine's value comes first).
+    listed = ""
+    for k, p in enumerate(parameters):
+        if p.kind == p.KEYWORD_ONLY and (k == 0 or parameters[k - 1].kind != p.KEYWORD_ONLY):
+            listed += "    *,\n"
+        listed += f"    {str(p).replace(chr(39), '')},\n"
     body = "\n".join("    " + line if line else line for line in doc.strip().splitlines())
     return f'def {name}(\n{listed}) -> {returns}:\n    """{body.strip()}\n    """\n'
 

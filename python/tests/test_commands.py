@@ -1,4 +1,4 @@
-# forward, nearest, series and regulators against the JSON and CSV of the matching dividra-cli commands.
+# forward, nearest, combine, series and regulators against the JSON and CSV of the matching dividra-cli commands.
 import json
 import os
 
@@ -60,6 +60,30 @@ def test_nearest_is_the_cli_result(cli, value, series, args):
         expected = document[which]
         got = getattr(found, which)
         assert (got and {"ohm": got.ohm, "deviation_percent": got.deviation_percent}) == expected, which
+
+
+@pytest.mark.parametrize("value, options, args", [
+    ("12k34", dict(series="E96", range=("100", "100k"), parts="1..3", tol=1, limit=4),
+     ["12k34", "--series", "E96", "--range", "100..100k", "--parts", "1..3", "--tol", "1", "--limit", "4"]),
+    (750, dict(values=["1k", "2k2", 4700, "10k"], parts=(1, 3)), ["750", "--values", "1k,2k2,4700,10k", "--parts", "1..3"]),
+    ("3k3", dict(series="e12", parts=4, limit=25), ["3k3", "--series", "e12", "--parts", "4", "--limit", "25"]),
+])
+def test_combine_is_the_cli_result(cli, value, options, args):
+    code, out, err = cli.run("combine", *args, "--format", "json")
+    assert code == 0, err
+    expected = json.loads(out)["results"]
+    found = dividra.combine(value, **options)
+    assert [{name: getattr(c, name) for name in record} for c, record in zip(found, expected)] == expected
+    assert len(found) == len(expected) > 0
+
+
+def test_combine_errors_are_the_cli_messages(cli):
+    for options, args in [(dict(parts=5), ["--parts", "5"]), (dict(values=["1k", "x"]), ["--values", "1k,x"]),
+                          (dict(limit="all"), ["--limit", "all"])]:
+        with pytest.raises(ValueError) as raised:
+            dividra.combine("1k", **options)
+        assert str(raised.value) == cli.error("combine", "1k", *args)
+    assert dividra.combine("1k", values="1k,2k", range=("5k", "6k")) == []
 
 
 @pytest.mark.parametrize("name, range, args", [

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/SeriesDigits.h"
+#include "cli/CombineCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/Commands.h"
 #include "cli/OptionText.h"
@@ -28,6 +29,7 @@ constexpr const char* ProgramExamples = R"(Examples:
   dividra-cli forward --r1 3k --r2 1k --vref 1.25 --vref-range 1.2..1.3
   dividra-cli search --vout 5 --vout-tol 10 --regulator LM317 --series E96 --tol 1 --range 100..10k
   dividra-cli nearest 4k8 --series E24
+  dividra-cli combine 12k34 --series E96
   dividra-cli series E12 --range 1k..10k
   dividra-cli regulators
   dividra-cli help search
@@ -258,7 +260,7 @@ int RunCommandLine(int argc, const char* const* argv)
     // forward's many); for help and errors without one, every subcommand's.
     const std::string named = NamedSubcommand(argc, argv);
     const bool all = named != "search" && named != "forward" && named != "nearest" && named != "series"
-                     && named != "regulators";
+                     && named != "regulators" && named != "combine";
     const auto defines = [&](const char* name) { return all || named == name; };
 
     SearchTexts search;
@@ -281,6 +283,13 @@ int RunCommandLine(int argc, const char* const* argv)
     AddTextOption(*nearestCommand, "--series", nearest.series, "NAME", "the series (default E24)");
     AddFormatOption(*nearestCommand, nearest.format, "output: lines, CSV or JSON (default lines)");
     nearestCommand->footer(NearestExamples);
+
+    CombineTexts combine;
+    CLI::App* combineCommand =
+        app.add_subcommand("combine", "the closest ways to make one resistance of up to four parts in series and parallel");
+    combineCommand->add_option("VALUE", combine.value, "the wanted resistance")->required();
+    if (defines("combine"))
+        AddCombineOptions(*combineCommand, combine);
 
     SeriesTexts series;
     CLI::App* seriesCommand = app.add_subcommand("series", "the values of a series in ohms, one a line");
@@ -337,6 +346,8 @@ int RunCommandLine(int argc, const char* const* argv)
         return RunNearest(nearest);
     if (regulatorsCommand->parsed())
         return RunRegulators(presets);
+    if (combineCommand->parsed())
+        return RunCombine(combine);
     return RunSeries(series);
 }
 

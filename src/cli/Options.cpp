@@ -99,7 +99,7 @@ void CheckLowestCorners(const SpreadTexts& texts, const calc::Query& query)
 // The shared --values are read once, even when both resistors take them.
 class ValueReader {
 public:
-    explicit ValueReader(const SpreadTexts& texts) : m_texts(texts)
+    ValueReader(const SpreadTexts& texts, const Reading& reading) : m_texts(texts), m_reading(reading)
     {
         // The presets are read first: a preset file from standard input takes it.
         if (std::find(texts.regulatorFiles.begin(), texts.regulatorFiles.end(), "-") != texts.regulatorFiles.end())
@@ -122,7 +122,12 @@ public:
                                          : Choose(Text(), shared.series, "series", resistor);
 
         std::vector<calc::Resistance> list;
-        if (values.given()) {
+        if (values.given() && !m_reading.files && values.value() != "-" && NamesStockFile(values.value())) {
+            // A file's name alone: any value of its range stands for what it holds.
+            source.kind = "values";
+            source.text = values.value();
+            list = source.range ? std::vector<calc::Resistance>{source.range->low} : ReadStockList(values.option, "1k");
+        } else if (values.given()) {
             source.kind = "values";
             source.text = values.value();
             list = calc::NormaliseStock(Stock(values, ownSource), source.range);
@@ -162,6 +167,8 @@ private:
             return *m_shared;
         // Standard input can be read once: a second '-' would silently get no values.
         if (values.value() == "-") {
+            if (!m_reading.standardInput)
+                RaiseUsage(values.option, "'-' (standard input) belongs to the command line; give a file or a list");
             if (m_standardInputBy)
                 RaiseUsage(values.option, "standard input is already read by " + *m_standardInputBy
                                               + "; give a file or a list");
@@ -180,19 +187,22 @@ private:
     };
 
     const SpreadTexts& m_texts;
+    const Reading& m_reading;
     std::optional<std::vector<calc::Resistance>> m_shared;
     std::optional<std::string> m_standardInputBy;  // the option that read it
     std::optional<SeriesList> m_series;
 };
 
 // How the resistor's values make it: one part (the default), or two in series, in parallel or any.
-void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choice)
+void ReadLeg(const SpreadTexts& texts, int resistor, calc::ResistorChoice& choice, bool build)
 {
     const ResistorTexts& own = resistor == 1 ? texts.r1 : texts.r2;
     const Setting leg = Choose(own.leg, texts.shared.leg, "leg", resistor);
     if (!leg.given())
         return;
     const calc::LegKind kind = ReadChoice(leg.option, leg.value(), calc::LegKinds);
+    if (!build)
+        return;
     try {
         calc::SetLeg(choice, kind);
     } catch (const rtl::EOverflow&) {
@@ -282,7 +292,7 @@ calc::Query ReadSpreads(const SpreadTexts& given, ValueSource& r1Source, ValueSo
     return query;
 }
 
-SearchQuery ReadSearchQuery(const SearchTexts& texts)
+SearchQuery ReadSearchQuery(const SearchTexts& texts, const Reading& reading)
 {
     SearchQuery result;
     if (!texts.vout)
@@ -291,7 +301,17 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
     const double vout = voutNumber.nearest;
     const calc::Decimal& voutDecimal = voutNumber.exact;
 
-    result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source, result.regulator);
+    if (reading.files) {
+        result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source, result.regulator);
+    } else {
+        // The presets are files too: a preset's name is checked at compute, and stands for a
+        // reference where none is given.
+        SpreadTexts spreads = texts.spreads;
+        if (spreads.regulator && !spreads.vref)
+            spreads.vref = "1";
+        spreads.regulator.reset();
+        result.query = ReadSpreads(spreads, result.r1Source, result.r2Source, result.regulator);
+    }
     calc::Query& query = result.query;
     query.vout = vout;
     query.voutExact = calc::ToRational(voutDecimal);
@@ -308,11 +328,11 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts)
         }
     }
 
-    ValueReader reader(texts.spreads);
+    ValueReader reader(texts.spreads, reading);
     query.r1.values = reader.Read(1, result.r1Source);
     query.r2.values = reader.Read(2, result.r2Source);
-    ReadLeg(texts.spreads, 1, query.r1);
-    ReadLeg(texts.spreads, 2, query.r2);
+    ReadLeg(texts.spreads, 1, query.r1, reading.files);
+    ReadLeg(texts.spreads, 2, query.r2, reading.files);
 
     if (texts.total) {
         // An open lower end is 0, below every total.

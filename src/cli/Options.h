@@ -95,8 +95,17 @@ calc::Voltages VoltagesFor(output::Format format);
 // The option names of a resistor's settings with its number: "--tol1", "--series2".
 std::string OptionName(const char* base, int resistor);
 
+// What reading a query may do beyond its texts.
+struct Reading {
+    // Read the stock and presets files and build the legs; else only the texts are checked,
+    // a file's name standing for any value (a check on each keystroke).
+    bool files = true;
+    // "-" reads standard input; else it is refused as the command line's own.
+    bool standardInput = true;
+};
+
 // Everything of the query; raises UsageError naming the first option that fails.
-output::SearchQuery ReadSearchQuery(const SearchTexts& texts);
+output::SearchQuery ReadSearchQuery(const SearchTexts& texts, const Reading& reading = {});
 
 // The reference and the spreads alone (values lists empty), for forward; the sources'
 // tolerance percent is filled in, and `regulator` with the preset's own name under --regulator.

@@ -65,10 +65,15 @@ bool IsOneValue(std::string_view text)
 
 }  // namespace
 
+bool NamesStockFile(const std::string& text)
+{
+    return text == "-" || (text.find(',') == std::string::npos && !IsOneValue(text));
+}
+
 std::vector<calc::Resistance> ReadStock(std::string_view option, const std::string& text)
 {
     try {
-        if (text != "-" && (text.find(',') != std::string::npos || IsOneValue(text)))
+        if (!NamesStockFile(text))
             return ReadStockList(option, text);
         const std::string content = ReadWholeFile(option, text);
         try {

@@ -20,6 +20,9 @@ inline constexpr std::size_t StockFileMaxBytes = 16u << 20;
 // that cannot be read, is too large, or holds no value.
 std::vector<calc::Resistance> ReadStock(std::string_view option, const std::string& text);
 
+// Whether ReadStock takes the text for a file ("-" included) rather than a list.
+bool NamesStockFile(const std::string& text);
+
 // A comma list whatever its items look like, for a caller that knows it is one: an item that
 // is no resistance is named as such, not taken for a file.
 std::vector<calc::Resistance> ReadStockList(std::string_view option, const std::string& list);

@@ -669,21 +669,38 @@ void QueryForm::Mark(QWidget* field)
 
 QString QueryForm::Validate(bool markEmpty)
 {
+    return Validate(markEmpty, markEmpty);
+}
+
+QString QueryForm::Validate(bool markEmpty, bool readFiles)
+{
     QString message;
     QWidget* bad = nullptr;
     try {
-        (void)cli::ReadSearchQuery(Texts());
+        // While typing only the texts are read: files and legs wait for the compute.
+        (void)cli::ReadSearchQuery(Texts(), {.files = readFiles, .standardInput = false});
     } catch (const cli::UsageError& error) {
-        // The message keeps the bytes of what it quotes (a preset file's name, a line of it): escaped
-        // once as on a terminal, so that it stays one line.
-        const std::string what = cli::Printable(error.Message());
-        bad = FieldOf(error.Option());
-        message = bad ? tr("%1：%2").arg(LabelOf(bad), QString::fromStdString(what)) : QString::fromStdString(what);
+        return ShowFault(error.Option(), error.Message(), markEmpty);
     } catch (const std::bad_alloc&) {
         vcl::EndOutOfMemory();
     } catch (const std::exception& error) {
         message = QString::fromStdString(error.what());
     }
+    return ShowFault(bad, message, markEmpty);
+}
+
+QString QueryForm::ShowFault(const std::string& option, const std::string& text, bool markEmpty)
+{
+    // The message keeps the bytes of what it quotes (a preset file's name, a line of it): escaped
+    // once as on a terminal, so that it stays one line.
+    const std::string what = cli::Printable(text);
+    QWidget* bad = FieldOf(option);
+    const QString message = bad ? tr("%1：%2").arg(LabelOf(bad), QString::fromStdString(what)) : QString::fromStdString(what);
+    return ShowFault(bad, message, markEmpty);
+}
+
+QString QueryForm::ShowFault(QWidget* bad, const QString& message, bool markEmpty)
+{
     const auto* field = qobject_cast<QLineEdit*>(bad);
     const bool shown = markEmpty || !field || !field->text().isEmpty();
     Mark(shown ? bad : nullptr);

@@ -34,6 +34,11 @@ public:
     // message; "" and no mark when the query is good. While typing (markEmpty false) a
     // required field that is still empty is not marked yet, though the message is returned.
     QString Validate(bool markEmpty = true);
+    // The same, reading the files (stock, presets) and building the legs only when `readFiles`.
+    QString Validate(bool markEmpty, bool readFiles);
+    // Marks the option's field and words the message as Validate does for a fault found
+    // elsewhere (a compute's reading of the files); returns the message.
+    QString ShowFault(const std::string& option, const std::string& message, bool markEmpty = true);
     QString Message() const;
     // The field marked bad, or null.
     QWidget* BadField() const { return m_bad; }
@@ -73,6 +78,7 @@ private:
     // What the chosen preset gives the empty reference fields, shown in them, and its divider.
     void ShowPreset();
     void Mark(QWidget* field);
+    QString ShowFault(QWidget* bad, const QString& message, bool markEmpty);
     // Tab follows the rows as they are shown, a row's controls left to right.
     void OrderTabs();
     // The message under the row of its field; at the form's end when it has none.

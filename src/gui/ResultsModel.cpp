@@ -2,12 +2,17 @@
 #include "ResultsModel.h"
 
 #include "SolverRun.h"
+#include "calc/solver/ExactOutput.h"
 #include "calc/solver/Leg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
+#include <new>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 
 namespace {
@@ -24,18 +29,19 @@ struct ColumnEntry {
     ResultsModel::Column column;
     const char* header;
     calc::RowKey key;
+    std::optional<output::PairField> field;  // the record's field of the same figure
 };
 constexpr ColumnEntry Columns[] = {
-    {ResultsModel::R1, QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1},
-    {ResultsModel::R2, QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2},
-    {ResultsModel::Vout, QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout},
-    {ResultsModel::VoutMin, QT_TRANSLATE_NOOP("ResultsModel", "最低 (V)"), calc::RowKey::VoutMin},
-    {ResultsModel::VoutMax, QT_TRANSLATE_NOOP("ResultsModel", "最高 (V)"), calc::RowKey::VoutMax},
-    {ResultsModel::ErrorMillivolts, QT_TRANSLATE_NOOP("ResultsModel", "误差 (mV)"), calc::RowKey::Error},
-    {ResultsModel::ErrorPercent, QT_TRANSLATE_NOOP("ResultsModel", "误差 (%)"), calc::RowKey::Error},
-    {ResultsModel::Span, QT_TRANSLATE_NOOP("ResultsModel", "跨度 (mV)"), calc::RowKey::Span},
-    {ResultsModel::Total, QT_TRANSLATE_NOOP("ResultsModel", "R1 + R2 (Ω)"), calc::RowKey::Total},
-    {ResultsModel::Current, QT_TRANSLATE_NOOP("ResultsModel", "电流 (µA)"), calc::RowKey::Current},
+    {ResultsModel::R1, QT_TRANSLATE_NOOP("ResultsModel", "R1"), calc::RowKey::R1, output::PairField::R1Ohm},
+    {ResultsModel::R2, QT_TRANSLATE_NOOP("ResultsModel", "R2"), calc::RowKey::R2, output::PairField::R2Ohm},
+    {ResultsModel::Vout, QT_TRANSLATE_NOOP("ResultsModel", "输出电压 (V)"), calc::RowKey::Vout, output::PairField::Vout},
+    {ResultsModel::VoutMin, QT_TRANSLATE_NOOP("ResultsModel", "最低 (V)"), calc::RowKey::VoutMin, output::PairField::VoutMin},
+    {ResultsModel::VoutMax, QT_TRANSLATE_NOOP("ResultsModel", "最高 (V)"), calc::RowKey::VoutMax, output::PairField::VoutMax},
+    {ResultsModel::ErrorMillivolts, QT_TRANSLATE_NOOP("ResultsModel", "误差 (mV)"), calc::RowKey::Error, output::PairField::VoutError},
+    {ResultsModel::ErrorPercent, QT_TRANSLATE_NOOP("ResultsModel", "误差 (%)"), calc::RowKey::Error, std::nullopt},
+    {ResultsModel::Span, QT_TRANSLATE_NOOP("ResultsModel", "跨度 (mV)"), calc::RowKey::Span, std::nullopt},
+    {ResultsModel::Total, QT_TRANSLATE_NOOP("ResultsModel", "R1 + R2 (Ω)"), calc::RowKey::Total, output::PairField::RTotalOhm},
+    {ResultsModel::Current, QT_TRANSLATE_NOOP("ResultsModel", "电流 (µA)"), calc::RowKey::Current, output::PairField::CurrentA},
 };
 static_assert(std::size(Columns) == ResultsModel::ColumnCount);
 
@@ -165,6 +171,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     }
 }
 
+std::optional<output::PairField> ResultsModel::FieldOf(int column)
+{
+    return column >= 0 && column < ColumnCount ? Columns[column].field : std::nullopt;
+}
+
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -176,41 +187,198 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 
 void ResultsModel::sort(int column, Qt::SortOrder order)
 {
+    (void)Sort(column, order);
+}
+
+void ResultsModel::SettleNearKeys(std::vector<SortEntry>& entries, calc::RowKey key, bool ascending) const
+{
+    // The table's voltages lie within a few units in the last place of their exact values,
+    // so keys further apart than that are in the exact order; the nearer ones, exact ties
+    // among them, are ordered by their exact values, ties in the window's order. Keys that
+    // are one double are not settled: distinct exact keys that near are left to the window's
+    // order.
+    const calc::PairRow* rows = RowData();
+    const calc::Query& q = m_search->query;
+    const bool span = key == calc::RowKey::Span;
+    const auto scale = [&](const SortEntry& e) {
+        const calc::PairRow& r = rows[e.place];
+        return std::max(std::fabs(r.vout), std::max(std::fabs(r.voutMax), std::fabs(q.vout)));
+    };
+    const calc::ExactOutput exact(q);
+    const auto ohms = [&](const SortEntry& e) {
+        const calc::PairRow& r = rows[e.place];
+        return std::pair{calc::ExactOhms(calc::CandidateParts(q.r1, r.r1)), calc::ExactOhms(calc::CandidateParts(q.r2, r.r2))};
+    };
+    const auto exactKey = [&](const SortEntry& e) {
+        const auto [a, b] = ohms(e);
+        return span ? calc::Rational(exact.Highest(a, b) - exact.Lowest(a, b))
+                    : calc::Rational(abs(exact.Error(exact.Nominal(a, b))));
+    };
+    // Without Ifb and with one part a resistor, the output is Vref (1 + R1 / R2) at each
+    // corner: the span rises with the ratio R1 / R2 (unless every span is the same), and the
+    // error's size does on its side of the wanted output. The ratios compare exactly as the
+    // values' whole numbers of their finest decimal place.
+    std::vector<std::int64_t> x1, x2;
+    const auto wholeNumbers = [](const std::vector<calc::Resistance>& values, int unit, std::vector<std::int64_t>& out) {
+        out.reserve(values.size());
+        for (const calc::Resistance& v : values) {
+            std::uint64_t x = v.ohms.digits;
+            for (int e = v.ohms.exponent; e > unit; --e) {
+                if (x > (std::uint64_t{1} << 62) / 10)
+                    return false;
+                x *= 10;
+            }
+            out.push_back(static_cast<std::int64_t>(x));
+        }
+        return true;
+    };
+    bool byRatio = q.ifb.min == 0 && q.ifb.max == 0 && !calc::HasTwoPartLeg(q.r1) && !calc::HasTwoPartLeg(q.r2);
+    if (byRatio) {
+        int unit = INT_MAX;
+        for (const auto* values : {&q.r1.values, &q.r2.values})
+            for (const calc::Resistance& v : *values)
+                unit = std::min(unit, static_cast<int>(v.ohms.exponent));
+        byRatio = wholeNumbers(q.r1.values, unit, x1) && wholeNumbers(q.r2.values, unit, x2);
+    }
+    if (byRatio && span) {
+        const calc::Rational one(1), two(2);
+        byRatio = exact.Highest(one, one) - exact.Lowest(one, one) != exact.Highest(two, one) - exact.Lowest(two, one);
+    }
+    const auto ratioOrder = [&](const SortEntry& a, const SortEntry& b) {
+        using Wide = unsigned __int128;
+        const calc::PairRow& ra = rows[a.place];
+        const calc::PairRow& rb = rows[b.place];
+        const Wide l = Wide(x1[ra.r1]) * Wide(x2[rb.r2]), r = Wide(x1[rb.r1]) * Wide(x2[ra.r2]);
+        return l < r ? -1 : l > r ? 1 : 0;
+    };
+    // The side of the wanted output, exact near it.
+    const auto sideOf = [&](const SortEntry& e) {
+        const double error = rows[e.place].vout - q.vout;
+        if (std::fabs(error) > 0x1p-46 * scale(e))
+            return error > 0 ? 1 : -1;
+        const auto [a, b] = ohms(e);
+        return sgn(exact.Error(exact.Nominal(a, b)));
+    };
+
+    struct Member {
+        SortEntry entry;
+        int side;
+    };
+    std::vector<Member> run;
+    std::vector<std::pair<calc::Rational, SortEntry>> keyed;
+    for (std::size_t begin = 0; begin < entries.size();) {
+        std::size_t end = begin + 1;
+        while (end < entries.size()
+               && std::fabs(entries[end].key - entries[end - 1].key)
+                      <= 0x1p-46 * std::max(scale(entries[end]), scale(entries[end - 1])))
+            ++end;
+        if (end - begin < 2 || entries[begin].key == entries[end - 1].key) {
+            begin = end;
+            continue;
+        }
+        if (byRatio) {
+            run.clear();
+            for (std::size_t i = begin; i < end; ++i)
+                run.push_back({entries[i], span ? 1 : sideOf(entries[i])});
+            // -1, 0 or 1 as a's exact key is below, equal to or above b's.
+            const auto compare = [&](const Member& a, const Member& b) {
+                if (span)
+                    return ratioOrder(a.entry, b.entry);
+                if (a.side == b.side)
+                    return a.side * ratioOrder(a.entry, b.entry);
+                if (a.side == 0 || b.side == 0)
+                    return a.side == 0 ? -1 : 1;
+                return cmp(exactKey(a.entry), exactKey(b.entry));
+            };
+            std::sort(run.begin(), run.end(), [&](const Member& a, const Member& b) {
+                const int c = compare(a, b);
+                if (c != 0)
+                    return ascending ? c < 0 : c > 0;
+                return a.entry.pair < b.entry.pair;
+            });
+            for (std::size_t i = begin; i < end; ++i)
+                entries[i] = run[i - begin].entry;
+        } else {
+            keyed.clear();
+            for (std::size_t i = begin; i < end; ++i)
+                keyed.emplace_back(exactKey(entries[i]), entries[i]);
+            std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+                const int c = cmp(x.first, y.first);
+                if (c != 0)
+                    return ascending ? c < 0 : c > 0;
+                return x.second.pair < y.second.pair;
+            });
+            for (std::size_t i = begin; i < end; ++i)
+                entries[i] = keyed[i - begin].second;
+        }
+        begin = end;
+    }
+}
+
+bool ResultsModel::Sort(int column, Qt::SortOrder order)
+{
     if (!m_search || m_count == 0 || column < 0 || column >= ColumnCount)
-        return;
+        return true;
     calc::PairRow* rows = RowData();
     const calc::Query& q = m_search->query;
     const calc::RowKey key = Columns[column].key;
-    const calc::RowKeys sortKeys = calc::KeysOf(q, Rows(), key);
-    const std::vector<double>& keys = sortKeys.keys;
-    // The places sorted by key, then the rows moved once.
-    std::vector<std::uint32_t> places(m_count);
-    std::iota(places.begin(), places.end(), 0u);
+    // Each place beside its key and its pair, so that the sort reads one array in order.
+    // Everything the sort needs is allocated before the view hears of it: memory that is
+    // refused leaves the rows as they were.
+    std::vector<SortEntry> entries;
+    std::vector<calc::PairRow> sorted;
+    std::vector<int> newPlace;
+    QModelIndexList before;
+    QModelIndexList after;
+    bool exact = true;
+    try {
+        calc::RowKeys sortKeys = calc::KeysOf(q, Rows(), key);
+        exact = sortKeys.exact;
+        entries.resize(m_count);
+        for (std::uint32_t i = 0; i < m_count; ++i)
+            entries[i] = {sortKeys.keys[i], (std::uint64_t{rows[i].r1} << 32) | rows[i].r2, i};
+        sortKeys = {};
+        sorted.resize(m_count);
+        before = persistentIndexList();
+        if (!before.isEmpty()) {
+            newPlace.resize(m_count);
+            after.reserve(before.size());
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Rows whose keys are equal keep the window's order, R1 then R2 ascending, in either
+    // direction, as every output has them.
     const bool ascending = order == Qt::AscendingOrder;
-    std::stable_sort(places.begin(), places.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (keys[a] != keys[b])
-            return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
-        if (sortKeys.exact)
-            return false;
-        const auto c = calc::CompareTotals(q, rows[a], rows[b]);
-        return ascending ? c < 0 : c > 0;
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        if (a.key != b.key)
+            return ascending ? a.key < b.key : a.key > b.key;
+        if (!exact) {
+            const auto c = calc::CompareTotals(q, rows[a.place], rows[b.place]);
+            if (c != 0)
+                return ascending ? c < 0 : c > 0;
+        }
+        return a.pair < b.pair;
     });
+    if (key == calc::RowKey::Error || key == calc::RowKey::Span) {
+        try {
+            SettleNearKeys(entries, key, ascending);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<calc::PairRow> sorted(m_count);
-    for (std::size_t i = 0; i < places.size(); ++i)
-        sorted[i] = rows[places[i]];
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        sorted[i] = rows[entries[i].place];
     std::copy(sorted.begin(), sorted.end(), rows);
     if (!before.isEmpty()) {
-        std::vector<int> newPlace(places.size());
-        for (std::size_t i = 0; i < places.size(); ++i)
-            newPlace[places[i]] = static_cast<int>(i);
-        QModelIndexList after;
-        after.reserve(before.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            newPlace[entries[i].place] = static_cast<int>(i);
         for (const QModelIndex& index : before)
             after.append(this->index(newPlace[static_cast<std::size_t>(index.row())], index.column()));
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }

@@ -3,12 +3,15 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "calc/solver/PairRow.h"
 #include "cli/Options.h"
+#include "output/PairFields.h"
 
 struct RowStore;
 
@@ -37,13 +40,27 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Stable: rows that tie keep the order they had.
+    // Rows whose keys are equal in R1, then R2 order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The same; false, the rows unchanged, when the memory for the sort is refused.
+    bool Sort(int column, Qt::SortOrder order);
+
+    // The record's field (a CSV column) that holds the column's figure in its own units.
+    static std::optional<output::PairField> FieldOf(int column);
 
     // The cell's text as the view shows it.
     QString Text(const calc::PairRow& row, int column) const;
 
 private:
+    // A row's place in a sort beside its key and its pair.
+    struct SortEntry {
+        double key;
+        std::uint64_t pair;  // R1's index, then R2's: the window's order
+        std::uint32_t place;
+    };
+    // Orders the runs of sorted entries whose keys lie too near to tell by the exact keys.
+    void SettleNearKeys(std::vector<SortEntry>& entries, calc::RowKey key, bool ascending) const;
+
     const calc::PairRow* RowData() const;
     calc::PairRow* RowData();
 

@@ -1,11 +1,15 @@
 // The worker of a search: the pairs counted first, then each one written into the store and published at once.
 #include "SolverRun.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <new>
 #include <utility>
 
+#include "cli/OptionText.h"
 #include "output/SearchRun.h"
 
 namespace {
@@ -13,13 +17,45 @@ namespace {
 // Short enough for the string's own room: setting it allocates nothing, where memory has run out.
 constexpr const char* kOutOfMemory = "out of memory";
 
+// Ends a run whose rows the table cannot take, before anything is allocated.
+struct TooManyRows {};
+
 }  // namespace
 
-SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake)
-    : m_search(std::move(search)), m_wake(std::move(wake)),
-      m_ranked(!output::InWindowOrder(*m_search))
+std::size_t SolverRun::DefaultMaxRows()
+{
+    std::size_t rows = INT_MAX;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        rows = std::min(rows, static_cast<std::size_t>(pages) / 2 / sizeof(calc::PairRow) * static_cast<std::size_t>(pageSize));
+    return rows;
+}
+
+SolverRun::SolverRun(std::shared_ptr<const output::SearchQuery> search, std::function<void()> wake,
+                     std::size_t maxRows)
+    : m_search(std::move(search)), m_wake(std::move(wake)), m_maxRows(maxRows)
 {
     m_thread = std::thread([this] { Work(); });
+}
+
+SolverRun::SolverRun(const cli::SearchTexts& texts, const cli::Reading& reading, std::function<void()> wake,
+                     std::size_t maxRows)
+    : m_texts(texts), m_reading(reading), m_wake(std::move(wake)), m_maxRows(maxRows)
+{
+    m_thread = std::thread([this] { Work(); });
+}
+
+std::shared_ptr<const output::SearchQuery> SolverRun::Search() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_search;
+}
+
+std::string SolverRun::BadOption() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_badOption;
 }
 
 SolverRun::~SolverRun()
@@ -42,7 +78,14 @@ std::shared_ptr<RowStore> SolverRun::Store() const
 void SolverRun::Work()
 {
     std::string error;
+    std::string badOption;
     try {
+        if (m_texts) {
+            auto search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(*m_texts, m_reading));
+            std::lock_guard lock(m_mutex);
+            m_search = std::move(search);
+        }
+        m_ranked = !output::InWindowOrder(*m_search);
         // Rows are published in steps, and the first one at once: the window takes them once a
         // frame, and a step keeps the stream's own work per row to a store.
         constexpr std::size_t Step = 1024;
@@ -58,6 +101,10 @@ void SolverRun::Work()
         // The store holds the rows that the search will hand over at most: its count, or the
         // limit of a search that is not counted first.
         handler.begin = [&](std::size_t records, bool) {
+            if (records > m_maxRows) {
+                m_refused.store(records, std::memory_order_release);
+                throw TooManyRows{};
+            }
             expected = records;
             auto store = std::make_shared<RowStore>(records);
             rows = store->data.get();
@@ -80,6 +127,15 @@ void SolverRun::Work()
         handler.stop = &m_stop;
         output::RunSearch(*m_search, handler);
         publish();
+    } catch (const cli::UsageError& e) {
+        try {
+            error = e.Message();
+            badOption = e.Option();
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemory;
+        }
+    } catch (const TooManyRows&) {
+        // Refused() tells of it.
     } catch (const std::bad_alloc&) {
         error = kOutOfMemory;
     } catch (const std::exception& e) {
@@ -92,6 +148,7 @@ void SolverRun::Work()
     {
         std::lock_guard lock(m_mutex);
         m_error = std::move(error);
+        m_badOption = std::move(badOption);
     }
     m_ended.store(true, std::memory_order_release);
     Wake();

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -37,6 +38,7 @@
 #include "ResultsModel.h"
 #include "ResultsTable.h"
 #include "SolverRun.h"
+#include "TableExport.h"
 #include "calc/solver/Breakdown.h"
 #include "calc/solver/Leg.h"
 
@@ -56,6 +58,23 @@ QString KeptKey(const cli::OptionTarget& option)
     return QString::fromStdString(option.name.substr(2));
 }
 
+// Each option's text in turn, to tell two forms apart.
+std::vector<std::string> Words(cli::SearchTexts texts)
+{
+    std::vector<std::string> words;
+    for (const cli::OptionTarget& option : cli::SearchOptionTargets(texts)) {
+        words.push_back(option.name);
+        if (const auto* text = std::get_if<cli::Text*>(&option.value))
+            words.push_back(**text ? "=" + ***text : std::string());
+        else if (const auto* flag = std::get_if<bool*>(&option.value))
+            words.push_back(**flag ? "true" : "");
+        else
+            for (const std::string& file : *std::get<std::vector<std::string>*>(option.value))
+                words.push_back("=" + file);
+    }
+    return words;
+}
+
 QString EndName(calc::End end, bool r)
 {
     if (r)
@@ -72,7 +91,7 @@ QString CornerText(const calc::Corner& c)
 }  // namespace
 
 SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
-    : QMainWindow(parent), m_settingsFile(settingsFile)
+    : QMainWindow(parent), m_settingsFile(settingsFile), m_maxRows(SolverRun::DefaultMaxRows())
 {
     setWindowTitle(tr("Dividra 求解器"));
     setObjectName(QStringLiteral("SolverWindow"));
@@ -134,8 +153,14 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     controls->addWidget(m_progress, 1);
     controls->addWidget(m_count);
 
+    m_stale = new QLabel(tr("结果对应上一次计算：查询已改动，按“计算”更新。"));
+    m_stale->setAccessibleName(tr("结果已过时"));
+    m_stale->setWordWrap(true);
+    m_stale->hide();
+
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
+    layout->addWidget(m_stale);
     layout->addWidget(m_splitter, 1);
     layout->addLayout(controls);
     setCentralWidget(central);
@@ -154,6 +179,10 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     // Ctrl+C copies rows only from the table; in a field it copies the field's text.
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_table->addAction(copy);
+    QAction* copyCell = edit->addAction(tr("复制单元格的值(&V)"), this, &SolverWindow::CopyCell);
+    copyCell->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyCell->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_table->addAction(copyCell);
     QAction* selectAll = edit->addAction(tr("选择所有行(&A)"), this, [this] { m_table->selectAll(); });
     selectAll->setShortcut(QKeySequence::SelectAll);
     selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -198,6 +227,7 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
         else if (m_statusIsFormMessage)
             ShowStatus(m_runStatus);
         m_statusIsFormMessage = !message.isEmpty();
+        ShowStale();
     });
     connect(m_form, &QueryForm::Submitted, this, [this] { Compute(); });
     connect(&m_poll, &QTimer::timeout, this, &SolverWindow::Poll);
@@ -214,16 +244,11 @@ SolverWindow::~SolverWindow() = default;
 
 bool SolverWindow::Compute()
 {
-    // The query is read once; only when it fails is the form asked which field to mark.
-    std::shared_ptr<const output::SearchQuery> search;
-    try {
-        search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(m_form->Texts()));
-    } catch (const std::bad_alloc&) {
-        // Qt may have been half way through a change: the program cannot go on.
-        vcl::EndOutOfMemory();
-    } catch (const std::exception& error) {
-        const QString message = m_form->Validate();
-        ShowStatus(message.isEmpty() ? QString::fromStdString(error.what()) : message);
+    // The texts are checked here; what needs files or lists (stock, presets, legs) is read
+    // on the worker, and a fault it finds is marked when the run ends.
+    const cli::SearchTexts texts = m_form->Texts();
+    if (const QString message = m_form->Validate(true, false); !message.isEmpty()) {
+        ShowStatus(message);
         m_statusIsFormMessage = true;
         if (QWidget* bad = m_form->BadField())
             bad->setFocus(Qt::OtherFocusReason);
@@ -231,7 +256,10 @@ bool SolverWindow::Compute()
     }
     m_run.reset();
     m_poll.stop();
-    m_search = search;
+    m_search.reset();
+    m_searchTexts = texts;
+    m_complete = false;
+    ShowStale();
     m_sortColumn = -1;
     m_table->horizontalHeader()->setSortIndicatorShown(false);
     m_model->Reset(m_search);
@@ -242,7 +270,9 @@ bool SolverWindow::Compute()
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
     // The first rows and the end are taken as soon as they are there, the rows between once a frame.
-    m_run = std::make_unique<SolverRun>(m_search, [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); });
+    m_run = std::make_unique<SolverRun>(
+        texts, cli::Reading{.files = true, .standardInput = false},
+        [this] { QMetaObject::invokeMethod(this, "Poll", Qt::QueuedConnection); }, m_maxRows);
     m_poll.start();
     return true;
 }
@@ -257,6 +287,13 @@ void SolverWindow::Poll()
 {
     if (!m_run)
         return;
+    if (!m_search) {
+        if (std::shared_ptr<const output::SearchQuery> search = m_run->Search()) {
+            m_search = std::move(search);
+            m_model->Reset(m_search);
+            ShowStale();
+        }
+    }
     const bool hadRows = m_model->rowCount() > 0;
     const bool ended = m_run->Ended();
     if (std::shared_ptr<RowStore> store = m_run->Store()) {
@@ -280,15 +317,30 @@ void SolverWindow::EndRun()
 {
     m_poll.stop();
     const std::string error = m_run->Error();
+    const std::string badOption = m_run->BadOption();
     const bool stopped = m_run->Stopped();
+    const std::size_t refused = m_run->Refused();
     m_run.reset();
+    // A refused result is still the query's whole output: export writes it straight to the file.
+    m_complete = error.empty() && !stopped;
     if (stopped)
         m_model->Trim();
     m_stop->setEnabled(false);
     m_progress->setRange(0, 1000);
     m_progress->setValue(1000);
     const int rows = m_model->rowCount();
-    if (!error.empty())
+    if (!m_search) {
+        // The query's files or lists could not be read: the field is marked as a text's fault is.
+        const QString message = m_form->ShowFault(badOption, error);
+        ShowStatus(message);
+        m_statusIsFormMessage = true;
+        if (QWidget* bad = m_form->BadField())
+            bad->setFocus(Qt::OtherFocusReason);
+    } else if (refused)
+        SetStatus(tr("%1 个组合放不进表格（约需 %2 GB 内存）：请设置上限，或用“导出”直接写入文件。")
+                      .arg(QLocale().toString(static_cast<qulonglong>(refused)),
+                           QString::number(static_cast<double>(refused) * sizeof(calc::PairRow) / 1e9, 'f', 1)));
+    else if (!error.empty())
         SetStatus(tr("搜索出错：%1").arg(QString::fromStdString(error)));
     else if (stopped)
         SetStatus(tr("已停止：%n 个组合", nullptr, rows));
@@ -304,13 +356,27 @@ void SolverWindow::SortBy(int column)
 {
     if (Running())
         return;  // rows still arrive in the solver's order
-    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                              : Qt::AscendingOrder;
+    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                            : Qt::AscendingOrder;
+    if (!m_model->Sort(column, order)) {
+        SetStatus(tr("内存不足，无法排序 %n 行；表格保持原样。", nullptr, m_model->rowCount()));
+        return;
+    }
     m_sortColumn = column;
+    m_sortOrder = order;
     QHeaderView* header = m_table->horizontalHeader();
     header->setSortIndicator(column, m_sortOrder);
     header->setSortIndicatorShown(true);
-    m_model->sort(column, m_sortOrder);
+}
+
+bool SolverWindow::Stale() const
+{
+    return m_search && Words(m_form->Texts()) != Words(m_searchTexts);
+}
+
+void SolverWindow::ShowStale()
+{
+    m_stale->setVisible(Stale());
 }
 
 QString SolverWindow::Details() const
@@ -337,7 +403,8 @@ void SolverWindow::ShowSelected()
         if (q.withBand || q.fit == calc::FitTest::Rss || q.minYieldPercent)
             statistics = calc::ComputeForwardStatistics(q, r1, r2);
     } catch (const std::bad_alloc&) {
-        vcl::EndOutOfMemory();
+        m_details->setPlainText(tr("内存不足，无法分析这个组合。"));
+        return;
     } catch (const std::exception& error) {
         m_details->setPlainText(QString::fromStdString(error.what()));
         return;
@@ -377,34 +444,82 @@ QString SolverWindow::SelectedText() const
 {
     QModelIndexList selected = m_table->selectionModel()->selectedRows();
     std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QString text;
-    for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
-        text += m_model->headerData(column, Qt::Horizontal).toString();
-        text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
-    }
-    for (const QModelIndex& index : selected) {
-        const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(index.row())];
-        for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
-            text += m_model->Text(row, column);
-            text += column + 1 < ResultsModel::ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
+    if (!m_model->Search())
+        return {};
+    // The records' own numbers, in ohms, volts and amperes, under their names.
+    const auto line = [](const std::vector<std::string>& fields) {
+        QString text;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            text += QString::fromStdString(fields[i]);
+            text += i + 1 < fields.size() ? QLatin1Char('\t') : QLatin1Char('\n');
         }
-    }
+        return text;
+    };
+    const RowRecords records(*m_model->Search());
+    QString text = line(records.Names());
+    for (const QModelIndex& index : selected)
+        text += line(records.Fields(m_model->Rows()[static_cast<std::size_t>(index.row())]));
     return text;
+}
+
+QString SolverWindow::CurrentCellText() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid() || !m_model->Search())
+        return {};
+    const calc::PairRow& row = m_model->Rows()[static_cast<std::size_t>(current.row())];
+    const std::optional<output::PairField> field = ResultsModel::FieldOf(current.column());
+    if (!field)
+        return m_model->Text(row, current.column());  // a figure that no record holds: as shown
+    const RowRecords records(*m_model->Search());
+    const auto at = std::find(records.Names().begin(), records.Names().end(), output::FieldName(*field));
+    return QString::fromStdString(records.Fields(row)[static_cast<std::size_t>(at - records.Names().begin())]);
 }
 
 void SolverWindow::Copy()
 {
-    if (m_table->selectionModel()->selectedRows().isEmpty())
+    // Counted by the selection's ranges: a list of every selected row is itself the work
+    // that a large copy is refused for.
+    qsizetype rows = 0;
+    for (const QItemSelectionRange& range : m_table->selectionModel()->selection())
+        rows += range.height();
+    if (rows == 0)
         return;
-    QApplication::clipboard()->setText(SelectedText());
+    if (rows > MaxCopiedRows) {
+        SetStatus(tr("%n 行太多，不宜复制：请用“导出”写入文件。", nullptr, static_cast<int>(rows)));
+        return;
+    }
+    QString text;
+    try {
+        text = SelectedText();
+    } catch (const std::bad_alloc&) {
+        SetStatus(tr("内存不足，无法复制 %n 行。", nullptr, static_cast<int>(rows)));
+        return;
+    } catch (const std::exception& error) {
+        SetStatus(tr("无法复制：%1").arg(QString::fromStdString(error.what())));
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void SolverWindow::CopyCell()
+{
+    try {
+        const QString text = CurrentCellText();
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(text);
+    } catch (const std::exception& error) {
+        SetStatus(tr("无法复制：%1").arg(QString::fromStdString(error.what())));
+    }
 }
 
 bool SolverWindow::ExportTo(const QString& path, output::Format format)
 {
-    cli::SearchTexts texts = m_form->Texts();
-    texts.format = rtl::ChoiceName(output::Formats, format);
+    if (!m_search || Running()) {
+        SetStatus(Running() ? tr("搜索还在进行：停止或等它完成后再导出。") : tr("还没有结果可导出：请先计算。"));
+        return false;
+    }
     try {
-        const output::SearchQuery search = cli::ReadSearchQuery(texts);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             SetStatus(tr("无法写入 %1：%2").arg(path, file.errorString()));
@@ -412,7 +527,7 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
         }
         {
             output::OutputBuffer out(file.handle());
-            output::WriteSearchResults(search, out);
+            WriteTable(*m_search, format, m_model->Rows(), m_complete, m_sortColumn >= 0, out);
             out.Flush();
         }
         if (!file.commit()) {
@@ -420,7 +535,8 @@ bool SolverWindow::ExportTo(const QString& path, output::Format format)
             return false;
         }
     } catch (const std::bad_alloc&) {
-        vcl::EndOutOfMemory();
+        SetStatus(tr("内存不足，无法导出。"));
+        return false;
     } catch (const std::exception& error) {
         SetStatus(tr("无法导出：%1").arg(QString::fromStdString(error.what())));
         return false;

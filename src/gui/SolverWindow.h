@@ -41,13 +41,25 @@ public:
     void Stop();
     bool Running() const { return m_run != nullptr; }
 
-    // Writes what dividra-cli search writes for the form's query in that format, through a
-    // file that appears only when complete; false with the reason in the status line.
+    // Writes what the table holds in that format, through a file that appears only when
+    // complete: the query that made it (not the form as edited since), in its order, a
+    // stopped run's rows; what dividra-cli search writes for that query when the table is
+    // complete and unsorted, or was refused as too large. False with the reason in the
+    // status line.
     bool ExportTo(const QString& path, output::Format format);
+    // Whether the form differs from the query that the table holds; the table says so.
+    bool Stale() const;
+    // The most rows the table takes; a larger result is refused before it is allocated.
+    void SetMaxRows(std::size_t rows) { m_maxRows = rows; }
     // The dialog that Export shows: a file name in the last folder exported to, its extension the format's.
     std::unique_ptr<QFileDialog> ExportDialog();
-    // The selected rows as tab-separated text under a header row, as Ctrl+C copies them.
+    // The selected rows as tab-separated text under a header row, as Ctrl+C copies them: each
+    // row's record with the CSV's names and numbers.
     QString SelectedText() const;
+    // The current cell's value as Ctrl+Shift+C copies it: its figure as the record has it.
+    QString CurrentCellText() const;
+    // More selected rows than this are not copied: the window suggests Export.
+    static constexpr qsizetype MaxCopiedRows = 100000;
 
     QueryForm* Form() const { return m_form; }
     ResultsModel* Model() const { return m_model; }
@@ -83,10 +95,12 @@ private:
     void SortBy(int column);
     void Export();
     void Copy();
+    void CopyCell();
     void LoadSettings();
     std::unique_ptr<QSettings> OpenSettings() const;
     // The run's (or the window's) word in the status line, kept for when a field's fault is mended.
     void SetStatus(const QString& text);
+    void ShowStale();
     void ShowStatus(const QString& text);
     QList<QAction*> MenuActions() const;
     static QString MenuText(QString text);
@@ -107,8 +121,12 @@ private:
     QProgressBar* m_progress;
     QLabel* m_count;
     QLabel* m_status;
+    QLabel* m_stale;
 
     std::shared_ptr<const output::SearchQuery> m_search;
+    cli::SearchTexts m_searchTexts;  // the form as it was at the table's compute
+    bool m_complete = false;         // the table holds every record of its query
+    std::size_t m_maxRows;
     std::unique_ptr<SolverRun> m_run;
     QTimer m_poll;
     int m_sortColumn = -1;

@@ -7,11 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "calc/solver/PairRow.h"
 #include "cli/CommandOptions.h"
 #include "cli/OptionText.h"
+#include "cli/StockFile.h"
 #include "dividra/Version.h"
 
 namespace {
+
+// "-" for a resistor's values is standard input, read here once: the form is filled with
+// what it held, as a list, since the window never reads standard input itself.
+void ReadStandardInput(cli::SearchTexts& texts)
+{
+    const struct {
+        cli::Text& values;
+        std::string option;
+    } places[] = {{texts.spreads.shared.values, "--values"},
+                  {texts.spreads.r1.values, cli::OptionName("values", 1)},
+                  {texts.spreads.r2.values, cli::OptionName("values", 2)}};
+    for (const auto& place : places) {
+        if (place.values != "-")
+            continue;
+        std::string list;
+        for (const calc::Resistance& value : cli::ReadStock(place.option, "-")) {
+            if (!list.empty())
+                list += ',';
+            list += calc::ResistanceText(value);
+        }
+        place.values = list;
+        return;  // a second "-" is refused by the query's own check
+    }
+}
 
 bool IsQtOption(const std::string& word)
 {
@@ -69,6 +95,7 @@ int ReadStartOptions(int argc, const char* const* argv, StartOptions& options)
         return code;
     if (options.queryGiven) {
         try {
+            ReadStandardInput(options.texts);
             (void)cli::ReadSearchQuery(options.texts);
         } catch (const std::exception& error) {  // UsageError, or calc's errors in their own words
             // Escaped once and cut to a line, as dividra-cli shows it.

@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <variant>
 
 #include "Accessibility.h"
+#include "ResultsModel.h"
 #include "TempTree.h"
 #include "SolverFixture.h"
 #include "cli/CommandOptions.h"
@@ -106,10 +110,13 @@ TEST_F(Form, EachBadFieldIsMarkedWithTheCompanionsMessage)
         EXPECT_TRUE(form->BadField()->property("bad").toBool());
         EXPECT_TRUE(message.startsWith(form->BadField()->accessibleName())) << message.toStdString();
 
-        // The compute button stays usable: it reports the field and starts nothing.
-        EXPECT_FALSE(window->Compute());
-        EXPECT_FALSE(window->Running());
+        // The compute button stays usable: it reports the field and shows no rows, a text's
+        // fault at once, a preset's once its worker has read the presets files.
+        const bool readsFiles = std::string(c.option) == "--regulator";
+        EXPECT_EQ(window->Compute(), readsFiles);
+        ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
         EXPECT_EQ(window->StatusText(), message);
+        EXPECT_EQ(form->BadField(), form->FieldOf(c.option));
         // What the user typed is still there, as typed.
         const std::string typed = c.words.back().substr(c.words.back().find('=') + 1);
         if (auto* field = qobject_cast<QLineEdit*>(form->BadField())) {
@@ -162,6 +169,67 @@ TEST_F(Form, ValuesPastedALineEachAreTheCompanionsList)
     EXPECT_EQ(values->text(), QStringLiteral("4k7\n 10k\n\n22k\n"));
     EXPECT_EQ(form->Texts().spreads.shared.values, std::optional<std::string>("4k7,10k,22k"));
     EXPECT_TRUE(form->Validate().isEmpty()) << form->Message().toStdString();
+}
+
+// While typing only the texts are read: a stock file that is gone is found out at compute.
+TEST_F(Form, TheCheckWhileTypingReadsNoFile)
+{
+    const dividra_test::TempTree tree;
+    const std::string stock = tree.Write("stock.txt", "1k\n2k2\n4k7\n10k\n");
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    form->SetTexts(TextsOf({"--vout", "3.3", "--vout-tol", "20", "--vref", "0.8", "--values", stock}));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(stock)));
+    auto* vout = qobject_cast<QLineEdit*>(form->FieldOf("--vout"));
+    ASSERT_NE(vout, nullptr);
+    vout->setFocus();
+    QTest::keyClicks(vout, QStringLiteral("1"));
+    EXPECT_TRUE(form->Message().isEmpty()) << form->Message().toStdString();
+    // The compute reads the file on its worker, and the field is marked when it ends.
+    ASSERT_TRUE(window->Compute());
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
+    EXPECT_EQ(form->BadField(), form->FieldOf("--values"));
+    EXPECT_EQ(window->Model()->rowCount(), 0);
+    EXPECT_TRUE(window->StatusText().contains(QString::fromStdString(stock))) << window->StatusText().toStdString();
+}
+
+// "-" is standard input, which belongs to the command line: the window says so and reads nothing.
+TEST_F(Form, StandardInputBelongsToTheCommandLine)
+{
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    for (const char* option : {"--values", "--values2"}) {
+        SCOPED_TRACE(option);
+        form->SetTexts(TextsOf({"--vout", "3.3", "--vout-tol", "20", "--vref", "0.8", option, "-"}));
+        EXPECT_FALSE(window->Compute());
+        EXPECT_EQ(form->BadField(), form->FieldOf(option));
+        EXPECT_TRUE(form->Message().contains(QStringLiteral("command line"))) << form->Message().toStdString();
+    }
+}
+
+// dividra --solver --values - reads standard input once, and the form holds what it read.
+TEST_F(Form, TheCommandLinesStandardInputFillsTheValuesField)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string stock = "1k\n2k2\n# a comment\n4.7k\n";
+    ASSERT_EQ(write(pipeEnds[1], stock.data(), stock.size()), static_cast<ssize_t>(stock.size()));
+    close(pipeEnds[1]);
+    const int savedInput = dup(0);
+    dup2(pipeEnds[0], 0);
+    close(pipeEnds[0]);
+    const char* argv[] = {"dividra", "--solver", "--vout", "4.56", "--vout-tol", "20", "--vref", "0.8", "--values", "-"};
+    StartOptions options;
+    const int code = ReadStartOptions(static_cast<int>(std::size(argv)), argv, options);
+    dup2(savedInput, 0);
+    close(savedInput);
+    ASSERT_EQ(code, -1);
+    EXPECT_EQ(options.texts.spreads.shared.values, std::optional<std::string>("1k,2.2k,4.7k"));
+    auto window = NewWindow();
+    window->Form()->SetTexts(options.texts);
+    ASSERT_TRUE(window->Compute()) << window->StatusText().toStdString();
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
+    EXPECT_GT(window->Model()->rowCount(), 0);
 }
 
 // A presets file's fault stays on one line, what it quotes escaped once, as dividra-cli shows it.

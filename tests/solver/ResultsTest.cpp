@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "DarkDesktop.h"
@@ -158,13 +162,69 @@ TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)
     table->setFocus();
     QApplication::clipboard()->clear();
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("R1\tR2\t")));
-    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).size(), ResultsModel::ColumnCount);
-    // The window's first 5% pair: 3K and 1K, then the third one 3.6K and 1.2K.
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3k\t1k\t5.0000\t4.4571\t5.6105"))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3.6k\t1.2k\t"))) << lines[2].toStdString();
+    // The records' numbers as a spreadsheet computes with them: the window's first 5% pair,
+    // 3K and 1K, then the third one, 3.6K and 1.2K.
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "r1_ohm\tr2_ohm\tvout\tvout_min\tvout_max\tvout_error\tr_total_ohm\tcurrent_a\n"
+              "3000\t1000\t5\t4.457142857142857\t5.610526315789474\t0\t4000\t0.00125\n"
+              "3600\t1200\t5\t4.457142857142857\t5.610526315789474\t0\t4800\t0.0010416666666666667\n");
+    // Ctrl+Shift+C: the current cell's value alone, in its record's unit.
+    const struct {
+        int column;
+        const char* value;
+    } cells[] = {{ResultsModel::R1, "3600"}, {ResultsModel::Current, "0.0010416666666666667"}, {ResultsModel::ErrorPercent, "0.000"}};
+    for (const auto& cell : cells) {
+        table->setCurrentIndex(window->Model()->index(2, cell.column));
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), cell.value) << "column " << cell.column;
+    }
+    window->hide();
+}
+
+TEST_F(Results, ACopysRowsAreTheCompanionsCsvRecords)
+{
+    // Each row's record is formed anew from its pair: legs, spreads and the band included.
+    const std::vector<std::vector<std::string>> queries = {
+        {"--vout", "3.3", "--vout-tol", "1", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E192", "--range",
+         "10k..1M", "--tol", "0.1", "--ifb", "10e-9..50e-9", "--tcr", "25", "--temp=-40..85", "--limit", "40"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E24", "--tol", "1",
+         "--leg", "any", "--limit", "30"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E96", "--tol", "1",
+         "--stats", "--fit", "rss", "--sort", "span", "--limit", "20"},
+        {"--vout", "3.3", "--vout-tol", "3", "--vref", "0.8", "--vref-tol", "0.5", "--series", "E96", "--tol", "1",
+         "--fit", "rss", "--min-yield", "95", "--samples", "2000", "--limit", "3"},
+    };
+    auto window = NewWindow();
+    for (const std::vector<std::string>& words : queries) {
+        SCOPED_TRACE(words.back());
+        ASSERT_TRUE(RunToEnd(*window, words));
+        window->Table()->selectAll();
+        QStringList arguments{QStringLiteral("search")};
+        for (const std::string& word : words)
+            arguments.append(QString::fromStdString(word));
+        arguments << QStringLiteral("--format") << QStringLiteral("csv");
+        QProcess cli;
+        cli.start(QStringLiteral(DIVIDRA_CLI_PROGRAM), arguments);
+        ASSERT_TRUE(cli.waitForFinished(20000));
+        EXPECT_EQ(window->SelectedText().toStdString(), QString::fromUtf8(cli.readAllStandardOutput()).replace(QLatin1Char(','), QLatin1Char('\t')).toStdString());
+    }
+}
+
+TEST_F(Results, AnOverlargeCopyIsLeftToExport)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "1", "--vref", "0.5", "--series", "E192", "--range", "10..10M",
+                                   "--window", "0..1e9"}));
+    ASSERT_GT(window->Model()->rowCount(), SolverWindow::MaxCopiedRows);
+    window->Table()->selectAll();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Table()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(window->Table(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(window->StatusText().contains(SolverWindow::tr("导出"))) << window->StatusText().toStdString();
     window->hide();
 }
 
@@ -218,7 +278,37 @@ TEST_F(Results, TheWindowFollowsTheDesktopPaletteAndStaysReadable)
     EXPECT_GT(dark.lightest, 200) << "no light text on the dark face";
 }
 
-TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
+// What dividra-cli search writes for the words in that format.
+QByteArray CompanionOutput(const std::vector<std::string>& words, const char* format)
+{
+    QStringList arguments{QStringLiteral("search")};
+    for (const std::string& word : words)
+        arguments.append(QString::fromStdString(word));
+    arguments << QStringLiteral("--format") << QString::fromLatin1(format);
+    QProcess cli;
+    cli.start(QStringLiteral(DIVIDRA_CLI_PROGRAM), arguments);
+    if (!cli.waitForFinished(60000))
+        ADD_FAILURE() << "dividra-cli did not end";
+    return cli.readAllStandardOutput();
+}
+
+const std::vector<std::string> ReadmeWords = {"--vout", "3.3", "--vout-tol", "1", "--vref", "0.8", "--vref-tol", "0.5",
+                                              "--series", "E192", "--range", "10k..1M", "--tol", "0.1"};
+
+class Exported : public solver_test::WindowTest {
+protected:
+    // The window's export of its table in that format.
+    QByteArray ExportOf(SolverWindow& window, const char* format)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
+        if (!window.ExportTo(path, std::strcmp(format, "csv") == 0 ? output::Format::Csv : output::Format::Json))
+            ADD_FAILURE() << window.StatusText().toStdString();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Exported, TheTablesQueryAsTheCompanionWritesItByteForByteThoughTheFormWasEditedSince)
 {
     const std::vector<std::vector<std::string>> queries = {
         {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25", "--vref-range", "1.2..1.3"},
@@ -240,26 +330,134 @@ TEST_F(Results, ExportWritesWhatTheCompanionWritesByteForByte)
     };
     auto window = NewWindow();
     for (const std::vector<std::string>& words : queries) {
+        SCOPED_TRACE(words[1] + " V");
+        ASSERT_TRUE(RunToEnd(*window, words));
+        EXPECT_FALSE(window->Stale());
+        // Edited without a compute: the table and its export stay the last query's.
+        std::vector<std::string> edited = words;
+        edited[1] = "5.5";
+        window->Form()->SetTexts(TextsOf(edited));
+        EXPECT_TRUE(window->Stale());
         for (const char* format : {"csv", "json"}) {
-            SCOPED_TRACE(std::string(format) + " of " + words[1] + " V");
-            QStringList arguments{QStringLiteral("search")};
-            for (const std::string& word : words)
-                arguments.append(QString::fromStdString(word));
-            arguments << QStringLiteral("--format") << QString::fromLatin1(format);
-            QProcess cli;
-            cli.start(QStringLiteral(DIVIDRA_CLI_PROGRAM), arguments);
-            ASSERT_TRUE(cli.waitForFinished(20000));
-            const QByteArray expected = cli.readAllStandardOutput();
-
-            window->Form()->SetTexts(TextsOf(words));
-            const QString path = m_dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
-            ASSERT_TRUE(window->ExportTo(path, std::strcmp(format, "csv") == 0 ? output::Format::Csv : output::Format::Json))
-                << window->StatusText().toStdString();
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), expected);
+            SCOPED_TRACE(format);
+            EXPECT_EQ(ExportOf(*window, format), CompanionOutput(words, format));
         }
     }
+}
+
+TEST_F(Exported, AHeaderSortIsWrittenInTheTablesOrder)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    ASSERT_EQ(window->Model()->rowCount(), 284);
+    QHeaderView* header = window->Table()->horizontalHeader();
+    ResultsModel* model = window->Model();
+    for (const int column : {ResultsModel::ErrorMillivolts, ResultsModel::Span, ResultsModel::Total, ResultsModel::R2}) {
+        SCOPED_TRACE(column);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, 5));
+        const QList<QByteArray> lines = ExportOf(*window, "csv").split('\n');
+        ASSERT_EQ(lines.size(), 284 + 2);  // the header and the last line's end
+        const auto rows = model->Rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString pair = model->data(model->index(static_cast<int>(i), ResultsModel::R1), Qt::ToolTipRole).toString()
+                                 + model->data(model->index(static_cast<int>(i), ResultsModel::R2), Qt::ToolTipRole).toString();
+            const QList<QByteArray> fields = lines[static_cast<int>(i) + 1].split(',');
+            ASSERT_EQ(pair, SolverWindow::tr("%1 Ω").arg(QString::fromLatin1(fields[0]))
+                                + SolverWindow::tr("%1 Ω").arg(QString::fromLatin1(fields[1])))
+                << "row " << i;
+        }
+    }
+    // Sorted by an exact key, ties in R1, then R2 order: the companion's sort to the byte.
+    // Six pairs give exactly 3.3 V, 47.5k/15.2k first.
+    const struct {
+        int column;
+        const char* sort;
+        bool reverse;
+    } sorts[] = {{ResultsModel::ErrorMillivolts, "error", false}, {ResultsModel::Span, "span", false},
+                 {ResultsModel::Span, "span", true}, {ResultsModel::Total, "total", false}};
+    std::vector<std::string> withIfb = ReadmeWords;
+    withIfb[3] = "3";  // --vout-tol
+    withIfb.push_back("--ifb=-20e-9..50e-9");
+    for (const std::vector<std::string>& query : {ReadmeWords, withIfb}) {
+        ASSERT_TRUE(RunToEnd(*window, query));
+        for (const auto& sort : sorts) {
+            SCOPED_TRACE(std::string(sort.sort) + (sort.reverse ? " reversed" : "") + " of " + std::to_string(query.size()));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(ResultsModel::R1) + 5, 5));
+            for (int click = 0; click < (sort.reverse ? 2 : 1); ++click)
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(sort.column) + 5, 5));
+            std::vector<std::string> words = query;
+            words.insert(words.end(), {"--sort", sort.sort});
+            if (sort.reverse)
+                words.push_back("--reverse");
+            EXPECT_EQ(ExportOf(*window, "csv"), CompanionOutput(words, "csv"));
+        }
+    }
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(ResultsModel::Vout) + 5, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(ResultsModel::ErrorMillivolts) + 5, 5));
+    QStringList firstThree;
+    for (std::size_t i = 0; i < 3; ++i)
+        firstThree << model->Text(model->Rows()[i], ResultsModel::R1) + QLatin1Char('/') + model->Text(model->Rows()[i], ResultsModel::R2);
+    EXPECT_EQ(firstThree.join(QLatin1Char(' ')).toStdString(), "47.5k/15.2k 75k/24k 82.5k/26.4k");
+}
+
+TEST_F(Exported, AStoppedRunsRowsAreTheCompanionsFirstOnes)
+{
+    auto window = NewWindow();
+    const std::vector<std::string> words = {"--vout", "1", "--vref", "0.5", "--series", "E192", "--range", "10..10M",
+                                            "--window", "0..1e9"};
+    window->Form()->SetTexts(TextsOf(words));
+    QObject::connect(window.get(), &SolverWindow::FirstRows, window.get(), [&] { window->Stop(); });
+    ASSERT_TRUE(window->Compute());
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
+    const std::size_t rows = window->Model()->Rows().size();
+    ASSERT_GT(rows, 0u);
+    ASSERT_LT(rows, 1329409u) << "the stop came too late to test anything";
+    std::vector<std::string> limited = words;
+    limited.insert(limited.end(), {"--limit", std::to_string(rows)});
+    EXPECT_EQ(ExportOf(*window, "json"), CompanionOutput(limited, "json"));
+}
+
+TEST_F(Exported, AResultTooLargeForTheTableIsRefusedAndExportStreamsIt)
+{
+    auto window = NewWindow();
+    window->SetMaxRows(100);
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    EXPECT_EQ(window->Model()->rowCount(), 0);
+    EXPECT_EQ(window->Model()->Bytes(), 0u) << "the table's store was allocated";
+    EXPECT_TRUE(window->StatusText().contains(QStringLiteral("284"))) << window->StatusText().toStdString();
+    EXPECT_EQ(ExportOf(*window, "csv"), CompanionOutput(ReadmeWords, "csv"));
+}
+
+TEST_F(Exported, TheTableSaysWhenTheFormNoLongerMatchesIt)
+{
+    auto window = NewWindow();
+    window->show();
+    const auto marked = [&] {
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->isVisible() && l->text().contains(SolverWindow::tr("结果对应上一次计算"));
+        });
+    };
+    ASSERT_TRUE(RunToEnd(*window, ReadmeWords));
+    EXPECT_FALSE(marked());
+    auto* vout = qobject_cast<QLineEdit*>(window->Form()->FieldOf("--vout"));
+    ASSERT_NE(vout, nullptr);
+    vout->setFocus();
+    QTest::keyClick(vout, Qt::Key_Backspace);
+    QTest::keyClicks(vout, QStringLiteral("5"));
+    EXPECT_TRUE(marked());
+    // Typed back as it was: the table is the form's again.
+    QTest::keyClick(vout, Qt::Key_Backspace);
+    QTest::keyClicks(vout, QStringLiteral("3"));
+    EXPECT_FALSE(marked());
+    QTest::keyClick(vout, Qt::Key_Backspace);
+    QTest::keyClicks(vout, QStringLiteral("5"));
+    ASSERT_TRUE(window->Compute());
+    EXPECT_FALSE(marked());
+    ASSERT_TRUE(dividra_test::ServeUntil([&] { return !window->Running(); }));
+    window->hide();
 }
 
 TEST_F(Results, ExportOffersANamedFileInTheLastFolder)
@@ -274,7 +472,7 @@ TEST_F(Results, ExportOffersANamedFileInTheLastFolder)
         emit first->filterSelected(first->nameFilters().value(1));
         EXPECT_EQ(QFileInfo(first->selectedFiles().value(0)).fileName(), QStringLiteral("dividra.json"));
 
-        window->Form()->SetTexts(TextsOf({"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25"}));
+        ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25"}));
         ASSERT_TRUE(window->ExportTo(folder.filePath(QStringLiteral("a.csv")), output::Format::Csv));
         EXPECT_EQ(QFileInfo(window->ExportDialog()->directory().path()), QFileInfo(folder.path()));
         window->close();
@@ -288,7 +486,7 @@ TEST_F(Results, ExportOffersANamedFileInTheLastFolder)
 TEST_F(Results, TheStatusLineWritesOutMarksThatTurnTheText)
 {
     auto window = NewWindow();
-    window->Form()->SetTexts(TextsOf({"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25"}));
+    ASSERT_TRUE(RunToEnd(*window, {"--vout", "5", "--window", "4.4..5.7", "--vref", "1.25"}));
     // A pasted name whose right-to-left override would show the line backwards.
     const QString path = m_dir.filePath(QStringLiteral("missing/\u202Evsc.txt"));
     EXPECT_FALSE(window->ExportTo(path, output::Format::Csv));

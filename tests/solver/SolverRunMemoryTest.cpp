@@ -3,12 +3,15 @@
 // This test program replaces the global operator new (FailingNew.h), so that allocations fail on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 #include <memory>
 #include <new>
 #include <thread>
 
 #include "FailingNew.h"
+#include "ResultsModel.h"
 #include "SolverRun.h"
 #include "cli/Options.h"
 
@@ -17,11 +20,15 @@ namespace {
 // While set, every allocation off the main thread fails.
 std::atomic<bool> g_failOffMain{false};
 std::thread::id g_main;
+// While set, every allocation on the main thread fails too.
+std::atomic<bool> g_failOnMain{false};
 
 }  // namespace
 
 bool dividra_test::ShouldFailAllocation()
 {
+    if (g_failOnMain.load(std::memory_order_acquire) && std::this_thread::get_id() == g_main)
+        return true;
     return g_failOffMain.load(std::memory_order_acquire) && std::this_thread::get_id() != g_main;
 }
 
@@ -53,6 +60,34 @@ TEST(SolverRunMemory, EveryAllocationOfTheWorkerFailingEndsTheRunWithOutOfMemory
     // Only once the run's thread has been joined: its last wake comes after its end.
     g_failOffMain = false;
     EXPECT_EQ(wakes, 0);
+}
+
+// The table's own large allocations (a sort's keys) that fail leave the rows as they were.
+TEST(SolverRunMemory, ASortThatFindsNoMemoryIsRefusedAndChangesNothing)
+{
+    cli::SearchTexts texts{};
+    texts.vout = "10";
+    texts.window = "0..1000";
+    texts.spreads.vref = "1";
+    texts.spreads.shared.series = "E96";
+    texts.spreads.shared.tol = "1";
+    const auto search = std::make_shared<const output::SearchQuery>(cli::ReadSearchQuery(texts));
+    SolverRun run(search);
+    while (!run.Ended())
+        std::this_thread::yield();
+    ResultsModel model;
+    model.Reset(search);
+    model.Show(run.Store(), run.Published());
+    ASSERT_GT(model.rowCount(), 1000);
+    const std::vector<calc::PairRow> before(model.Rows().begin(), model.Rows().end());
+    g_main = std::this_thread::get_id();
+    g_failOnMain = true;
+    const bool sorted = model.Sort(ResultsModel::Span, Qt::AscendingOrder);
+    g_failOnMain = false;
+    EXPECT_FALSE(sorted);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), model.Rows().begin(), model.Rows().end(),
+                           [](const calc::PairRow& a, const calc::PairRow& b) { return a.r1 == b.r1 && a.r2 == b.r2; }));
+    EXPECT_TRUE(model.Sort(ResultsModel::Span, Qt::AscendingOrder));
 }
 
 }  // namespace

@@ -518,6 +518,58 @@
         <translation>Exported to %1</translation>
     </message>
     <message>
+        <source>内存不足，无法读取这个查询的电阻值。</source>
+        <translation>Not enough memory to read this query's resistor values.</translation>
+    </message>
+    <message>
+        <source>内存不足，无法分析这个组合。</source>
+        <translation>Not enough memory to break this pair down.</translation>
+    </message>
+    <message>
+        <source>无法复制：%1</source>
+        <translation>Cannot copy: %1</translation>
+    </message>
+    <message>
+        <source>复制单元格的值(&amp;V)</source>
+        <translation>Copy cell &amp;value</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行太多，不宜复制：请用“导出”写入文件。</source>
+        <translation><numerusform>%n row is too many to copy: use Export to write them to a file.</numerusform><numerusform>%n rows are too many to copy: use Export to write them to a file.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>内存不足，无法复制 %n 行。</source>
+        <translation><numerusform>Not enough memory to copy %n row.</numerusform><numerusform>Not enough memory to copy %n rows.</numerusform></translation>
+    </message>
+    <message>
+        <source>结果对应上一次计算：查询已改动，按“计算”更新。</source>
+        <translation>The results are from the last computation: the query has changed since; press Compute to update.</translation>
+    </message>
+    <message>
+        <source>结果已过时</source>
+        <translation>Results out of date</translation>
+    </message>
+    <message>
+        <source>%1 个组合放不进表格（约需 %2 GB 内存）：请设置上限，或用“导出”直接写入文件。</source>
+        <translation>%1 pairs do not fit in the table (about %2 GB of memory): set a limit, or use Export to write them straight to a file.</translation>
+    </message>
+    <message>
+        <source>搜索还在进行：停止或等它完成后再导出。</source>
+        <translation>The search is still running: stop it or wait for it to end before exporting.</translation>
+    </message>
+    <message>
+        <source>还没有结果可导出：请先计算。</source>
+        <translation>No results to export yet: compute first.</translation>
+    </message>
+    <message>
+        <source>内存不足，无法导出。</source>
+        <translation>Not enough memory to export.</translation>
+    </message>
+    <message numerus="yes">
+        <source>内存不足，无法排序 %n 行；表格保持原样。</source>
+        <translation><numerusform>Not enough memory to sort %n row; the table is unchanged.</numerusform><numerusform>Not enough memory to sort %n rows; the table is unchanged.</numerusform></translation>
+    </message>
+    <message>
         <source>CSV (*.csv)</source>
         <translation>CSV (*.csv)</translation>
     </message>
