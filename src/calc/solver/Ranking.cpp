@@ -16,25 +16,19 @@ namespace {
 using rtl::Store;
 using rtl::Sub;
 
-std::strong_ordering Compare(double a, double b)
-{
-    return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
-}
-
-// A pair's place in the output: its key and its place in the window's order.
+// A pair's place in the output: the range its exact key lies in, in the output's order
+// (descending, the negated key), and its place in the window's order. Two pairs whose
+// ranges do not meet are ordered by one comparison; only the others are settled exactly.
 struct Keyed {
-    double key;   // |error|, the span, or R1 + R2 in ohms, the sum of the candidates' nearest doubles
-    float error;  // at least how far the key may lie from the exact one (the error and the span): small to move
+    double low;   // at or below the exact key
+    double high;  // at or above it
     std::uint32_t r1;
     std::uint32_t r2;
 };
 
-// A bound as a float at or above it: raised by more than a float's rounding first.
-float Above(double bound)
-{
-    const float rounded = static_cast<float>(bound * (1 + 0x1p-20));
-    return rounded >= bound ? rounded : std::nextafter(rounded, INFINITY);
-}
+// A double at or below (Down) or above (Up) the value that `x` was rounded from to nearest.
+double Down(double x) { return x - std::fabs(x) * 0x1p-52; }
+double Up(double x) { return x + std::fabs(x) * 0x1p-52; }
 
 // The order of the output: the key in the direction, ties in the window's order.
 class Ranking {
@@ -48,48 +42,70 @@ public:
 
     Keyed KeyOf(const Pair& p) const
     {
+        double low = 0, high = 0;
         switch (m_key) {
         case SortKey::Order:
             break;
         case SortKey::Error:
-            return {std::fabs(p.error), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
-        case SortKey::Span:
-            return {Store(Sub(p.voutMax, p.voutMin)), Above(m_runs.KeyError(m_key, p)), p.r1, p.r2};
-        case SortKey::Total:
-            return {m_runs.TotalOhms(p), 0, p.r1, p.r2};
+        case SortKey::Span: {
+            // The record's key lies within KeyError of the exact one (raised past the bound's own
+            // rounding); a key of no error is the double nearest the exact key, and equal doubles
+            // are settled exactly.
+            const double key = m_key == SortKey::Error ? std::fabs(p.error) : Store(Sub(p.voutMax, p.voutMin));
+            const double error = m_runs.KeyError(m_key, p) * (1 + 0x1p-20);
+            low = error == 0 ? key : Down(key - error);
+            high = error == 0 ? key : Up(key + error);
+            break;
         }
-        return {0, 0, p.r1, p.r2};
+        case SortKey::Total: {
+            // Each total lies within a little over 2^-52 of the exact sum relatively (two values
+            // rounded to double, their sum rounded once): 2^-50 of it holds the exact sum.
+            const double total = m_runs.TotalOhms(p);
+            low = total - total * 0x1p-50;
+            high = total + total * 0x1p-50;
+            break;
+        }
+        }
+        if (m_descending)
+            return {-high, -low, p.r1, p.r2};
+        return {low, high, p.r1, p.r2};
     }
 
     // Less: comes first. The keys are compared as exact values, so that every format (whose
-    // records' voltages are rounded differently) gives one order: where two keys lie
-    // further apart than their errors the doubles tell it, else it is settled exactly.
+    // records' voltages are rounded differently) gives one order: where two keys' ranges do
+    // not meet the doubles tell it, else it is settled exactly.
     std::strong_ordering CompareKey(const Keyed& a, const Keyed& b) const
     {
-        std::strong_ordering ascending = Compare(a.key, b.key);
-        if (m_key == SortKey::Total) {
-            // Each total lies within a little over 2^-52 of the exact sum relatively (two values
-            // rounded to double, their sum rounded once): totals further apart than 2^-50 are in
-            // the exact order, nearer ones are settled exactly.
-            if (std::fabs(a.key - b.key) <= 0x1p-50 * std::max(a.key, b.key))
-                ascending = CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2);
-        } else if (m_key != SortKey::Order && !(std::fabs(a.key - b.key) > double(a.error) + double(b.error))) {
-            // Doubles nearest their exact keys (no error) that differ are in the exact order.
-            ascending = a.r1 == b.r1 && a.r2 == b.r2 ? std::strong_ordering::equal
-                                                     : m_runs.CompareExactKeys(m_key, a.r1, a.r2, b.r1, b.r2);
-        }
-        return m_descending ? 0 <=> ascending : ascending;
+        if (a.high < b.low)
+            return std::strong_ordering::less;
+        if (b.high < a.low)
+            return std::strong_ordering::greater;
+        return CompareExactly(a, b);
     }
 
     bool Before(const Keyed& a, const Keyed& b) const
     {
-        const std::strong_ordering byKey = CompareKey(a, b);
+        if (a.high < b.low)
+            return true;
+        if (b.high < a.low)
+            return false;
+        const std::strong_ordering byKey = CompareExactly(a, b);
         if (byKey != 0)
             return byKey < 0;
         return a.r1 != b.r1 ? a.r1 < b.r1 : a.r2 < b.r2;
     }
 
 private:
+    [[gnu::noinline]] std::strong_ordering CompareExactly(const Keyed& a, const Keyed& b) const
+    {
+        if (m_key == SortKey::Order || (a.r1 == b.r1 && a.r2 == b.r2))
+            return std::strong_ordering::equal;
+        const std::strong_ordering ascending =
+            m_key == SortKey::Total ? CompareCandidateSums(m_query.r1, a.r1, b.r1, m_query.r2, a.r2, b.r2)
+                                    : m_runs.CompareExactKeys(m_key, a.r1, a.r2, b.r1, b.r2);
+        return m_descending ? 0 <=> ascending : ascending;
+    }
+
     const Query& m_query;
     const RankedRuns& m_runs;
     SortKey m_key;
@@ -221,6 +237,7 @@ std::size_t InOrder(RankedRuns& runs, const std::vector<Run>& all, bool backward
 struct Cursor {
     Pair head;                     // its next pair, when it has one
     Pair ahead;                    // walking down, with hasAhead: the record at high - 1
+    Keyed aheadKey;                // and its key
     std::uint32_t i;
     std::uint32_t low, high;       // the indices not yet read
     std::uint32_t next, groupEnd;  // walking down: what is left of the tie group
@@ -232,30 +249,35 @@ class CursorMerge {
 public:
     CursorMerge(RankedRuns& runs, const Ranking& ranking) : m_runs(runs), m_ranking(ranking) {}
 
-    // Moves the cursor's head on; false when it has no pair left.
-    bool Advance(Cursor& c)
+    // Moves the cursor's head on and sets its key; false when it has no pair left. Walking
+    // down, each record's key is formed once: the one below a group is kept for the next.
+    bool Advance(Cursor& c, Keyed& key)
     {
         if (!c.down) {
             if (c.low == c.high)
                 return false;
             c.head = m_runs.Record(c.i, c.low++);
+            key = m_ranking.KeyOf(c.head);
             return true;
         }
         for (;;) {
             if (c.next < c.groupEnd) {
                 c.head = m_runs.Record(c.i, c.next++);
+                key = m_ranking.KeyOf(c.head);
                 return true;
             }
             if (c.low == c.high)
                 return false;
             const Pair top = c.hasAhead ? c.ahead : m_runs.Record(c.i, c.high - 1);
-            const Keyed topKey = m_ranking.KeyOf(top);
+            const Keyed topKey = c.hasAhead ? c.aheadKey : m_ranking.KeyOf(top);
             c.hasAhead = false;
             std::uint32_t bottom = c.high - 1;
             while (bottom > c.low) {
                 const Pair below = m_runs.Record(c.i, bottom - 1);
-                if (m_ranking.CompareKey(m_ranking.KeyOf(below), topKey) != 0) {
+                const Keyed belowKey = m_ranking.KeyOf(below);
+                if (m_ranking.CompareKey(belowKey, topKey) != 0) {
                     c.ahead = below;
+                    c.aheadKey = belowKey;
                     c.hasAhead = true;
                     break;
                 }
@@ -267,6 +289,7 @@ public:
             if (c.groupEnd - bottom == 1) {  // the usual group of one: its record is at hand
                 c.next = c.groupEnd;
                 c.head = top;
+                key = topKey;
                 return true;
             }
         }
@@ -278,7 +301,7 @@ public:
         cursors.reserve(key == SortKey::Error ? 2 * all.size() : all.size());
         const auto add = [&](std::size_t i, std::uint32_t low, std::uint32_t high, bool down) {
             if (low < high)
-                cursors.push_back({Pair{}, Pair{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
+                cursors.push_back({Pair{}, Pair{}, Keyed{}, static_cast<std::uint32_t>(i), low, high, 0, 0, down, false});
         };
         const bool descending = m_ranking.Descending();
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -308,8 +331,8 @@ public:
         const auto before = [this](const Head& a, const Head& b) { return m_ranking.Before(a.keyed, b.keyed); };
         Heap<Head, decltype(before)> heap(before);
         for (std::size_t c = 0; c < cursors.size(); ++c)
-            if (Advance(cursors[c]))
-                heap.Push({m_ranking.KeyOf(cursors[c].head), static_cast<std::uint32_t>(c)});
+            if (Keyed key; Advance(cursors[c], key))
+                heap.Push({key, static_cast<std::uint32_t>(c)});
         std::size_t count = 0;
         while (!heap.Empty()) {
             Cursor& cursor = cursors[heap.Top().cursor];
@@ -318,8 +341,8 @@ public:
                 if (!goOn(cursor.head))
                     return count;
             }
-            if (Advance(cursor))
-                heap.ReplaceTop({m_ranking.KeyOf(cursor.head), heap.Top().cursor});
+            if (Keyed key; Advance(cursor, key))
+                heap.ReplaceTop({key, heap.Top().cursor});
             else
                 heap.Pop();
         }
@@ -387,6 +410,7 @@ public:
         };
         Heap<Piece, decltype(before)> heap(before);
         m_peel.resize(all.size());
+        m_slopes.resize(all.size());
         m_firstOut.resize(all.size());
         m_waiting.resize(all.size());
         m_waitingAt.assign(all.size(), NoPair);
@@ -395,7 +419,7 @@ public:
             if (first == last)
                 continue;
             // The end where the span is lowest (highest, descending): +1 the highest R2, -1 the lowest.
-            const SpanSlopes g = m_runs.SpanSlopesOf(i);
+            const SpanSlopes g = m_slopes[i] = m_runs.SpanSlopesOf(i);
             const bool rises = g.low >= 0, falls = g.high <= 0;
             m_peel[i] = rises ? (m_descending ? -1 : 1) : falls ? (m_descending ? 1 : -1) : 0;
             const Pair a = m_runs.Record(i, first);
@@ -410,11 +434,14 @@ public:
         // exact spans, and the first of them goes out once the heap's top lies beyond the
         // nearest far end of their spans (no pair in the heap can then come before it).
         std::vector<Piece> contenders;  // backwards: the first to go out is the last
+        double reach = 0;               // the nearest far end of the contenders' spans
         std::size_t count = 0;
         while (!heap.Empty() || !contenders.empty()) {
-            if (!contenders.empty() && (heap.Empty() || Beyond(heap.Top().bound, Reach(contenders)))) {
+            if (!contenders.empty() && (heap.Empty() || Beyond(heap.Top().bound, reach))) {
                 const Piece first = contenders.back();
                 contenders.pop_back();
+                if (!contenders.empty() && first.far == reach)
+                    reach = Reach(contenders);
                 Pair p = m_waitingAt[first.i] == first.lo ? m_waiting[first.i] : m_runs.Record(first.i, first.lo);
                 if (!m_runs.Keeps(p))
                     continue;
@@ -426,9 +453,12 @@ public:
             const Piece top = heap.Top();
             if (top.hi - top.lo == 1) {
                 heap.Pop();
-                auto at = contenders.end();
-                while (at != contenders.begin() && ExactlyBefore(*(at - 1), top))
-                    --at;
+                // A pair that leaves the heap comes after those that left it before as a rule:
+                // its place is looked for from the last to go out.
+                auto at = contenders.begin();
+                while (at != contenders.end() && !ExactlyBefore(*at, top))
+                    ++at;
+                reach = contenders.empty() || Beyond(reach, top.far) ? top.far : reach;
                 contenders.insert(at, top);
                 continue;
             }
@@ -519,7 +549,7 @@ private:
             return {m_descending ? high : low, i, lo, hi, maxLo, minLo, maxHi, minHi, m_descending ? low : high};
         }
         using rtl::Extended;
-        const SpanSlopes g = m_runs.SpanSlopesOf(i);
+        const SpanSlopes& g = m_slopes[i];
         const Extended margin = rtl::Mul(
             Margin, std::max(std::fabs(maxLo), std::fabs(maxHi)) + std::max(std::fabs(minLo), std::fabs(minHi))
                         + g.ifbTerms);
@@ -560,7 +590,8 @@ private:
 
     RankedRuns& m_runs;
     bool m_descending;
-    std::vector<std::int8_t> m_peel;  // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
+    std::vector<SpanSlopes> m_slopes;  // per run, formed once
+    std::vector<std::int8_t> m_peel;   // per run: +1 the pair at the highest R2 goes first, -1 the lowest, 0 halve
     std::vector<Pair> m_firstOut;     // per peeled run: the record at that end of its piece
     std::vector<Pair> m_waiting;      // per run: the record of a pair left in the heap alone
     std::vector<std::uint32_t> m_waitingAt;  // its R2 index, or NoPair

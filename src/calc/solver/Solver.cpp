@@ -408,7 +408,12 @@ public:
         const Extended maxLow = m_query.ifb.max >= 0 ? maxHigh : Mul(f.vmaxPerLow, x1);
         const Extended minLow = Mul(f.vminPerHigh, x1);
         const Extended minHigh = m_query.ifb.min >= 0 ? minLow : Mul(f.vminPerHigh, x2);
-        return {Sub(maxLow, minHigh), Sub(maxHigh, minLow), Store(Mul(Mul(2 * f.ifb, x2), 1000))};
+        return {Sub(maxLow, minHigh), Sub(maxHigh, minLow), SpanIfbTerms(i, f)};
+    }
+    // The slopes' ifbTerms alone: a record's span error needs no more.
+    double SpanIfbTerms(std::size_t i, const SpanFactors& f) const
+    {
+        return Store(Mul(Mul(2 * f.ifb, m_r1[i].high), 1000));
     }
 
     // The pair's exact current, nominal Vout / (R1 + R2), against the limit's upper end (or
@@ -1110,7 +1115,7 @@ public:
         const double magnitudes = std::fabs(p.voutMax) + std::fabs(p.voutMin);
         if (m_nearest)
             return 0x1p-51 * magnitudes;
-        return static_cast<double>(Slack) * (magnitudes + m_finder.SpanSlopesOf(p.r1, m_factors).ifbTerms);
+        return static_cast<double>(Slack) * (magnitudes + m_finder.SpanIfbTerms(p.r1, m_factors));
     }
     std::strong_ordering CompareExactKeys(SortKey key, std::size_t i, std::size_t j, std::size_t k,
                                           std::size_t l) const override
