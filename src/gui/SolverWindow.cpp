@@ -27,6 +27,8 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QUrl>
@@ -36,9 +38,11 @@
 #include <variant>
 #include <new>
 
+#include "PairPicture.h"
 #include "QueryForm.h"
 #include "ResultsColumns.h"
 #include "ResultsModel.h"
+#include "ResultsPlot.h"
 #include "ResultsTable.h"
 #include "ScreenFit.h"
 #include "SolverRun.h"
@@ -151,7 +155,16 @@ SolverWindow::SolverWindow(const QString& settingsFile, QWidget* parent)
     // The pane beside the table, or under it in a narrow window; the form beside both, or above them.
     m_results = new QSplitter(Qt::Horizontal);
     m_results->setObjectName(QStringLiteral("results"));
-    m_results->addWidget(m_table);
+    // The table and, on a tab of its own, the plot of its rows, which works only when shown.
+    m_plot = new ResultsPlot(m_model, m_table->selectionModel());
+    auto* views = new QTabWidget;
+    views->setObjectName(QStringLiteral("resultViews"));
+    views->setAccessibleName(tr("结果视图"));
+    views->addTab(m_table, tr("表格"));
+    views->addTab(NewPlotPane(m_plot), tr("图"));
+    // No stop of its own between the form and the table: Ctrl+Tab turns the tabs.
+    views->tabBar()->setFocusPolicy(Qt::NoFocus);
+    m_results->addWidget(views);
     m_results->addWidget(m_details);
     m_results->setStretchFactor(0, 3);
     m_results->setStretchFactor(1, 1);
@@ -475,6 +488,10 @@ void SolverWindow::ShowSelected()
         html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name, share(s));
     html += QStringLiteral("</table>");
     m_details->setHtml(html);
+    PairPicture picture = PairPicture::Of(q, b, statistics);
+    for (const auto& [name, s] : rows)
+        picture.shares.emplace_back(name, s.percent);
+    picture.AppendTo(*m_details);
 }
 
 QString SolverWindow::SelectedText() const

@@ -26,6 +26,7 @@ class QTextBrowser;
 class QueryForm;
 class ResultsColumns;
 class ResultsModel;
+class ResultsPlot;
 class SolverRun;
 
 class SolverWindow : public QMainWindow {
@@ -66,6 +67,7 @@ public:
     ResultsModel* Model() const { return m_model; }
     ResultsColumns* Columns() const { return m_columns; }
     QTableView* Table() const { return m_table; }
+    ResultsPlot* Plot() const { return m_plot; }
     QString Details() const;
     QString StatusText() const;
     // The keys of the menus and the others, as Help shows them.
@@ -122,6 +124,7 @@ private:
     ResultsModel* m_model;
     QTableView* m_table;
     ResultsColumns* m_columns;
+    ResultsPlot* m_plot;
     QTextBrowser* m_details;
     QSplitter* m_splitter;
     QSplitter* m_results;

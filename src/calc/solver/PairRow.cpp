@@ -45,6 +45,28 @@ RowFigures FiguresOf(const Query& query, const PairRow& row)
     return f;
 }
 
+std::vector<double> PlotFiguresOf(const Query& query, std::span<const PairRow> rows, PlotFigure figure)
+{
+    std::vector<double> figures(rows.size());
+    if (figure == PlotFigure::TotalOhms) {
+        // The values' ohms once, not once a row.
+        std::vector<double> r1Ohms(CandidateCount(query.r1)), r2Ohms(CandidateCount(query.r2));
+        for (std::size_t i = 0; i < r1Ohms.size(); ++i)
+            r1Ohms[i] = CandidateOhms(query.r1, i);
+        for (std::size_t i = 0; i < r2Ohms.size(); ++i)
+            r2Ohms[i] = CandidateOhms(query.r2, i);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            figures[i] = Store(Add(r1Ohms[rows[i].r1], r2Ohms[rows[i].r2]));
+    } else if (figure == PlotFigure::ErrorMillivolts) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            figures[i] = Store(Mul(Sub(rows[i].vout, query.vout), 1000));
+    } else {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            figures[i] = Store(Mul(Sub(rows[i].voutMax, rows[i].voutMin), 1000));
+    }
+    return figures;
+}
+
 std::string TotalText(const Query& query, const PairRow& row)
 {
     return CandidateSumText(query.r1, row.r1, query.r2, row.r2);

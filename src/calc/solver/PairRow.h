@@ -57,6 +57,11 @@ struct RowFigures {
 };
 RowFigures FiguresOf(const Query& query, const PairRow& row);
 
+// What a plot of the rows shows, one figure a row in the rows' order: R1 + R2 in ohms (to
+// a plot's precision), the error vout - wanted in mV, or the span voutMax - voutMin in mV.
+enum class PlotFigure : unsigned char { TotalOhms, ErrorMillivolts, SpanMillivolts };
+std::vector<double> PlotFiguresOf(const Query& query, std::span<const PairRow> rows, PlotFigure figure);
+
 // The exact R1 + R2 in ohms in plain notation ("43300"), legs included.
 std::string TotalText(const Query& query, const PairRow& row);
 
