@@ -259,7 +259,9 @@ void ResultsPlot::DrawAxes(QPainter& painter, const QRect& area) const
         }
     }
     const double step = TickStep(m_view.yMax - m_view.yMin, 6);
-    for (double y = std::ceil(m_view.yMin / step) * step; y <= m_view.yMax; y += step) {
+    const double firstTick = std::ceil(m_view.yMin / step) * step;
+    for (int k = 0; k < 20 && firstTick + k * step <= m_view.yMax; ++k) {
+        const double y = firstTick + k * step;
         const double py = Pixel(0, y).y();
         painter.setPen(grid);
         painter.drawLine(QPointF(area.left() - 4, py), QPointF(area.right(), py));
@@ -326,8 +328,14 @@ void ResultsPlot::wheelEvent(QWheelEvent* event)
     const QPointF p = event->position();
     const double x = m_view.xMin + (p.x() - area.left()) / area.width() * (m_view.xMax - m_view.xMin);
     const double y = m_view.yMin + (area.bottom() - p.y()) / area.height() * (m_view.yMax - m_view.yMin);
-    m_view = {x - (x - m_view.xMin) * factor, x + (m_view.xMax - x) * factor, y - (y - m_view.yMin) * factor,
-              y + (m_view.yMax - y) * factor};
+    const View zoomed{x - (x - m_view.xMin) * factor, x + (m_view.xMax - x) * factor, y - (y - m_view.yMin) * factor,
+                      y + (m_view.yMax - y) * factor};
+    // No closer than the doubles can part, no farther than a few decades beyond the points.
+    const double yScale = std::max({std::fabs(zoomed.yMin), std::fabs(zoomed.yMax), 1e-6});
+    if (zoomed.xMax - zoomed.xMin < 1e-9 || zoomed.xMax - zoomed.xMin > 12 || zoomed.yMax - zoomed.yMin < yScale * 1e-9
+        || zoomed.yMax - zoomed.yMin > 1e12)
+        return event->accept();
+    m_view = zoomed;
     m_userView = true;
     Changed();
     event->accept();
