@@ -1,10 +1,13 @@
 // Times the solver window: click to the first rows painted, the all-fit query click to done against the solver streaming
-// into a bare vector, the longest stall of the event loop meanwhile, sorting those rows by each column, the model's bytes a row.
+// into a bare vector, the longest stall of the event loop meanwhile, sorting those rows by each column, the model's bytes a row,
+// the stall with those rows streaming into the shown plot and a zoom's new picture of them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QWheelEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +23,7 @@
 
 #include "QueryForm.h"
 #include "ResultsModel.h"
+#include "ResultsPlot.h"
 #include "SolverWindow.h"
 #include "StartOptions.h"
 
@@ -186,8 +190,47 @@ int main(int argc, char** argv)
         }
     }
     std::printf("sorting the 1329409 rows: slowest column %s, %.1f ms\n", slowestName.c_str(), slowest);
+    // The all-fit rows streamed into the plot as it is shown, then a zoom's new density and paint.
+    window.findChild<QTabWidget*>(QStringLiteral("resultViews"))->setCurrentWidget(window.Plot()->parentWidget());
+    double plotStall = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer ticks;
+        qint64 lastTick = 0, longest = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = ticks.nsecsElapsed();
+            longest = std::max(longest, now - lastTick);
+            lastTick = now;
+        });
+        ticks.start();
+        tick.start();
+        QTest::mouseClick(compute, Qt::LeftButton);
+        ServeUntil([&] { return !window.Running(); });
+        // The last rows painted too.
+        window.Plot()->repaint();
+        tick.stop();
+        plotStall = std::max(plotStall, std::max(longest, ticks.nsecsElapsed() - lastTick) / 1e6);
+    }
+    std::vector<double> zooms;
+    for (int zoom = 0; zoom < 9; ++zoom) {
+        const QPointF centre = window.Plot()->rect().center();
+        QWheelEvent wheel(centre, window.Plot()->mapToGlobal(centre), {}, {0, zoom < 5 ? 120 : -120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::sendEvent(window.Plot(), &wheel);
+        window.Plot()->repaint();
+        zooms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    const double zoomWorst = *std::max_element(zooms.begin(), zooms.end());
+    std::printf("plot of the 1329409 rows: longest gap between ticks while they stream into the shown plot %.1f ms (worst of 3); "
+                "a zoom's density and paint median of 9 %.1f ms, worst %.1f ms\n",
+                plotStall, Median(zooms), zoomWorst);
+
     const bool good = ratio <= 1.5 && *std::max_element(stalls.begin(), stalls.end()) <= 50 && slowest <= 300
-                      && modelBytesPerRow <= 32;
+                      && modelBytesPerRow <= 32 && plotStall <= 50 && zoomWorst <= 50;
     std::printf("%s\n", good ? "within the bounds" : "OUTSIDE the bounds");
     return good ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 
 namespace {
 
+// The picture's labels, in the translations under PairPicture.
 QString Tr(const char* text) { return QCoreApplication::translate("PairPicture", text); }
 
 }  // namespace
@@ -65,12 +66,14 @@ PairPicture::Interval PairPicture::Scale() const
     return {low - margin, high + margin};
 }
 
-int PairPicture::LabelWidth(const QFont& font)
+int PairPicture::LabelWidth(const QFont& font) const
 {
     const QFontMetrics metrics(font);
     int width = 0;
-    for (const char* label : {"要求范围", "最坏情况", "σ 带", "反馈脚电流"})
+    for (const char* label : {"要求范围", "最坏情况", "σ 带"})
         width = std::max(width, metrics.horizontalAdvance(Tr(label)));
+    for (const auto& share : shares)
+        width = std::max(width, metrics.horizontalAdvance(share.first));
     return width + 8;
 }
 

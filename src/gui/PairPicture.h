@@ -41,5 +41,6 @@ public:
 private:
     // The volts at the axis's two ends: every finite figure with a margin.
     Interval Scale() const;
-    static int LabelWidth(const QFont& font);
+    // The labels' column: its widest label.
+    int LabelWidth(const QFont& font) const;
 };

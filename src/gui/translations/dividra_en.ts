@@ -724,5 +724,79 @@
         <source>键盘快捷键</source>
         <translation>Keyboard shortcuts</translation>
     </message>
+    <message>
+        <source>结果视图</source>
+        <translation>Result views</translation>
+    </message>
+    <message>
+        <source>表格</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>图</source>
+        <translation>Plot</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsPlot</name>
+    <message>
+        <source>结果图</source>
+        <translation>Results plot</translation>
+    </message>
+    <message>
+        <source>每个组合一个点：横轴为 R1 + R2（对数刻度，Ω），纵轴为误差或跨度（mV），所选组合画圈。点击一个点选中它在表中的行；滚轮缩放，拖动平移，双击复原。</source>
+        <translation>A point for each pair: R1 + R2 across (logarithmic scale, Ω), the error or the span up (mV), the selected pair circled. A click on a point selects its row in the table; the wheel zooms, a drag pans, a double click restores the view.</translation>
+    </message>
+    <message>
+        <source>计算后，每个组合在这里是一个点。</source>
+        <translation>After a compute, each pair is a point here.</translation>
+    </message>
+    <message>
+        <source>R1 + R2 (Ω)</source>
+        <translation>R1 + R2 (Ω)</translation>
+    </message>
+    <message>
+        <source>跨度 (mV)</source>
+        <translation>Span (mV)</translation>
+    </message>
+    <message>
+        <source>误差 (mV)</source>
+        <translation>Error (mV)</translation>
+    </message>
+    <message>
+        <source>误差对 R1 + R2</source>
+        <translation>Error against R1 + R2</translation>
+    </message>
+    <message>
+        <source>跨度对 R1 + R2</source>
+        <translation>Span against R1 + R2</translation>
+    </message>
+    <message>
+        <source>图的纵轴</source>
+        <translation>The plot's vertical axis</translation>
+    </message>
+    <message>
+        <source>纵轴：</source>
+        <translation>Vertical axis:</translation>
+    </message>
+</context>
+<context>
+    <name>PairPicture</name>
+    <message>
+        <source>要求范围</source>
+        <translation>Wanted</translation>
+    </message>
+    <message>
+        <source>最坏情况</source>
+        <translation>Worst case</translation>
+    </message>
+    <message>
+        <source>σ 带</source>
+        <translation>σ band</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
 </context>
 </TS>
