@@ -301,6 +301,11 @@ SearchQuery ReadSearchQuery(const SearchTexts& texts, const Reading& reading)
     const double vout = voutNumber.nearest;
     const calc::Decimal& voutDecimal = voutNumber.exact;
 
+    // Before the presets are read: standard input is the command line's, as for --values.
+    const std::vector<std::string>& presets = texts.spreads.regulatorFiles;
+    if (!reading.standardInput && std::find(presets.begin(), presets.end(), "-") != presets.end())
+        RaiseUsage("--regulators", "'-' (standard input) belongs to the command line; give a file");
+
     if (reading.files) {
         result.query = ReadSpreads(texts.spreads, result.r1Source, result.r2Source, result.regulator);
     } else {

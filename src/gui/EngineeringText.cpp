@@ -35,3 +35,8 @@ QString EngineeringText(double value, const QString& unit, int digits)
     return text + QLatin1Char(' ') + QString::fromUtf16(prefixes[group + unprefixed]) + unit;
 }
 
+
+QString EngineeringInput(double value, int digits)
+{
+    return EngineeringText(value, QString(), digits).remove(QLatin1Char(' ')).replace(QStringLiteral("µ"), QStringLiteral("u"));
+}

@@ -14,11 +14,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <filesystem>
 #include <new>
 #include <string_view>
 #include <utility>
 #include <variant>
 
+#include "FoldingGroup.h"
+#include "EngineeringText.h"
 #include "FormWheel.h"
 #include "calc/solver/ResistorValues.h"
 #include "cli/CommandOptions.h"
@@ -83,16 +87,15 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
 
-    auto* output = new QGroupBox(tr("输出"), this);
+    auto* output = AddGroup(QStringLiteral("output"), tr("输出"));
     auto* outputForm = new QFormLayout(output);
     m_vout = Field(tr("例如 3.3"));
     outputForm->addRow(tr("输出电压 (V)"), m_vout);
     m_window = Field(tr("例如 3.2..3.4"));
     m_voutTol = Field(tr("例如 2"));
     m_windowMode = AddRangeRow(outputForm, tr("输出范围"), m_window, m_voutTol, m_windowStack);
-    layout->addWidget(output);
 
-    auto* reference = new QGroupBox(tr("基准与反馈"), this);
+    auto* reference = AddGroup(QStringLiteral("reference"), tr("基准与反馈"));
     auto* referenceForm = new QFormLayout(reference);
     m_regulator = new QComboBox(reference);
     referenceForm->addRow(tr("稳压器预设"), m_regulator);
@@ -111,14 +114,13 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     referenceForm->addRow(tr("反馈脚电流"), m_ifb);
     m_temp = Field(tr("°C MIN..MAX，例如 -40..85"));
     referenceForm->addRow(tr("温度范围"), m_temp);
-    layout->addWidget(reference);
 
-    layout->addWidget(MakeResistor(m_r1, QStringLiteral("R1"), tr("R1（输出到反馈脚）"), nullptr));
+    MakeResistor(m_r1, QStringLiteral("R1"), nullptr);
     m_sameAsR1 = new QCheckBox(tr("与 R1 相同"), this);
     m_sameAsR1->setChecked(true);
-    layout->addWidget(MakeResistor(m_r2, QStringLiteral("R2"), tr("R2（反馈脚到地）"), m_sameAsR1));
+    MakeResistor(m_r2, QStringLiteral("R2"), m_sameAsR1);
 
-    auto* statistics = new QGroupBox(tr("统计"), this);
+    auto* statistics = AddGroup(QStringLiteral("statistics"), tr("统计"));
     auto* statisticsForm = new QFormLayout(statistics);
     m_stats = new QCheckBox(tr("给出 σ 与 ±Kσ 带"), statistics);
     statisticsForm->addRow(m_stats);
@@ -137,9 +139,8 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     statisticsForm->addRow(tr("样本数"), m_samples);
     m_seed = Field(tr("不填：0"));
     statisticsForm->addRow(tr("种子"), m_seed);
-    layout->addWidget(statistics);
 
-    auto* limits = new QGroupBox(tr("限制与排序"), this);
+    auto* limits = AddGroup(QStringLiteral("limits"), tr("限制与排序"));
     auto* limitsForm = new QFormLayout(limits);
     m_total = Field(tr("Ω LOW..HIGH，例如 10k..1M"));
     limitsForm->addRow(tr("R1 + R2"), m_total);
@@ -158,7 +159,6 @@ QueryForm::QueryForm(QWidget* parent) : QWidget(parent)
     m_sort->setAccessibleName(tr("排序"));
     m_limit = Field(tr("N 或 all；不填：全部（无范围时 10）"));
     limitsForm->addRow(tr("最多"), m_limit);
-    layout->addWidget(limits);
 
     // The message stands under its field's row (PlaceMessage); a screen reader reads its text.
     m_message = new QLabel(this);
@@ -337,9 +337,18 @@ QLineEdit* QueryForm::Field(const QString& placeholder)
     return field;
 }
 
-QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, const QString& title, QCheckBox* same)
+QGroupBox* QueryForm::AddGroup(const QString& key, const QString& title)
 {
-    auto* box = new QGroupBox(title, this);
+    auto* group = new FoldingGroup(key, title, this);
+    static_cast<QBoxLayout*>(layout())->addWidget(group);
+    m_groups.push_back(group);
+    return group->Body();
+}
+
+void QueryForm::MakeResistor(ResistorFields& fields, const QString& name, QCheckBox* same)
+{
+    auto* box = AddGroup(name.toLower(), name);
+    fields.group = static_cast<FoldingGroup*>(box->parentWidget());
     auto* form = new QFormLayout(box);
     fields.form = form;
     if (same)
@@ -369,7 +378,7 @@ QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, co
         if (!path.isEmpty())
             values->setText(path);
     });
-    fields.range = Field(tr("LOW..HIGH；不填：1k..99.9k"));
+    fields.range = Field(QString());
     form->addRow(tr("阻值范围"), fields.range);
     fields.tol = Field(tr("%；不填：5"));
     form->addRow(tr("公差 (%)"), fields.tol);
@@ -384,7 +393,6 @@ QWidget* QueryForm::MakeResistor(ResistorFields& fields, const QString& name, co
         m_labels[field] = name + QLatin1Char(' ') + label;
         field->setAccessibleName(m_labels[field]);
     }
-    return box;
 }
 
 void QueryForm::ReloadRegulators()
@@ -394,9 +402,28 @@ void QueryForm::ReloadRegulators()
     m_regulator->clear();
     m_regulator->addItem(tr("无"));
     m_regulatorKinds.clear();
+    m_presetsFault.clear();
     try {
-        const regulators::Catalogue catalogue =
-            regulators::LoadCatalogue(regulators::RunningExecutable(), FilesOf(m_regulatorFiles));
+        // Each file on its own: one that cannot be read is noted, and the others' presets stay listed.
+        regulators::Catalogue catalogue;
+        const auto add = [&](const std::string& file) {
+            try {
+                catalogue.Add(regulators::ReadRegulatorsFile(file));
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& error) {
+                if (m_presetsFault.isEmpty())
+                    m_presetsFault = QString::fromStdString(cli::Printable(error.what()));
+            }
+        };
+        if (const auto shipped = regulators::ShippedFile(regulators::RunningExecutable()))
+            add(shipped->string());
+        std::error_code missing;
+        if (const auto user = regulators::UserFile(); user && std::filesystem::exists(*user, missing))
+            add(user->string());
+        for (const std::string& file : FilesOf(m_regulatorFiles))
+            if (file != "-")  // standard input is the command line's: the check says so
+                add(file);
         for (const regulators::Regulator& r : catalogue.All()) {
             m_regulator->addItem(QString::fromStdString(r.name));
             m_regulatorKinds.push_back(static_cast<int>(r.kind));
@@ -404,8 +431,6 @@ void QueryForm::ReloadRegulators()
     } catch (const std::bad_alloc&) {
         // Qt may have been half way through a change: the program cannot go on.
         vcl::EndOutOfMemory();
-    } catch (const std::exception&) {
-        // The check of the query names the file and its fault.
     }
     if (!chosen.isEmpty()) {
         int index = m_regulator->findText(chosen, Qt::MatchFixedString);
@@ -420,6 +445,24 @@ void QueryForm::ReloadRegulators()
     ShowPreset();
 }
 
+namespace {
+
+// A preset's figure or range ("0..0.0001") as a field takes it in engineering notation ("0..100u").
+QString EngineeringHint(const std::string& text)
+{
+    QStringList parts = QString::fromStdString(text).split(QStringLiteral(".."));
+    for (QString& part : parts) {
+        bool number = false;
+        const double value = part.toDouble(&number);
+        if (!number)
+            return QString::fromStdString(text);
+        part = EngineeringInput(value, 6);
+    }
+    return parts.join(QStringLiteral(".."));
+}
+
+}  // namespace
+
 void QueryForm::ShowPreset()
 {
     cli::SpreadTexts preset;
@@ -427,26 +470,74 @@ void QueryForm::ShowPreset()
     if (index > 0)
         preset.regulator = m_regulator->currentText().toStdString();
     preset.regulatorFiles = FilesOf(m_regulatorFiles);
+    const bool standardInput =
+        std::find(preset.regulatorFiles.begin(), preset.regulatorFiles.end(), "-") != preset.regulatorFiles.end();
     try {
-        preset = cli::WithRegulator(preset);
+        // Standard input is never read here: the check refuses it.
+        preset = standardInput ? cli::SpreadTexts() : cli::WithRegulator(preset);
     } catch (const std::bad_alloc&) {
         vcl::EndOutOfMemory();
     } catch (const std::exception&) {
         preset = cli::SpreadTexts();
     }
     const auto hint = [&](QLineEdit* field, const cli::Text& text, const QString& otherwise) {
-        field->setPlaceholderText(text ? tr("%1（%2）").arg(QString::fromStdString(*text), m_regulator->currentText())
+        field->setPlaceholderText(text ? tr("%1（%2）").arg(EngineeringHint(*text), m_regulator->currentText())
                                        : otherwise);
     };
     hint(m_vref, preset.vref, tr("例如 0.8"));
     hint(m_vrefRange, preset.vrefRange, tr("不填：无偏差"));
     hint(m_ifb, preset.ifb, tr("A，或 MIN..MAX；不填：0"));
     const int kind = index > 0 && index - 1 < static_cast<int>(m_regulatorKinds.size()) ? m_regulatorKinds[index - 1] : -1;
+    QStringList notes;
+    if (!m_presetsFault.isEmpty())
+        notes.append(tr("有预设文件无法读取，其中的预设未列出：%1").arg(m_presetsFault));
     if (kind == static_cast<int>(regulators::Kind::ThreeTerminal))
-        m_regulatorNote->setText(tr("三端稳压器：R1 是 ADJ 到地的电阻，R2 是 OUT 到 ADJ 的电阻；Ifb 是流出 ADJ 的电流。"));
+        notes.append(tr("三端稳压器：R1 是 ADJ 到地的电阻，R2 是 OUT 到 ADJ 的电阻；Ifb 是流出 ADJ 的电流。"));
     else if (kind == static_cast<int>(regulators::Kind::Feedback))
-        m_regulatorNote->setText(tr("R1 从输出接到 FB，R2 从 FB 接到地；Ifb 是流入 FB 的电流。"));
-    m_regulatorNote->setVisible(kind >= 0);
+        notes.append(tr("R1 从输出接到 FB，R2 从 FB 接到地；Ifb 是流入 FB 的电流。"));
+    m_regulatorNote->setText(notes.join(QLatin1Char('\n')));
+    m_regulatorNote->setVisible(!notes.isEmpty());
+    ShowResistorTitles(kind == static_cast<int>(regulators::Kind::ThreeTerminal));
+}
+
+QString QueryForm::PresetsNote() const
+{
+    return m_regulatorNote->isHidden() ? QString() : m_regulatorNote->text();
+}
+
+void QueryForm::ShowResistorTitles(bool threeTerminal)
+{
+    // A three-terminal regulator's R1 sits from ADJ to ground: the headings say so, as the note does.
+    m_r1.group->SetTitle(threeTerminal ? tr("R1（ADJ 到地）") : tr("R1（输出到反馈脚）"));
+    m_r2.group->SetTitle(threeTerminal ? tr("R2（OUT 到 ADJ）") : tr("R2（反馈脚到地）"));
+}
+
+void QueryForm::ShowRangeHints()
+{
+    // Own values are all taken without a range; a series is taken over its default decades.
+    for (ResistorFields* f : {&m_r1, &m_r2}) {
+        const bool own = f->source->currentIndex() == f->source->count() - 1;
+        f->range->setPlaceholderText(own ? tr("LOW..HIGH；不填：所有数值") : tr("LOW..HIGH；不填：1k..99.9k"));
+    }
+}
+
+QStringList QueryForm::FoldedGroups() const
+{
+    QStringList keys;
+    for (const FoldingGroup* group : m_groups)
+        if (group->Folded())
+            keys.append(group->Key());
+    return keys;
+}
+
+bool QueryForm::SetFoldedGroups(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        if (std::none_of(m_groups.begin(), m_groups.end(), [&](const FoldingGroup* g) { return g->Key() == key; }))
+            return false;
+    for (FoldingGroup* group : m_groups)
+        group->SetFolded(keys.contains(group->Key()));
+    return true;
 }
 
 void QueryForm::UpdateEnabled()
@@ -464,6 +555,7 @@ void QueryForm::UpdateEnabled()
         f->tol->setEnabled(enabled);
         f->tcr->setEnabled(enabled);
     }
+    ShowRangeHints();
     // R2's own rows only where they count.
     for (int row = 1; row < m_r2.form->rowCount(); ++row)
         m_r2.form->setRowVisible(row, !m_sameAsR1->isChecked());
@@ -661,6 +753,10 @@ void QueryForm::Mark(QWidget* field)
     }
     m_bad = field;
     if (m_bad) {
+        // A fault in a folded group is not hidden by it.
+        for (FoldingGroup* group : m_groups)
+            if (group->isAncestorOf(m_bad))
+                group->SetFolded(false);
         // A frame in the palette's own warning red reads on light and dark alike.
         m_bad->setStyleSheet(QStringLiteral("border: 2px solid #e0362c; border-radius: 2px;"));
         m_bad->setProperty("bad", true);

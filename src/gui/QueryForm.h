@@ -12,7 +12,9 @@
 
 class QCheckBox;
 class QComboBox;
+class FoldingGroup;
 class QFormLayout;
+class QGroupBox;
 class QLayout;
 class QLabel;
 class QLineEdit;
@@ -46,6 +48,14 @@ public:
     // Every field by its option's name, as Texts() fills it ("--vout", "--tol1" ...).
     QWidget* FieldOf(const std::string& option) const;
 
+    // The groups by their kept names ("output", "reference", "r1", "r2", "statistics", "limits").
+    const std::vector<FoldingGroup*>& Groups() const { return m_groups; }
+    // The kept names of the folded groups; setting them is refused (false, nothing changed) for a name no group has.
+    QStringList FoldedGroups() const;
+    bool SetFoldedGroups(const QStringList& keys);
+    // The note under the presets: what the chosen one's resistors are, a presets file that could not be read.
+    QString PresetsNote() const;
+
 signals:
     void Changed();
     // Return in a field: the user asks for the query to run.
@@ -61,8 +71,14 @@ private:
         QLineEdit* tol;
         QLineEdit* tcr;
         QFormLayout* form;  // the resistor's rows
+        FoldingGroup* group;
     };
-    QWidget* MakeResistor(ResistorFields& fields, const QString& name, const QString& title, QCheckBox* same);
+    // A folding group at the form's end: the frame its rows go in.
+    QGroupBox* AddGroup(const QString& key, const QString& title);
+    void MakeResistor(ResistorFields& fields, const QString& name, QCheckBox* same);
+    // The resistors' headings and what an empty range means, as the preset and the values' source have them.
+    void ShowResistorTitles(bool threeTerminal);
+    void ShowRangeHints();
     QLineEdit* Field(const QString& placeholder);
     // A row of a range in either form, MIN..MAX or +-percent, each in a field of its own:
     // returns the choice of form.
@@ -95,6 +111,7 @@ private:
     QLineEdit* m_regulatorFiles;
     QLabel* m_regulatorNote;
     std::vector<int> m_regulatorKinds;  // per entry after the first: regulators::Kind
+    QString m_presetsFault;             // a presets file that could not be read, or ""
     QLineEdit* m_vref;
     QComboBox* m_vrefMode;
     QLineEdit* m_vrefRange;
@@ -123,4 +140,5 @@ private:
     QWidget* m_bad = nullptr;
     QString m_messageText;
     std::map<QWidget*, QString> m_labels;
+    std::vector<FoldingGroup*> m_groups;
 };

@@ -175,7 +175,7 @@ void SolverRun::Wake() noexcept
 
 double SolverRun::Progress() const
 {
-    if (Ended())
+    if (Ended() && !Stopped())
         return 1;
     const std::size_t total = m_total.load(std::memory_order_relaxed);
     if (total == 0)

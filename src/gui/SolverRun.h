@@ -60,7 +60,8 @@ public:
     bool Ended() const { return m_ended.load(std::memory_order_acquire); }
 
     // The share done, 0 to 1: of the R1 values in the window's order, of the pairs to hand
-    // out in a sorted one; below 0 before the search has begun handing them over.
+    // out in a sorted one; below 0 before the search has begun handing them over. An ended run
+    // is at 1, a stopped one where it stopped.
     double Progress() const;
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
     // The arithmetic or input error that ended the run, or "".

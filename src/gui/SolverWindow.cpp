@@ -317,6 +317,7 @@ bool SolverWindow::Compute()
     m_details->clear();
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
+    m_progress->resetFormat();
     m_count->setText(tr("%Ln 个组合", nullptr, 0));
     m_stop->setEnabled(true);
     SetStatus(tr("正在搜索…"));
@@ -371,6 +372,7 @@ void SolverWindow::EndRun()
     const std::string badOption = m_run->BadOption();
     const bool stopped = m_run->Stopped();
     const std::size_t refused = m_run->Refused();
+    const double progress = m_run->Progress();
     m_run.reset();
     // A refused result is still the query's whole output: export writes it straight to the file.
     m_complete = error.empty() && !stopped;
@@ -378,7 +380,12 @@ void SolverWindow::EndRun()
         m_model->Trim();
     m_stop->setEnabled(false);
     m_progress->setRange(0, 1000);
-    m_progress->setValue(1000);
+    // A stopped run's bar stays where the search was; a run not yet measured stands at the start.
+    if (stopped) {
+        m_progress->setValue(static_cast<int>(std::max(progress, 0.0) * 1000));
+        m_progress->setFormat(tr("已停止于 %p%"));
+    } else
+        m_progress->setValue(1000);
     const int rows = m_model->rowCount();
     if (!m_search) {
         // The query's files or lists could not be read: the field is marked as a text's fault is.
@@ -825,6 +832,8 @@ void SolverWindow::SaveSettings()
     settings->setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
     settings->setValue(QStringLiteral("window/results"), m_results->saveState());
     settings->setValue(QStringLiteral("table/header"), m_table->horizontalHeader()->saveState());
+    if (const QStringList folded = m_form->FoldedGroups(); !folded.isEmpty())
+        settings->setValue(QStringLiteral("form/folded"), folded.join(QLatin1Char(',')));
     if (!m_columns->Hidden().isEmpty())
         settings->setValue(QStringLiteral("table/hidden"), m_columns->Hidden().join(QLatin1Char(',')));
     if (!m_exportFolder.isEmpty())
@@ -846,7 +855,8 @@ void SolverWindow::LoadSettings()
     // Every key and value is checked before anything is used: a foreign file changes nothing.
     const QStringList layoutKeys = {QStringLiteral("window/geometry"), QStringLiteral("window/splitter"),
                                     QStringLiteral("window/results"), QStringLiteral("table/header"),
-                                    QStringLiteral("table/hidden"), QStringLiteral("export/folder")};
+                                    QStringLiteral("table/hidden"), QStringLiteral("export/folder"),
+                                    QStringLiteral("form/folded")};
     for (const QString& key : settings->allKeys()) {
         if (!key.startsWith(QLatin1String("query/")) && !layoutKeys.contains(key)) {
             note(tr("内容不符"));
@@ -883,10 +893,12 @@ void SolverWindow::LoadSettings()
     const QVariant header = settings->value(QStringLiteral("table/header"));
     const QVariant folder = settings->value(QStringLiteral("export/folder"));
     const QVariant hidden = settings->value(QStringLiteral("table/hidden"));
+    const QVariant folded = settings->value(QStringLiteral("form/folded"));
     const auto bytes = [](const QVariant& v) { return !v.isValid() || v.typeId() == QMetaType::QByteArray; };
     if (!good || !bytes(geometry) || !bytes(splitter) || !bytes(results) || !bytes(header)
         || (folder.isValid() && folder.typeId() != QMetaType::QString)
-        || (hidden.isValid() && hidden.typeId() != QMetaType::QString)) {
+        || (hidden.isValid() && hidden.typeId() != QMetaType::QString)
+        || (folded.isValid() && folded.typeId() != QMetaType::QString)) {
         note(tr("内容不符"));
         return;
     }
@@ -898,13 +910,15 @@ void SolverWindow::LoadSettings()
                           && (!splitter.isValid() || m_splitter->restoreState(splitter.toByteArray()))
                           && (!results.isValid() || m_results->restoreState(results.toByteArray()))
                           && (!header.isValid() || m_table->horizontalHeader()->restoreState(header.toByteArray()))
-                          && m_columns->SetHidden(hidden.toString().split(QLatin1Char(','), Qt::SkipEmptyParts));
+                          && m_columns->SetHidden(hidden.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                          && m_form->SetFoldedGroups(folded.toString().split(QLatin1Char(','), Qt::SkipEmptyParts));
     if (!restored) {
         m_table->horizontalHeader()->restoreState(oldHeader);
         m_splitter->restoreState(oldSplitter);
         m_results->restoreState(oldResults);
         restoreGeometry(oldGeometry);
         m_columns->SetHidden({});
+        m_form->SetFoldedGroups({});
         note(tr("内容不符"));
         return;
     }

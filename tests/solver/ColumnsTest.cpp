@@ -36,6 +36,10 @@ TEST(EngineeringText, APrefixForEachPowerOfAThousandAndItsDigitsCounted)
     };
     for (const Case& c : cases)
         EXPECT_EQ(EngineeringText(c.value, QString::fromUtf8(c.unit), c.digits), QString::fromUtf8(c.text)) << c.value;
+    // As a field takes the figure back: no space, no unit, and micro typed as u.
+    const std::pair<double, const char*> typed[] = {{100e-6, "100u"}, {1.25, "1.25"}, {0, "0"}, {4700, "4.7k"}, {-2.5e-9, "-2.5n"}};
+    for (const auto& [value, text] : typed)
+        EXPECT_EQ(EngineeringInput(value, 6), QString::fromUtf8(text)) << value;
 }
 
 class Columns : public WindowTest {};

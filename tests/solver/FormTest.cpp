@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include <variant>
 
 #include "Accessibility.h"
+#include "FoldingGroup.h"
 #include "ResultsModel.h"
 #include "TempTree.h"
 #include "ScreenFit.h"
@@ -200,7 +203,7 @@ TEST_F(Form, StandardInputBelongsToTheCommandLine)
 {
     auto window = NewWindow();
     QueryForm* form = window->Form();
-    for (const char* option : {"--values", "--values2"}) {
+    for (const char* option : {"--values", "--values2", "--regulators"}) {
         SCOPED_TRACE(option);
         form->SetTexts(TextsOf({"--vout", "3.3", "--vout-tol", "20", "--vref", "0.8", option, "-"}));
         EXPECT_FALSE(window->Compute());
@@ -245,6 +248,31 @@ TEST_F(Form, ABadPresetsFileIsShownOnOneLine)
     EXPECT_EQ(form->Validate().toStdString(), file + ":2: the name 'A\\x0AB' holds a control character");
 }
 
+// A presets file that cannot be read is noted under the presets; the other files' presets stay listed.
+TEST_F(Form, ABrokenPresetsFileIsNotedAndTheOtherPresetsStay)
+{
+    const dividra_test::TempTree tree;
+    const std::string broken = tree.Write("config/dividra/regulators.json", "{\"regulators\": [");
+    for (const bool usersOwn : {true, false}) {
+        SCOPED_TRACE(usersOwn ? "the user's file" : "a file named in the field");
+        const dividra_test::ScopedEnv config("XDG_CONFIG_HOME", (tree.root() / (usersOwn ? "config" : "none")).string());
+        auto window = NewWindow();
+        QueryForm* form = window->Form();
+        // A test program has no shipped presets beside it: the named file stands for them.
+        std::vector<std::string> words = {"--vout", "5", "--regulators", DIVIDRA_PRESETS_FILE};
+        if (!usersOwn)
+            words.insert(words.end(), {"--regulators", broken});
+        form->SetTexts(TextsOf(words));
+        const auto* presets = qobject_cast<QComboBox*>(form->FieldOf("--regulator"));
+        EXPECT_GT(presets->findText(QStringLiteral("LM317")), 0);
+        EXPECT_TRUE(form->PresetsNote().contains(QString::fromStdString(broken))) << form->PresetsNote().toStdString();
+    }
+    // With the files mended the note goes.
+    auto window = NewWindow();
+    window->Form()->SetTexts(TextsOf({"--vout", "5", "--regulators", DIVIDRA_PRESETS_FILE}));
+    EXPECT_EQ(window->Form()->PresetsNote(), QString());
+}
+
 TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistors)
 {
     auto window = NewWindow();
@@ -271,6 +299,19 @@ TEST_F(Form, ARegulatorPresetStandsForTheEmptyReferenceFieldsAndNamesTheResistor
         return texts;
     }();
     EXPECT_TRUE(notes.join(QLatin1Char('\n')).contains(QStringLiteral("R1 是 ADJ 到地的电阻"))) << notes.join(QLatin1Char('|')).toStdString();
+    // The preset's figures in the notation a field takes, and the headings as the note maps the resistors.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form->FieldOf("--ifb"))->placeholderText(), QStringLiteral("0..100u（LM317）"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form->FieldOf("--vref-range"))->placeholderText(), QStringLiteral("1.2..1.3（LM317）"));
+    const auto heading = [&](const char* key) {
+        for (const FoldingGroup* group : form->Groups())
+            if (group->Key() == QLatin1String(key))
+                return group->Title();
+        return QString();
+    };
+    EXPECT_TRUE(heading("r1").contains(QStringLiteral("ADJ 到地"))) << heading("r1").toStdString();
+    EXPECT_TRUE(heading("r2").contains(QStringLiteral("OUT 到 ADJ"))) << heading("r2").toStdString();
+    presets->setCurrentIndex(0);
+    EXPECT_TRUE(heading("r1").contains(QStringLiteral("输出到反馈脚"))) << heading("r1").toStdString();
     // A typed reference wins over the preset, as on the command line.
     qobject_cast<QLineEdit*>(form->FieldOf("--vref"))->setText(QStringLiteral("1.25"));
     EXPECT_EQ(form->Texts().spreads.vref, std::optional<std::string>("1.25"));
@@ -373,6 +414,7 @@ TEST_F(Form, ADamagedOrForeignSettingsFileGivesTheDefaultsAndANote)
         {"foreign values", QByteArray("[query]\nvout=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x4foo)\n[window]\ngeometry=12\n")},
         {"a geometry that is no geometry", QByteArray("[window]\ngeometry=@ByteArray(not a geometry)\n")},
         {"an unknown query key", QByteArray("[query]\nvoltage=3.3\n")},
+        {"a folded group no form has", QByteArray("[query]\nvout=3.3\n[form]\nfolded=output,nowhere\n")},
     };
     for (const auto& [what, content] : files) {
         SCOPED_TRACE(what);
@@ -385,7 +427,83 @@ TEST_F(Form, ADamagedOrForeignSettingsFileGivesTheDefaultsAndANote)
         EXPECT_EQ(window->SettingsNote().count(QLatin1Char('\n')), 0);
         EXPECT_TRUE(window->Form()->Texts().vout == std::nullopt);
         EXPECT_EQ(window->size(), FirstGeometry(QSize(1180, 680), window->screen()->availableGeometry()).size());
+        EXPECT_TRUE(window->Form()->FoldedGroups().isEmpty());
     }
+}
+
+// Each group folds by its heading, with the mouse or with Space; its name says which, and the
+// folded groups are kept for the next window. A fault in a folded group unfolds it.
+TEST_F(Form, TheGroupsFoldByTheirHeadingsAndStayFolded)
+{
+    {
+        auto window = NewWindow();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QueryForm* form = window->Form();
+        ASSERT_EQ(form->Groups().size(), 6u);
+        for (FoldingGroup* group : form->Groups()) {
+            SCOPED_TRACE(group->Key().toStdString());
+            QToolButton* heading = group->Heading();
+            EXPECT_TRUE(heading->focusPolicy() & Qt::TabFocus);
+            EXPECT_TRUE(heading->accessibleName().endsWith(QStringLiteral("（已展开）"))) << heading->accessibleName().toStdString();
+            QTest::mouseClick(heading, Qt::LeftButton);
+            EXPECT_TRUE(group->Folded());
+            EXPECT_FALSE(group->Body()->isVisible());
+            EXPECT_TRUE(heading->accessibleName().startsWith(group->Title()));
+            EXPECT_TRUE(heading->accessibleName().endsWith(QStringLiteral("（已折叠）"))) << heading->accessibleName().toStdString();
+            heading->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(heading, Qt::Key_Space);
+            EXPECT_FALSE(group->Folded());
+            EXPECT_TRUE(group->Body()->isVisible());
+        }
+        // Folded, a group's fields are no Tab stops: the next heading follows its own.
+        ASSERT_TRUE(form->SetFoldedGroups({QStringLiteral("r2"), QStringLiteral("statistics")}));
+        form->Groups()[3]->Heading()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), form->Groups()[3]->Heading());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->Groups()[4]->Heading());
+        window->close();
+    }
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    EXPECT_EQ(form->FoldedGroups(), QStringList({QStringLiteral("r2"), QStringLiteral("statistics")}));
+    ASSERT_TRUE(form->SetFoldedGroups({QStringLiteral("output")}));
+    form->SetTexts(TextsOf(With({"--vout", "3,3"})));
+    EXPECT_FALSE(form->Validate().isEmpty());
+    EXPECT_TRUE(form->FoldedGroups().isEmpty());
+}
+
+// What an empty resistance range means follows the values' source: a series' default decades, or all of one's own values.
+TEST_F(Form, TheRangeHintSaysWhatAnEmptyRangeTakes)
+{
+    const dividra_test::TempTree tree;
+    const std::string stock = tree.Write("stock.txt", "10\n47k\n3M3\n");
+    auto window = NewWindow();
+    QueryForm* form = window->Form();
+    struct Case {
+        std::vector<std::string> words;
+        const char* option;
+        const char* hint;
+    } const cases[] = {
+        {{"--series", "E96"}, "--range", "1k..99.9k"},
+        {{"--values", stock}, "--range", "所有数值"},
+        {{"--series", "E24", "--values2", stock}, "--range2", "所有数值"},
+        {{"--values", stock, "--series2", "E12"}, "--range2", "1k..99.9k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::vector<std::string> words = {"--vout", "3.3", "--vout-tol", "1", "--vref", "0.8"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        form->SetTexts(TextsOf(words));
+        const auto* range = qobject_cast<QLineEdit*>(form->FieldOf(c.option));
+        ASSERT_NE(range, nullptr);
+        EXPECT_TRUE(range->text().isEmpty());
+        EXPECT_TRUE(range->placeholderText().contains(QString::fromUtf8(c.hint))) << range->placeholderText().toStdString();
+    }
+    // The hint is what the companion takes: every own value, those outside a series' decades too.
+    form->SetTexts(TextsOf({"--vout", "3.3", "--vout-tol", "1", "--vref", "0.8", "--values", stock}));
+    EXPECT_EQ(cli::ReadSearchQuery(form->Texts()).query.r1.values.size(), 3u);
 }
 
 TEST_F(Form, EveryControlHasAName)

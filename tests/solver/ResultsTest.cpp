@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +149,11 @@ TEST_F(Results, AStopMidStreamKeepsExactlyTheRowsFoundSoFar)
     EXPECT_LT(rows.size(), 1329409u) << "the stop came too late to test anything";
     EXPECT_TRUE(window->StatusText().contains(QLocale().toString(static_cast<qulonglong>(rows.size()))))
         << window->StatusText().toStdString();
+    // The bar stays where the search stopped, and says so.
+    const auto* bar = window->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_TRUE(bar->text().startsWith(QStringLiteral("已停止"))) << bar->text().toStdString();
 }
 
 TEST_F(Results, CtrlCCopiesTheSelectedRowsUnderAHeaderRow)

@@ -1,5 +1,6 @@
 // Combinations of parts: a meet in the middle over the sorted two-part values on doubles, settled on exact rationals.
 #include "calc/solver/Combine.h"
+#include "calc/solver/RadixSort.h"
 
 #include <algorithm>
 #include <bit>
@@ -247,29 +248,6 @@ private:
     std::vector<std::uint32_t> m_first;
 };
 
-// Positive doubles order as their bits: a radix sort of the keys, 16 bits a pass.
-void SortByValue(std::vector<std::pair<double, std::uint32_t>>& keys)
-{
-    std::vector<std::pair<double, std::uint32_t>> other(keys.size());
-    std::vector<std::uint32_t> count(1 << 16);
-    for (int shift = 0; shift < 64; shift += 16) {
-        std::fill(count.begin(), count.end(), 0);
-        const auto digit = [shift](const std::pair<double, std::uint32_t>& k) {
-            return (std::bit_cast<std::uint64_t>(k.first) >> shift) & 0xFFFF;
-        };
-        for (const auto& k : keys)
-            ++count[digit(k)];
-        if (count[digit(keys.front())] == keys.size())
-            continue;
-        std::uint32_t at = 0;
-        for (std::uint32_t& c : count)
-            at += std::exchange(c, at);
-        for (const auto& k : keys)
-            other[count[digit(k)]++] = k;
-        keys.swap(other);
-    }
-}
-
 double Series(double x, double y) { return x + y; }
 // x y / (x + y), three roundings; above 1e150 as the smaller over 1 + smaller / larger, also
 // three, whose product cannot leave the double range.
@@ -299,7 +277,7 @@ TwoParts MakeTwoParts(std::span<const double> p)
         }
     if (keys.empty())
         return two;
-    SortByValue(keys);
+    RadixSortByPositive(keys, [](const auto& k) { return k.first; });
     two.ohms.reserve(keys.size());
     two.tag.reserve(keys.size());
     for (const auto& [value, tag] : keys) {

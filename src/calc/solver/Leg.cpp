@@ -1,5 +1,6 @@
 // Leg candidates: ordered and made unique on exact integers, their nearest doubles, exact comparisons and texts.
 #include "calc/solver/Leg.h"
+#include "calc/solver/RadixSort.h"
 
 #include <gmpxx.h>
 
@@ -258,29 +259,6 @@ Decimal DecimalOf(std::uint64_t m, int exponent)
     return {m, exponent, false};
 }
 
-// Positive doubles order as their bit patterns: a stable radix sort on them, 16 bits a
-// pass, a pass skipped where every key has the same digit.
-template <class Key>
-void SortByRough(std::vector<Key>& keys)
-{
-    std::vector<Key> other(keys.size());
-    std::vector<std::uint32_t> count(1 << 16);
-    for (int shift = 0; shift < 64; shift += 16) {
-        std::fill(count.begin(), count.end(), 0);
-        const auto digit = [shift](const Key& k) { return (std::bit_cast<std::uint64_t>(k.rough) >> shift) & 0xFFFF; };
-        for (const Key& k : keys)
-            ++count[digit(k)];
-        if (count[digit(keys.front())] == keys.size())
-            continue;
-        std::uint32_t at = 0;
-        for (std::uint32_t& c : count)
-            at += std::exchange(c, at);
-        for (const Key& k : keys)
-            other[count[digit(k)]++] = k;
-        keys.swap(other);
-    }
-}
-
 std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, const ScaledParts& s, LegKind kind)
 {
     const std::vector<Raw> raw = Compositions(parts.size(), kind);
@@ -306,7 +284,7 @@ std::vector<LegCandidate> FastCandidates(std::span<const Resistance> parts, cons
     }
     if (keys.empty())
         return {};
-    SortByRough(keys);
+    RadixSortByPositive(keys, [](const auto& k) { return k.rough; });
     const auto exactBefore = [&](const Key& x, const Key& y) {
         const std::strong_ordering order = CompareFractions(value(x.index), value(y.index));
         return order != 0 ? order < 0 : x.preference < y.preference;

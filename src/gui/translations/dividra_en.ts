@@ -164,6 +164,22 @@
         <translation>LOW..HIGH; empty: 1k..99.9k</translation>
     </message>
     <message>
+        <source>LOW..HIGH；不填：所有数值</source>
+        <translation>LOW..HIGH; empty: every value</translation>
+    </message>
+    <message>
+        <source>R1（ADJ 到地）</source>
+        <translation>R1 (ADJ to ground)</translation>
+    </message>
+    <message>
+        <source>R2（OUT 到 ADJ）</source>
+        <translation>R2 (OUT to ADJ)</translation>
+    </message>
+    <message>
+        <source>有预设文件无法读取，其中的预设未列出：%1</source>
+        <translation>A presets file could not be read; its presets are not listed: %1</translation>
+    </message>
+    <message>
         <source>阻值范围</source>
         <translation>Value range</translation>
     </message>
@@ -325,6 +341,25 @@
     </message>
 </context>
 <context>
+    <name>FoldingGroup</name>
+    <message>
+        <source>%1（已折叠）</source>
+        <translation>%1 (folded)</translation>
+    </message>
+    <message>
+        <source>%1（已展开）</source>
+        <translation>%1 (unfolded)</translation>
+    </message>
+    <message>
+        <source>展开</source>
+        <translation>Unfold</translation>
+    </message>
+    <message>
+        <source>折叠</source>
+        <translation>Fold</translation>
+    </message>
+</context>
+<context>
     <name>ResultsModel</name>
     <message>
         <source>%1 Ω</source>
@@ -471,6 +506,10 @@
     <message numerus="yes">
         <source>已停止：%Ln 个组合</source>
         <translation><numerusform>Stopped: %Ln pair</numerusform><numerusform>Stopped: %Ln pairs</numerusform></translation>
+    </message>
+    <message>
+        <source>已停止于 %p%</source>
+        <translation>Stopped at %p%</translation>
     </message>
     <message>
         <source>没有组合符合：请放宽输出范围或选用更小的公差</source>
