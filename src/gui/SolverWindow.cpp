@@ -655,7 +655,9 @@ void SolverWindow::ShowStatus(const QString& text)
 
 void SolverWindow::CyclePane(bool forward)
 {
-    QWidget* const panes[] = {m_formScroll, m_table, m_details};
+    // The table, or the plot where its tab is shown.
+    QWidget* const results = m_plot->isVisibleTo(this) ? static_cast<QWidget*>(m_plot) : m_table;
+    QWidget* const panes[] = {m_formScroll, results, m_details};
     constexpr int count = 3;
     int at = -1;
     QWidget* focus = QApplication::focusWidget();

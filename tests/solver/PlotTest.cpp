@@ -1,4 +1,5 @@
 // The results' plot and the pair's picture: points where their figures put them, a click selecting its row, the density built once a change.
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "PairPicture.h"
+#include "QueryForm.h"
 #include "ResultsModel.h"
 #include "ResultsPlot.h"
 #include "SolverFixture.h"
@@ -143,6 +145,18 @@ TEST_F(Plot, TheDensityIsBuiltOnceAChangeAndNotWhileThePlotIsHidden)
     plot->repaint();
     plot->repaint();
     EXPECT_EQ(plot->DensityBuilds(), built + 2) << "another figure builds it once";
+}
+
+TEST_F(Plot, F6GoesFromTheFormToThePlotWhereItsTabIsShown)
+{
+    auto window = ShownPlot(SixPairs);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Form()->FieldOf("--vout")->setFocus();
+    window->CyclePane(true);
+    EXPECT_EQ(QApplication::focusWidget(), window->Plot());
+    window->CyclePane(true);
+    EXPECT_EQ(QApplication::focusWidget(), window->findChild<QTextBrowser*>(QStringLiteral("details")));
 }
 
 TEST(PairPictureDrawing, TheIntervalsAndTheNominalLieOnOneAxisAndEachBarIsItsShare)
