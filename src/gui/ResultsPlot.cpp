@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "ResultsModel.h"
 
@@ -111,6 +112,7 @@ void ResultsPlot::DropFigures()
     m_y.shrink_to_fit();
     m_bounds.reset();
     m_userView = false;
+    m_outOfMemory = false;
     Changed();
 }
 
@@ -122,8 +124,21 @@ void ResultsPlot::Changed()
 
 void ResultsPlot::TakeNewRows()
 {
+    // Called from paints and clicks: memory refused must not unwind through the event loop.
+    try {
+        TakeRows();
+    } catch (const std::bad_alloc&) {
+        m_x = {};
+        m_y = {};
+        m_bounds.reset();
+        m_outOfMemory = true;
+    }
+}
+
+void ResultsPlot::TakeRows()
+{
     const std::span<const calc::PairRow> rows = m_model->Rows();
-    if (!m_model->Search() || rows.size() <= m_x.size())
+    if (m_outOfMemory || !m_model->Search() || rows.size() <= m_x.size())
         return;
     const std::span<const calc::PairRow> fresh = rows.subspan(m_x.size());
     const calc::Query& query = m_model->Search()->query;
@@ -219,7 +234,8 @@ void ResultsPlot::paintEvent(QPaintEvent*)
     const QRect area = PlotArea();
     if (m_x.empty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, tr("计算后，每个组合在这里是一个点。"));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_outOfMemory ? tr("内存不足，无法画出这些组合。") : tr("计算后，每个组合在这里是一个点。"));
         return;
     }
     DrawAxes(painter, area);

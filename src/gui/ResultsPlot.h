@@ -62,6 +62,7 @@ private:
     // Takes the figures of rows the plot has not seen yet and fits the view to them unless
     // the user has zoomed or panned.
     void TakeNewRows();
+    void TakeRows();  // the same, raising when memory is refused
     void BuildDensity();
     QRect PlotArea() const;
     QPointF Pixel(double x, double y) const;
@@ -76,6 +77,7 @@ private:
     std::optional<View> m_bounds;  // of every point taken
     View m_view{0, 1, 0, 1};
     bool m_userView = false;
+    bool m_outOfMemory = false;  // the rows' figures were refused memory: the plot says so until a new run or sort
     QImage m_density;
     bool m_densityStale = true;
     int m_densityBuilds = 0;

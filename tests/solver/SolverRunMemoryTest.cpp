@@ -1,6 +1,8 @@
 // Memory running out on the solver window's worker ends its run with an error, not the program.
 //
 // This test program replaces the global operator new (FailingNew.h), so that allocations fail on purpose.
+#include <QItemSelectionModel>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "FailingNew.h"
 #include "ResultsModel.h"
+#include "ResultsPlot.h"
 #include "SolverRun.h"
 #include "cli/Options.h"
 
@@ -88,6 +91,19 @@ TEST(SolverRunMemory, ASortThatFindsNoMemoryIsRefusedAndChangesNothing)
     EXPECT_TRUE(std::equal(before.begin(), before.end(), model.Rows().begin(), model.Rows().end(),
                            [](const calc::PairRow& a, const calc::PairRow& b) { return a.r1 == b.r1 && a.r2 == b.r2; }));
     EXPECT_TRUE(model.Sort(ResultsModel::Span, Qt::AscendingOrder));
+
+    // The plot's figures refused memory: no point, and no exception out of the event's handler.
+    QItemSelectionModel selection(&model);
+    ResultsPlot plot(&model, &selection);
+    plot.resize(400, 300);
+    g_failOnMain = true;
+    const bool placed = plot.PointOf(0).has_value();
+    g_failOnMain = false;
+    EXPECT_FALSE(placed);
+    EXPECT_FALSE(plot.PointOf(0)) << "refused until the rows change all through";
+    model.Reset(search);
+    model.Show(run.Store(), run.Published());
+    EXPECT_TRUE(plot.PointOf(0)) << "the new rows are plotted";
 }
 
 }  // namespace

@@ -787,6 +787,10 @@
         <translation>A point for each pair: R1 + R2 across (logarithmic scale, Ω), the error or the span up (mV), the selected pair circled. A click on a point selects its row in the table; the wheel zooms, a drag pans, a double click restores the view.</translation>
     </message>
     <message>
+        <source>内存不足，无法画出这些组合。</source>
+        <translation>Not enough memory to plot these pairs.</translation>
+    </message>
+    <message>
         <source>计算后，每个组合在这里是一个点。</source>
         <translation>After a compute, each pair is a point here.</translation>
     </message>
