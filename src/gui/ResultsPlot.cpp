@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -74,7 +75,7 @@ ResultsPlot::ResultsPlot(ResultsModel* model, QItemSelectionModel* selection, QW
     setObjectName(QStringLiteral("resultsPlot"));
     setAccessibleName(tr("结果图"));
     setAccessibleDescription(tr("每个组合一个点：横轴为 R1 + R2（对数刻度，Ω），纵轴为误差或跨度（mV），所选组合画圈。"
-                                "点击一个点选中它在表中的行；滚轮缩放，拖动平移，双击复原。"));
+                                "点击一个点选中它在表中的行；滚轮或 +、- 缩放，拖动或方向键平移，双击或 Home 复原。"));
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(false);
     // The rows change under the plot: it takes them when it is next painted, so that a
@@ -100,7 +101,7 @@ void ResultsPlot::ResetView()
 {
     m_userView = false;
     if (m_bounds)
-        m_view = *m_bounds;
+        m_view = Fitted(*m_bounds);
     Changed();
 }
 
@@ -158,14 +159,18 @@ void ResultsPlot::TakeRows()
         bounds.yMax = std::max(bounds.yMax, figures[i]);
     }
     m_bounds = bounds;
-    if (!m_userView) {
-        // A margin around the points, and some room where they all lie on one line.
-        View v = bounds;
-        const double dx = v.xMax > v.xMin ? (v.xMax - v.xMin) * 0.04 : 0.1;
-        const double dy = v.yMax > v.yMin ? (v.yMax - v.yMin) * 0.06 : std::max(std::fabs(v.yMin) * 0.1, 1.0);
-        m_view = {v.xMin - dx, v.xMax + dx, v.yMin - dy, v.yMax + dy};
-    }
+    if (!m_userView)
+        m_view = Fitted(bounds);
     m_densityStale = true;
+}
+
+ResultsPlot::View ResultsPlot::Fitted(const View& bounds)
+{
+    // A margin around the points, and some room where they all lie on one line.
+    const double dx = bounds.xMax > bounds.xMin ? (bounds.xMax - bounds.xMin) * 0.04 : 0.1;
+    const double dy = bounds.yMax > bounds.yMin ? (bounds.yMax - bounds.yMin) * 0.06
+                                                : std::max(std::fabs(bounds.yMin) * 0.1, 1.0);
+    return {bounds.xMin - dx, bounds.xMax + dx, bounds.yMin - dy, bounds.yMax + dy};
 }
 
 QRect ResultsPlot::PlotArea() const
@@ -336,12 +341,34 @@ void ResultsPlot::resizeEvent(QResizeEvent* event)
 
 void ResultsPlot::wheelEvent(QWheelEvent* event)
 {
+    ZoomAbout(event->position(), std::pow(0.85, event->angleDelta().y() / 120.0));
+    event->accept();
+}
+
+void ResultsPlot::keyPressEvent(QKeyEvent* event)
+{
+    const QPointF centre = QRectF(PlotArea()).center();
+    const QRectF area = PlotArea();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: ZoomAbout(centre, 0.8); break;
+    case Qt::Key_Minus: ZoomAbout(centre, 1.25); break;
+    case Qt::Key_Left: PanBy({-area.width() / 10, 0}); break;
+    case Qt::Key_Right: PanBy({area.width() / 10, 0}); break;
+    case Qt::Key_Up: PanBy({0, -area.height() / 10}); break;
+    case Qt::Key_Down: PanBy({0, area.height() / 10}); break;
+    case Qt::Key_Home: ResetView(); break;
+    default: return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void ResultsPlot::ZoomAbout(QPointF p, double factor)
+{
     const QRectF area = PlotArea();
     if (m_x.empty() || area.width() <= 0 || area.height() <= 0)
         return;
-    // Closer in about the pointer, which stays over the same figures.
-    const double factor = std::pow(0.85, event->angleDelta().y() / 120.0);
-    const QPointF p = event->position();
+    // Closer in about the point, which stays over the same figures.
     const double x = m_view.xMin + (p.x() - area.left()) / area.width() * (m_view.xMax - m_view.xMin);
     const double y = m_view.yMin + (area.bottom() - p.y()) / area.height() * (m_view.yMax - m_view.yMin);
     const View zoomed{x - (x - m_view.xMin) * factor, x + (m_view.xMax - x) * factor, y - (y - m_view.yMin) * factor,
@@ -350,11 +377,23 @@ void ResultsPlot::wheelEvent(QWheelEvent* event)
     const double yScale = std::max({std::fabs(zoomed.yMin), std::fabs(zoomed.yMax), 1e-6});
     if (zoomed.xMax - zoomed.xMin < 1e-9 || zoomed.xMax - zoomed.xMin > 12 || zoomed.yMax - zoomed.yMin < yScale * 1e-9
         || zoomed.yMax - zoomed.yMin > 1e12)
-        return event->accept();
+        return;
     m_view = zoomed;
     m_userView = true;
     Changed();
-    event->accept();
+}
+
+void ResultsPlot::PanBy(QPointF pixels)
+{
+    const QRectF area = PlotArea();
+    if (m_x.empty() || area.width() <= 0 || area.height() <= 0)
+        return;
+    // The figures move with the pointer: a drag to the right shows what lay to the left.
+    const double dx = pixels.x() / area.width() * (m_view.xMax - m_view.xMin);
+    const double dy = pixels.y() / area.height() * (m_view.yMax - m_view.yMin);
+    m_view = {m_view.xMin - dx, m_view.xMax - dx, m_view.yMin + dy, m_view.yMax + dy};
+    m_userView = true;
+    Changed();
 }
 
 void ResultsPlot::mousePressEvent(QMouseEvent* event)
@@ -374,13 +413,8 @@ void ResultsPlot::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging && (event->position() - *m_pressAt).manhattanLength() < QApplication::startDragDistance())
         return;
     m_dragging = true;
-    const QRectF area = PlotArea();
-    const QPointF moved = event->position() - m_dragFrom;
-    const double dx = moved.x() / area.width() * (m_dragView.xMax - m_dragView.xMin);
-    const double dy = moved.y() / area.height() * (m_dragView.yMax - m_dragView.yMin);
-    m_view = {m_dragView.xMin - dx, m_dragView.xMax - dx, m_dragView.yMin + dy, m_dragView.yMax + dy};
-    m_userView = true;
-    Changed();
+    m_view = m_dragView;
+    PanBy(event->position() - m_dragFrom);
 }
 
 void ResultsPlot::mouseReleaseEvent(QMouseEvent* event)

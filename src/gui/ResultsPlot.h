@@ -47,6 +47,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // + and - zoom about the middle, the arrows pan, Home shows every point again.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -64,6 +66,12 @@ private:
     void TakeNewRows();
     void TakeRows();  // the same, raising when memory is refused
     void BuildDensity();
+    // The view that shows every point of the bounds.
+    static View Fitted(const View& bounds);
+    // The view that much smaller (below 1) or larger about the pixel; the figures under it stay.
+    void ZoomAbout(QPointF pixel, double factor);
+    // The figures moved with a pointer that moves that far.
+    void PanBy(QPointF pixels);
     QRect PlotArea() const;
     QPointF Pixel(double x, double y) const;
     void Changed();

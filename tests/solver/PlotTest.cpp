@@ -147,6 +147,26 @@ TEST_F(Plot, TheDensityIsBuiltOnceAChangeAndNotWhileThePlotIsHidden)
     EXPECT_EQ(plot->DensityBuilds(), built + 2) << "another figure builds it once";
 }
 
+TEST_F(Plot, KeysZoomAndPanAndHomeShowsEveryPointAgain)
+{
+    auto window = ShownPlot(SixPairs);
+    ResultsPlot* plot = window->Plot();
+    const QPointF first = plot->PointOf(2).value(), last = plot->PointOf(3).value();
+    const double spread = last.x() - first.x();
+    QTest::keyClick(plot, Qt::Key_Plus);
+    EXPECT_NEAR(plot->PointOf(3).value().x() - plot->PointOf(2).value().x(), spread / 0.8, 1) << "+ zooms in about the middle";
+    QTest::keyClick(plot, Qt::Key_Minus);
+    EXPECT_NEAR(plot->PointOf(3).value().x() - plot->PointOf(2).value().x(), spread, 1);
+    const QPointF before = plot->PointOf(2).value();
+    QTest::keyClick(plot, Qt::Key_Right);
+    EXPECT_GT(plot->PointOf(2).value().x(), before.x() + 10) << "the figures move with the arrow";
+    QTest::keyClick(plot, Qt::Key_Up);
+    EXPECT_LT(plot->PointOf(2).value().y(), before.y() - 10);
+    QTest::keyClick(plot, Qt::Key_Home);
+    EXPECT_NEAR(plot->PointOf(2).value().x(), first.x(), 0.5);
+    EXPECT_NEAR(plot->PointOf(3).value().y(), last.y(), 0.5);
+}
+
 TEST_F(Plot, F6GoesFromTheFormToThePlotWhereItsTabIsShown)
 {
     auto window = ShownPlot(SixPairs);

@@ -783,8 +783,8 @@
         <translation>Results plot</translation>
     </message>
     <message>
-        <source>每个组合一个点：横轴为 R1 + R2（对数刻度，Ω），纵轴为误差或跨度（mV），所选组合画圈。点击一个点选中它在表中的行；滚轮缩放，拖动平移，双击复原。</source>
-        <translation>A point for each pair: R1 + R2 across (logarithmic scale, Ω), the error or the span up (mV), the selected pair circled. A click on a point selects its row in the table; the wheel zooms, a drag pans, a double click restores the view.</translation>
+        <source>每个组合一个点：横轴为 R1 + R2（对数刻度，Ω），纵轴为误差或跨度（mV），所选组合画圈。点击一个点选中它在表中的行；滚轮或 +、- 缩放，拖动或方向键平移，双击或 Home 复原。</source>
+        <translation>A point for each pair: R1 + R2 across (logarithmic scale, Ω), the error or the span up (mV), the selected pair circled. A click on a point selects its row in the table; the wheel or + and - zoom, a drag or the arrows pan, a double click or Home restores the view.</translation>
     </message>
     <message>
         <source>内存不足，无法画出这些组合。</source>
