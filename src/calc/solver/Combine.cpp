@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "calc/solver/InputError.h"
-#include "rtl/FloatText.h"
+#include "calc/solver/Leg.h"
 #include "rtl/NumberText.h"
 
 namespace calc {
@@ -569,61 +569,20 @@ std::string CombinationText(std::span<const Resistance> parts, const Combination
 
 std::string CombinationLineText(std::span<const Resistance> parts, const Combination& c)
 {
-    return FormText(c, [&](std::uint32_t i) {
-        const Resistance& part = parts[i];
-        if (part.ohms < Decimal{1, 3, false})
-            return OhmsText(part);
-        char buffer[rtl::FloatToCharsMaxLength];
-        return std::string(buffer, rtl::FloatToChars(buffer, part.kilohms)) + "K";
-    });
+    return FormText(c, [&](std::uint32_t i) { return PartLineText(parts[i]); });
 }
 
-namespace {
-
-// The decimal digits of a value whose denominator is 2^i 5^j, or nothing.
-std::optional<std::string> DecimalDigits(const Rational& q)
-{
-    mpz_class den = q.get_den();
-    unsigned long twos = 0, fives = 0;
-    while (mpz_divisible_ui_p(den.get_mpz_t(), 2)) {
-        den /= 2;
-        ++twos;
-    }
-    while (mpz_divisible_ui_p(den.get_mpz_t(), 5)) {
-        den /= 5;
-        ++fives;
-    }
-    if (den != 1)
-        return std::nullopt;
-    const unsigned long places = std::max(twos, fives);
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, places);
-    const mpz_class scaled = abs(q.get_num()) * power / q.get_den();
-    std::string digits = scaled.get_str();
-    if (places > 0) {
-        if (digits.size() <= places)
-            digits.insert(0, places - digits.size() + 1, '0');
-        digits.insert(digits.size() - places, 1, '.');
-        while (digits.back() == '0')
-            digits.pop_back();
-        if (digits.back() == '.')
-            digits.pop_back();
-    }
-    return (sgn(q) < 0 ? "-" : "") + digits;
-}
-
-}  // namespace
 
 std::string ExactText(const Rational& value)
 {
-    if (const auto digits = DecimalDigits(value))
+    if (const auto digits = TerminatingDecimalText(value))
         return *digits;
     return value.get_str();
 }
 
 std::string RecordText(const Rational& value)
 {
-    if (const auto digits = DecimalDigits(value)) {
+    if (const auto digits = TerminatingDecimalText(value)) {
         const auto significant = std::count_if(digits->begin(), digits->end(), [](char c) { return c >= '0' && c <= '9'; });
         if (significant <= 17)
             return *digits;

@@ -401,38 +401,7 @@ std::strong_ordering Order(int c)
 // The exact text of a terminating positive rational (one whose denominator is 2^i 5^j).
 std::string DecimalText(const mpq_class& q)
 {
-    mpz_class den = q.get_den();
-    unsigned long twos = 0, fives = 0;
-    while (mpz_divisible_ui_p(den.get_mpz_t(), 2)) {
-        den /= 2;
-        ++twos;
-    }
-    while (mpz_divisible_ui_p(den.get_mpz_t(), 5)) {
-        den /= 5;
-        ++fives;
-    }
-    const unsigned long places = std::max(twos, fives);
-    const mpz_class scaled = q.get_num() * PowerOfTen(places) / q.get_den();
-    std::string digits = scaled.get_str();
-    if (places == 0)
-        return digits;
-    if (digits.size() <= places)
-        digits.insert(0, places - digits.size() + 1, '0');
-    digits.insert(digits.size() - places, 1, '.');
-    while (digits.back() == '0')
-        digits.pop_back();
-    if (digits.back() == '.')
-        digits.pop_back();
-    return digits;
-}
-
-// One part of a two-part leg in a result line.
-std::string LinePartText(const Resistance& part)
-{
-    if (part.ohms < Decimal{1, 3, false})
-        return OhmsText(part);
-    char buffer[rtl::FloatToCharsMaxLength];
-    return std::string(buffer, rtl::FloatToChars(buffer, part.kilohms)) + "K";
+    return *TerminatingDecimalText(q);
 }
 
 // The two parts in PartsText's order, each through `text`, joined by the join's sign.
@@ -447,6 +416,14 @@ std::string JoinedText(const LegParts& leg, Text text)
 }
 
 }  // namespace
+
+std::string PartLineText(const Resistance& part)
+{
+    if (part.ohms < Decimal{1, 3, false})
+        return OhmsText(part);
+    char buffer[rtl::FloatToCharsMaxLength];
+    return std::string(buffer, rtl::FloatToChars(buffer, part.kilohms)) + "K";
+}
 
 Rational ExactOhms(const LegParts& leg)
 {
@@ -701,7 +678,7 @@ std::string LegLineText(const LegParts& leg)
         char buffer[rtl::FloatToCharsMaxLength];
         return std::string(buffer, rtl::FloatToChars(buffer, leg.a.kilohms)) + "K";
     }
-    return JoinedText(leg, LinePartText);
+    return JoinedText(leg, PartLineText);
 }
 
 void SetLeg(ResistorChoice& choice, LegKind kind)

@@ -129,6 +129,8 @@ double LegSumOhms(const LegParts& x, const LegParts& y);
 // K ("4.7K", "0.22K"), two parts each in kilohms with a K from 1 kilohm up and in ohms
 // below it, in PartsText's order ("4.7K+220", "10K|22K").
 std::string LegLineText(const LegParts& leg);
+// One part as those lines write it: in kilohms with a K from 1 kilohm up, in ohms below.
+std::string PartLineText(const Resistance& part);
 
 // The series values next to a wanted resistance or a leg's exact value, over every decade.
 struct NearestValues {

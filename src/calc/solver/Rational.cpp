@@ -1,10 +1,12 @@
 // Exact rational numbers: from decimals and doubles, and back to the nearest double.
 #include "calc/solver/Rational.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "rtl/Exceptions.h"
 
@@ -24,6 +26,38 @@ Rational ToRational(double value)
 }
 
 double NearestDouble(const Rational& value) { return NearestDouble(value.get_num(), value.get_den()); }
+
+std::optional<std::string> TerminatingDecimalText(const Rational& q)
+{
+    mpz_class den = q.get_den();
+    unsigned long twos = 0, fives = 0;
+    while (mpz_divisible_ui_p(den.get_mpz_t(), 2)) {
+        den /= 2;
+        ++twos;
+    }
+    while (mpz_divisible_ui_p(den.get_mpz_t(), 5)) {
+        den /= 5;
+        ++fives;
+    }
+    if (den != 1)
+        return std::nullopt;
+    const unsigned long places = std::max(twos, fives);
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, places);
+    const mpz_class scaled = abs(q.get_num()) * power / q.get_den();
+    std::string digits = scaled.get_str();
+    if (places > 0) {
+        if (digits.size() <= places)
+            digits.insert(0, places - digits.size() + 1, '0');
+        digits.insert(digits.size() - places, 1, '.');
+        while (digits.back() == '0')
+            digits.pop_back();
+        if (digits.back() == '.')
+            digits.pop_back();
+    }
+    return (sgn(q) < 0 ? "-" : "") + digits;
+}
+
 
 double NearestSum(const Decimal& a, const Decimal& b)
 {

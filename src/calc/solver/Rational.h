@@ -3,6 +3,9 @@
 
 #include <gmpxx.h>
 
+#include <optional>
+#include <string>
+
 #include "calc/solver/Decimal.h"
 
 namespace calc {
@@ -19,6 +22,10 @@ Rational ToRational(double value);
 // The double nearest the exact value, ties to the even one; EOverflow beyond the double
 // range, a subnormal or 0 below it.
 double NearestDouble(const Rational& value);
+
+// The exact decimal text of a value whose reduced denominator is 2^i 5^j ("-0.125", "6875"),
+// or nothing for a value that has none.
+std::optional<std::string> TerminatingDecimalText(const Rational& value);
 // The same of numerator / denominator, denominator > 0, not reduced: no gcd is formed.
 double NearestDouble(const mpz_class& numerator, const mpz_class& denominator);
 

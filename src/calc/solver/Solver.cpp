@@ -1012,9 +1012,13 @@ std::size_t PreparedQuery::SolveInOrderWhile(const std::function<bool(const Pair
                      [&](const Pair& p) { return goOn(p); });
 }
 
-std::size_t PreparedQuery::CountFitting() const
+namespace {
+
+// Each R1's run found and kept in `kept` (only once all are found: a failure keeps the old
+// ones), with the sum of what `inRun(i, first, last)` counts in each.
+template <class InRun>
+std::size_t FindRuns(const PairFinder& finder, RunSource::Runs& kept, InRun inRun)
 {
-    const PairFinder& finder = m_finder->finder;
     RunSource::Runs runs;
     runs.reserve(finder.Count1());
     std::size_t count = 0;
@@ -1022,33 +1026,33 @@ std::size_t PreparedQuery::CountFitting() const
     for (std::size_t i = 0; i < finder.Count1(); ++i) {
         const auto [first, last] = finder.Run(i, cursor);
         runs.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
-        if (!finder.FiltersCurrent(i, last) && !finder.ChecksEachPair()) {
-            count += last - first;
-            continue;
-        }
+        count += inRun(i, first, last);
+    }
+    kept = std::move(runs);
+    return count;
+}
+
+}  // namespace
+
+std::size_t PreparedQuery::CountFitting() const
+{
+    const PairFinder& finder = m_finder->finder;
+    return FindRuns(finder, m_finder->runs, [&](std::size_t i, std::size_t first, std::size_t last) {
+        if (!finder.FiltersCurrent(i, last) && !finder.ChecksEachPair())
+            return last - first;
+        std::size_t accepted = 0;
         for (std::size_t j = first; j < last; ++j) {
             Pair p = finder.Record(i, j);
-            count += finder.Accepts(p);
+            accepted += finder.Accepts(p);
         }
-    }
-    m_finder->runs = std::move(runs);
-    return count;
+        return accepted;
+    });
 }
 
 std::size_t PreparedQuery::CountCandidates() const
 {
-    const PairFinder& finder = m_finder->finder;
-    RunSource::Runs runs;
-    runs.reserve(finder.Count1());
-    std::size_t count = 0;
-    PairFinder::Cursor cursor;
-    for (std::size_t i = 0; i < finder.Count1(); ++i) {
-        const auto [first, last] = finder.Run(i, cursor);
-        runs.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
-        count += last - first;
-    }
-    m_finder->runs = std::move(runs);
-    return count;
+    return FindRuns(m_finder->finder, m_finder->runs,
+                    [](std::size_t, std::size_t first, std::size_t last) { return last - first; });
 }
 
 std::size_t SolveInOrder(const Query& query, const std::function<void(const Pair&)>& sink)
